@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/acos.h"
 #include "geometry/extended.h"
 
 void vect_init(Vector* v, float x, float y, float z)
@@ -81,5 +82,5 @@ float vect_angle(const Vector* v1, const Vector* v2)
     if (cos_theta >= 1.0) {
         return 0.0F;
     }
-    return static_cast<float>(std::acos(static_cast<double>(cos_theta)));
+    return acos_rounded(cos_theta);  // float(acos(double(cos_theta)))
 }
