@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Outcome run(const std::string& args) const
+    [[nodiscard]] Outcome run(const std::string& args) const
     {
         const std::string cmd = "cd '" + dir.string() + "' && '" TRIFILL_BIN "' " + args + " > stdout.txt";
         const int raw = std::system(cmd.c_str());
@@ -37,7 +37,7 @@ protected:
         fs::remove(dir / "stdout.txt");
         return r;
     }
-    std::string read(const std::string& name) const
+    [[nodiscard]] std::string read(const std::string& name) const
     {
         std::ifstream f(dir / name, std::ios::binary);
         std::stringstream s;
@@ -48,7 +48,7 @@ protected:
     {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    bool exists(const std::string& name) const { return fs::exists(dir / name); }
+    [[nodiscard]] bool exists(const std::string& name) const { return fs::exists(dir / name); }
 
     fs::path dir;
 };
