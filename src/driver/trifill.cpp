@@ -1,0 +1,105 @@
+// trifill: fills the polylines of a DXF drawing with triangular faces.
+//
+//   trifill infile[.dxf] outfile[.dxf] [xy]
+//
+// Every failure prints one message on standard output and ends with status
+// 1; success prints nothing and ends with status 0.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "driver/convert.h"
+#include "driver/names.h"
+#include "dxf/dxf_reader.h"
+#include "dxf/run_error.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+// Messages end in CR LF on every platform.
+static void say(const std::string& message)
+{
+    const std::string line = message + "\r\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+[[noreturn]] static void fail(const std::string& message)
+{
+    say(message);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+[[noreturn]] static void pr_error()
+{
+    fail("Usage: infile[.dxf] outfile[.dxf] [xy]\r\n");
+}
+
+// Whether both names lead to one existing file, through any spelling or link.
+static bool same_file(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+int main(int argc, char** argv)
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    static Input fp_in;
+    static Output fp_out;
+
+    if (argc < 3) {
+        pr_error();
+    }
+    std::string infile = argv[1];
+    std::string outfile = argv[2];
+    add_ext(&infile, "dxf", 0);
+    add_ext(&outfile, "dxf", 0);
+    int16_t dimension_code = 30;
+    if (argc > 3 && (std::strcmp(argv[3], "xy") == 0 || std::strcmp(argv[3], "XY") == 0)) {
+        dimension_code = 20;
+    }
+
+    std::error_code ec;
+    std::FILE* in = std::filesystem::is_directory(infile, ec) ? nullptr : std::fopen(infile.c_str(), "rb");
+    if (in == nullptr) {
+        fail("Cannot open input file '" + infile + "'");
+    }
+    // Opening the output empties it: refuse before that when it is the input.
+    if (same_file(infile, outfile)) {
+        fail("Input file '" + infile + "' and output file '" + outfile + "' are the same file");
+    }
+    std::FILE* out = std::fopen(outfile.c_str(), "wb");
+    if (out == nullptr) {
+        fail("Cannot open output file '" + outfile + "'");
+    }
+    input_open_file(&fp_in, in, infile.c_str());
+    output_open_file(&fp_out, out, outfile.c_str());
+
+    try {
+        convert(&fp_in, &fp_out, dimension_code);
+    } catch (const RunError& e) {
+        // The output keeps what was written before the failure.
+        std::fclose(in);
+        try {
+            output_close(&fp_out);
+        } catch (const RunError&) {
+            // the first failure is the one reported
+        }
+        fail(e.message);
+    }
+    std::fclose(in);
+    try {
+        output_close(&fp_out);
+    } catch (const RunError& e) {
+        fail(e.message);
+    }
+    return 0;
+}
