@@ -1,7 +1,10 @@
 """Drawings written by ezdxf in every DXF version it saves from R12 to R2018,
 converted by trifill with and without "xy"; the outputs read back by ezdxf.
 
-Usage: ezdxf_roundtrip.py TRIFILL WORKDIR
+Usage: ezdxf_roundtrip.py TRIFILL WORKDIR [SAMPLE]
+
+SAMPLE, the bundled sample drawing, is converted in the default mode and
+checked the same way.
 
 Each polyline gets its own stretch of X, so the polygons of one mode never
 overlap. By default a vertex becomes (X, Z): the 3D outlines drawn in an XZ
@@ -118,6 +121,13 @@ def main():
             check(faces, polygons(src, xy), what)
             conversions += 1
             faces_read += len(faces)
+    if len(sys.argv) > 3:
+        dst = os.path.join(work, "sample_faces.dxf")
+        status, out = run(trifill, sys.argv[3], dst, False)
+        assert status == 0 and out == "", f"sample: status {status}, {out!r}"
+        faces = read_faces(dst)
+        filled = check(faces, polygons(sys.argv[3], False), "sample")
+        print(f"sample: {filled} polygons, {len(faces)} faces")
     print(f"{len(versions)} versions ({', '.join(const.acad_release[v] for v in versions)}), "
           f"{conversions} conversions, {faces_read} faces read back")
 
