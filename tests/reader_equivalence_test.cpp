@@ -206,7 +206,7 @@ private:
     // A group code as writers (and odd writers) put it.
     std::string code_text(int c)
     {
-        const std::string n = std::to_string(c);
+        std::string n = std::to_string(c);
         switch (pick(12)) {
         case 0:
             return n + ".0";
