@@ -147,7 +147,7 @@ private:
     void line(const std::string& s) { out_ += s + eol(); }
 
     // Whether the token reading can take this word where it is now.
-    bool word_ok(const std::string& w) const
+    [[nodiscard]] bool word_ok(const std::string& w) const
     {
         if (!started_ || ended_) {
             return true;
@@ -187,12 +187,14 @@ private:
     void text_line(const std::vector<std::string>& words)
     {
         std::string s;
-        for (std::string w : words) {
-            if (!word_ok(w)) {
-                w = "x";
-            }
+        static const std::string x = "x";
+        for (const std::string& candidate : words) {
+            const std::string& w = word_ok(candidate) ? candidate : x;
             feed(w);
-            s += (s.empty() ? "" : " ") + w;
+            if (!s.empty()) {
+                s += ' ';
+            }
+            s += w;
         }
         line(s);
     }
@@ -470,6 +472,49 @@ std::string show(const Vector& p)
     return buf;
 }
 
+// The same polygons bit for bit, the same limit, the same place to stop.
+testing::AssertionResult agree(const Reading& got, const Reading& want, const std::string& broken)
+{
+    if (!broken.empty()) {
+        return testing::AssertionFailure() << "the drawing breaks the token reading: " << broken;
+    }
+    if (!got.error.empty()) {
+        return testing::AssertionFailure() << "the reader failed: " << got.error;
+    }
+    if (got.limit != want.limit || got.polys.size() != want.polys.size()) {
+        return testing::AssertionFailure() << got.polys.size() << " polylines (limit " << got.limit << ") instead of "
+                                           << want.polys.size() << " (limit " << want.limit << ")";
+    }
+    for (std::size_t i = 0; i < want.polys.size(); i++) {
+        if (got.polys[i].size() != want.polys[i].size()) {
+            return testing::AssertionFailure() << "polyline " << i << ": " << got.polys[i].size()
+                                               << " vertices instead of " << want.polys[i].size();
+        }
+        for (std::size_t k = 0; k < want.polys[i].size(); k++) {
+            if (!same(got.polys[i][k], want.polys[i][k])) {
+                return testing::AssertionFailure() << "polyline " << i << ", vertex " << k << ": "
+                                                   << show(got.polys[i][k]) << " instead of "
+                                                   << show(want.polys[i][k]);
+            }
+        }
+    }
+    // At the limit the run ends where it stands; otherwise both stop right
+    // after the section's ENDSEC.
+    if (!want.limit && (got.end != want.end || got.token != want.token || want.token != "ENDSEC")) {
+        return testing::AssertionFailure() << "stopped at byte " << got.end << " on " << got.token << " instead of "
+                                           << want.end << " on " << want.token;
+    }
+    return testing::AssertionSuccess();
+}
+
+void count(const Reading& r, long* vertices, int* limits)
+{
+    for (const auto& p : r.polys) {
+        *vertices += static_cast<long>(p.size());
+    }
+    *limits += r.limit ? 1 : 0;
+}
+
 TEST(ReaderEquivalence, RandomDrawings)
 {
     long vertices = 0;
@@ -479,28 +524,8 @@ TEST(ReaderEquivalence, RandomDrawings)
         for (const int16_t dim : {int16_t{30}, int16_t{20}}) {
             std::string broken;
             const Reading want = reference_reading(text, dim, &broken);
-            ASSERT_EQ(broken, "") << "seed " << seed << ": the drawing breaks the token reading";
-            const Reading got = program_reading(text, dim);
-            const std::string where = "seed " + std::to_string(seed) + ", code " + std::to_string(dim);
-            ASSERT_EQ(got.error, "") << where;
-            ASSERT_EQ(got.limit, want.limit) << where;
-            ASSERT_EQ(got.polys.size(), want.polys.size()) << where;
-            for (std::size_t i = 0; i < want.polys.size(); i++) {
-                ASSERT_EQ(got.polys[i].size(), want.polys[i].size()) << where << ", polyline " << i;
-                for (std::size_t k = 0; k < want.polys[i].size(); k++) {
-                    ASSERT_TRUE(same(got.polys[i][k], want.polys[i][k]))
-                        << where << ", polyline " << i << ", vertex " << k << ": " << show(got.polys[i][k])
-                        << " instead of " << show(want.polys[i][k]);
-                }
-                vertices += static_cast<long>(want.polys[i].size());
-            }
-            if (want.limit) {
-                limits++;
-            } else {
-                EXPECT_EQ(got.end, want.end) << where;
-                EXPECT_EQ(got.token, want.token) << where;
-                EXPECT_EQ(want.token, "ENDSEC") << where;
-            }
+            ASSERT_TRUE(agree(program_reading(text, dim), want, broken)) << "seed " << seed << ", code " << dim;
+            count(want, &vertices, &limits);
         }
     }
     // The drawings reach the cases they are written for.
