@@ -1,0 +1,38 @@
+// Fast ear clipping with exactly the output of remove_triangle.
+//
+//   ear_start(&e, poly, polysize);        // after the polygon is read
+//   while (ear_step(&e, poly, &polysize, &v1, &v2, &v3) == 1) { ... }
+//
+// ear_step cuts the same triangle, in the same order, and leaves poly and
+// polysize exactly as remove_triangle would; it only remembers, between
+// calls, which candidates failed and why. Between ear_start and the last
+// ear_step the buffer must be changed by ear_step alone. A count other than
+// the one the engine left is taken as a polygon it did not see: that step and
+// the rest of the polygon go to remove_triangle.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/vector.h"
+
+// Working storage for polygons of up to ear_capacity vertices, about 50 kB,
+// set up once; nothing is allocated per polygon or per cut.
+inline constexpr int ear_capacity = 2000;
+
+struct EarEngine {
+    int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
+    int16_t head;  // vertex number of the vertex at index 0
+    // Vertices are numbered by their index at ear_start; the numbers of the
+    // vertices still in the polygon keep their order.
+    int16_t next[ear_capacity];
+    int16_t prev[ear_capacity];
+    int16_t number[ear_capacity];  // number of the vertex now at each index
+    uint8_t gone[ear_capacity];
+    // Candidate memory, by the number of the candidate's first corner.
+    uint8_t state[ear_capacity];
+    int16_t blocker[ear_capacity];  // the vertex found inside, for blocked
+    Vector center[ear_capacity];    // the centroid, for outside
+};
+
+void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);
+int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3);
