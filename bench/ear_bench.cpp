@@ -39,7 +39,8 @@ shapes::Poly make(int family, int n)
     return shapes::make(family, n, &r);
 }
 
-int cut_reference(const shapes::Poly& p)
+// Not inlined, so that callgrind can count inside it alone.
+[[gnu::noinline]] int cut_reference(const shapes::Poly& p)
 {
     std::memcpy(buf, p.data(), sizeof(Vector) * p.size());
     auto n = static_cast<int16_t>(p.size());
@@ -54,7 +55,7 @@ int cut_reference(const shapes::Poly& p)
     return k;
 }
 
-int cut_engine(const shapes::Poly& p)
+[[gnu::noinline]] int cut_engine(const shapes::Poly& p)
 {
     std::memcpy(buf, p.data(), sizeof(Vector) * p.size());
     auto n = static_cast<int16_t>(p.size());

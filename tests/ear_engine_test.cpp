@@ -113,6 +113,25 @@ TEST(EarEngine, ForeignCountGoesToReference)
     }
 }
 
+// A few larger polygons: long runs of candidates, many centroids on the
+// boundary at once (more than the engine keeps terms for), up to the largest
+// polygon the reader passes.
+TEST(EarEngine, LargerPolygons)
+{
+    const std::pair<int, int> cases[] = {
+        {shapes::convex, 1999}, {shapes::collinear, 700},   {shapes::comb, 450},   {shapes::grid_rect, 450},
+        {shapes::star, 600},    {shapes::random_simple, 500}, {shapes::grid, 150}, {shapes::repeated, 200},
+    };
+    for (const auto& [family, n] : cases) {
+        shapes::Rng r{static_cast<uint64_t>(family * 7919 + n)};
+        Poly p = shapes::make(family, n, &r);
+        shapes::relist(&p, &r);
+        int cuts = 0;
+        EXPECT_EQ(diff::compare(p, &cuts), "") << shapes::family_name(family) << " " << n;
+        EXPECT_GT(cuts, 0) << shapes::family_name(family) << " " << n;
+    }
+}
+
 // Many generated polygons of one family, mostly small, in every direction
 // and at scales inside and outside the range the winding test covers.
 class Family : public ::testing::TestWithParam<int> {};

@@ -18,8 +18,11 @@
 //     triangle and off its boundary (wind_triangle gives 0), the number stays
 //     0 and no vertex or edge of the new chain passes through the centroid:
 //     still outside, still decided. Otherwise the answer is forgotten.
-//   * an answer that needed poly_inside of the whole polygon depends on the
-//     order and rounding of every term: never remembered.
+//   * an answer that needed poly_inside of the whole polygon (a centroid on
+//     the boundary) depends on the order and rounding of every term, so it
+//     is found again on every visit; but each term belongs to one edge, and
+//     only the edge from A changed, so a few such centroids keep their terms
+//     and only the sum is redone.
 // The candidates keyed by A and by the vertex before A get new corners and
 // are forgotten; the one keyed by B is gone.
 //
@@ -31,6 +34,7 @@
 
 #include <cstring>
 
+#include "geometry/extended.h"
 #include "geometry/triangulate.h"
 #include "geometry/winding.h"
 
@@ -56,18 +60,101 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->number[i] = i;
         e->gone[i] = 0;
         e->state[i] = unknown;
+        e->slot[i] = -1;
+        e->vertex[i] = poly[i];
     }
+    for (int16_t s = 0; s < ear_slots; s++) {
+        e->owner[s] = -1;
+    }
+    e->clock = 0;
+    e->cuts = 0;
     e->head = 0;
     e->n = polysize;
 }
 
-// poly_inside(poly, n, v), by winding number where proven, else literally.
-// *decided tells whether the answer came without poly_inside.
-static int inside(const Vector* poly, int16_t n, const Vector* v, bool* decided)
+// The same threshold as poly_inside's: this ten-decimal double.
+static constexpr double inside_threshold = 3.1415926535;
+
+// poly_inside's term for one edge, a to b, at v: the z component of the
+// normalised cross product scaled by the angle, by the same operations.
+static float edge_term(const Vector* a, const Vector* b, const Vector* v)
 {
-    const int w = wind_usable(v) ? wind_inside(poly, n, v) : undecided;
-    *decided = w != undecided;
-    return *decided ? w : poly_inside(poly, n, v);
+    Vector v1;
+    Vector v2;
+    Vector cross;
+    vect_sub(&v1, v, a);
+    vect_sub(&v2, v, b);
+    cross_prod(&cross, &v1, &v2);
+    const float magcross = vect_mag(&cross);
+    if (magcross > 0.0) {
+        vect_scale(&cross, ext::recip(magcross));
+    }
+    vect_scale(&cross, vect_angle(&v1, &v2));
+    return cross.z;
+}
+
+// poly_inside(poly, n, v) for the centroid v of candidate a, from the terms
+// kept for it, computing only those not kept. With z = 0 and v usable, x
+// and y of every term and of the sum are +-0 (winding.cpp, 1.), so the sum
+// is its z alone, added in edge order from 0 as poly_inside adds it, and its
+// length is that z's magnitude, as vect_mag finds it.
+static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v)
+{
+    int16_t s = e->slot[a];
+    if (s < 0) {
+        s = e->clock;
+        e->clock = static_cast<int16_t>((s + 1) % ear_slots);
+        if (e->owner[s] >= 0) {
+            e->slot[e->owner[s]] = -1;
+        }
+        e->owner[s] = a;
+        e->slot[a] = s;
+        for (int16_t j = 0; j < n; j++) {
+            e->term[s][e->number[j]] = edge_term(&poly[j], &poly[j + 1 == n ? 0 : j + 1], v);
+        }
+        e->synced[s] = e->cuts;
+    }
+    // Each cut since the last visit changed one edge; later cuts overwrite.
+    for (int16_t q = e->synced[s]; q < e->cuts; q++) {
+        const int16_t k = e->cut_a[q];
+        e->term[s][k] = edge_term(&e->vertex[k], &e->vertex[e->cut_c[q]], v);
+    }
+    e->synced[s] = e->cuts;
+    const float* t = e->term[s];
+    float z = 0.0F;
+    for (int16_t j = 0; j < n; j++) {
+        z = z + t[e->number[j]];
+    }
+    Vector sum;
+    vect_init(&sum, 0.0F, 0.0F, z);
+    return vect_mag(&sum) > inside_threshold ? 1 : 0;
+}
+
+// poly_inside(poly, n, v) for the centroid v of candidate a: by winding
+// number where proven, else from kept terms, else literally. *decided tells
+// whether the answer holds until a cut covers v (winding number only).
+static int inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool* decided)
+{
+    *decided = false;
+    if (!wind_usable(v)) {
+        return poly_inside(poly, n, v);
+    }
+    const int w = wind_inside(poly, n, v);
+    if (w != undecided) {
+        *decided = true;
+        return w;
+    }
+    return kept_inside(e, poly, n, a, v);
+}
+
+// Forgets what is known of candidate k.
+static void forget(EarEngine* e, int16_t k)
+{
+    e->state[k] = unknown;
+    if (e->slot[k] >= 0) {
+        e->owner[e->slot[k]] = -1;
+        e->slot[k] = -1;
+    }
 }
 
 // Judges the candidate keyed by a, at indices i, ib, ic, exactly as
@@ -86,9 +173,9 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     vect_scale(&center, one_third);
 
     bool decided = false;
-    if (inside(poly, n, &center, &decided) == 0) {
+    e->center[a] = center;
+    if (inside(e, poly, n, a, &center, &decided) == 0) {
         e->state[a] = decided ? outside : unknown;
-        e->center[a] = center;
         return false;
     }
     // Any vertex inside blocks; which one is found first does not matter.
@@ -123,8 +210,14 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     if (e->head == b) {
         e->head = c;
     }
-    e->state[a] = unknown;
-    e->state[e->prev[a]] = unknown;
+    forget(e, a);
+    forget(e, e->prev[a]);
+    forget(e, b);
+    // Kept terms: only the edge from A changed, to A-C; slots catch up when
+    // they are next used.
+    e->cut_a[e->cuts] = a;
+    e->cut_c[e->cuts] = c;
+    e->cuts++;
     int16_t k = e->head;
     for (int16_t m = 0; m < n - 1; m++, k = e->next[k]) {
         if (e->state[k] == outside && wind_triangle(tri, &e->center[k]) != 0) {

@@ -15,9 +15,11 @@
 
 #include "geometry/vector.h"
 
-// Working storage for polygons of up to ear_capacity vertices, about 50 kB,
+// Working storage for polygons of up to ear_capacity vertices, about 600 kB,
 // set up once; nothing is allocated per polygon or per cut.
 inline constexpr int ear_capacity = 2000;
+// Centroids on the polygon's boundary whose inside-test terms are kept.
+inline constexpr int ear_slots = 64;
 
 struct EarEngine {
     int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
@@ -31,7 +33,20 @@ struct EarEngine {
     // Candidate memory, by the number of the candidate's first corner.
     uint8_t state[ear_capacity];
     int16_t blocker[ear_capacity];  // the vertex found inside, for blocked
-    Vector center[ear_capacity];    // the centroid, for outside
+    Vector center[ear_capacity];    // the centroid
+    // Kept terms: for candidate owner[s], term[s][k] is poly_inside's term
+    // for the edge from vertex k to the next one, at that candidate's
+    // centroid.
+    int16_t slot[ear_capacity];  // by candidate; -1: none
+    int16_t owner[ear_slots];    // -1: free
+    int16_t synced[ear_slots];   // cuts whose changed edge the slot has seen
+    int16_t clock;               // the slot to reuse next
+    float term[ear_slots][ear_capacity];
+    // Cut q replaced the edge from vertex cut_a[q] by one to cut_c[q].
+    int16_t cuts;
+    int16_t cut_a[ear_capacity];
+    int16_t cut_c[ear_capacity];
+    Vector vertex[ear_capacity];  // by number
 };
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);
