@@ -91,7 +91,7 @@ TEST(EarEngine, ForeignCountGoesToReference)
     shapes::Rng r{3};
     Poly p = shapes::make(shapes::star, 12, &r);
     Poly q = p;
-    EarEngine e;
+    static EarEngine e;
     auto np = static_cast<int16_t>(p.size());
     auto nq = np;
     ear_start(&e, q.data(), nq);

@@ -68,6 +68,7 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     }
     e->clock = 0;
     e->cuts = 0;
+    e->steps = 0;
     e->head = 0;
     e->n = polysize;
 }
@@ -102,7 +103,17 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
 {
     int16_t s = e->slot[a];
     if (s < 0) {
-        s = e->clock;
+        // A slot that is free or was not used in this step; when every slot
+        // serves this step, taking one would only cost a refill later.
+        for (int16_t m = 0; m < ear_slots && s < 0; m++) {
+            const auto q = static_cast<int16_t>((e->clock + m) % ear_slots);
+            if (e->owner[q] < 0 || e->used[q] != e->steps) {
+                s = q;
+            }
+        }
+        if (s < 0) {
+            return poly_inside(poly, n, v);
+        }
         e->clock = static_cast<int16_t>((s + 1) % ear_slots);
         if (e->owner[s] >= 0) {
             e->slot[e->owner[s]] = -1;
@@ -120,6 +131,7 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
         e->term[s][k] = edge_term(&e->vertex[k], &e->vertex[e->cut_c[q]], v);
     }
     e->synced[s] = e->cuts;
+    e->used[s] = e->steps;
     const float* t = e->term[s];
     float z = 0.0F;
     for (int16_t j = 0; j < n; j++) {
@@ -240,6 +252,7 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
         e->n = *polysize;
         return r;
     }
+    e->steps++;
     Vector tri[3];
     int16_t a = e->head;
     for (int16_t i = 0; i < n; i++, a = e->next[a]) {

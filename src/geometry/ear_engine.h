@@ -15,11 +15,11 @@
 
 #include "geometry/vector.h"
 
-// Working storage for polygons of up to ear_capacity vertices, about 600 kB,
+// Working storage for polygons of up to ear_capacity vertices, about 1.1 MB,
 // set up once; nothing is allocated per polygon or per cut.
 inline constexpr int ear_capacity = 2000;
 // Centroids on the polygon's boundary whose inside-test terms are kept.
-inline constexpr int ear_slots = 64;
+inline constexpr int ear_slots = 128;
 
 struct EarEngine {
     int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
@@ -40,7 +40,9 @@ struct EarEngine {
     int16_t slot[ear_capacity];  // by candidate; -1: none
     int16_t owner[ear_slots];    // -1: free
     int16_t synced[ear_slots];   // cuts whose changed edge the slot has seen
-    int16_t clock;               // the slot to reuse next
+    int32_t used[ear_slots];     // the step that last used the slot
+    int32_t steps;               // steps since ear_start
+    int16_t clock;               // where the search for a slot to reuse starts
     float term[ear_slots][ear_capacity];
     // Cut q replaced the edge from vertex cut_a[q] by one to cut_c[q].
     int16_t cuts;
