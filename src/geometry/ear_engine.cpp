@@ -63,8 +63,8 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->slot[i] = -1;
         e->vertex[i] = poly[i];
     }
-    for (int16_t s = 0; s < ear_slots; s++) {
-        e->owner[s] = -1;
+    for (int16_t& o : e->owner) {
+        o = -1;
     }
     e->clock = 0;
     e->cuts = 0;

@@ -61,7 +61,7 @@ bool wind_usable(const Vector* p)
 // Sign of a - b, exact.
 static int side(float a, float b)
 {
-    return (a > b) - (a < b);
+    return static_cast<int>(a > b) - static_cast<int>(a < b);
 }
 
 // Sign of det(v - a, v - b) for the rounded vectors poly_inside uses.
@@ -73,13 +73,31 @@ static int orient(const Vector* v, const Vector* a, const Vector* b)
     vect_sub(&ub, v, b);
     const double l = static_cast<double>(ua.x) * ub.y;
     const double r = static_cast<double>(ua.y) * ub.x;
-    return (l > r) - (l < r);
+    return static_cast<int>(l > r) - static_cast<int>(l < r);
 }
 
-// Counts signed crossings of the ray from the origin along +x by the chain
-// u_k (each edge's crossing counted once, at its upper end open). The edge
-// from the last vertex to the first is taken first; the order of an integer
-// sum does not matter.
+// Adds edge a-b's crossing of the ray from the origin along +x to *w, given
+// the signs sa, sb of its rounded vectors' y (each crossing counted once, at
+// its upper end open). False when the origin lies on the edge.
+static bool cross_ray(const Vector* v, const Vector* a, const Vector* b, int sa, int sb, int* w)
+{
+    if (sa <= 0 && sb > 0) {  // upward
+        const int d = orient(v, a, b);
+        *w += d > 0 ? 1 : 0;
+        return d != 0;
+    }
+    if (sa > 0 && sb <= 0) {  // downward
+        const int d = orient(v, a, b);
+        *w -= d < 0 ? 1 : 0;
+        return d != 0;
+    }
+    // Both on y = 0: on the edge when the two x have opposite signs.
+    return !(sa == 0 && sb == 0 && side(v->x, a->x) != side(v->x, b->x));
+}
+
+// The winding number of the chain u_k around the origin. The edge from the
+// last vertex to the first is taken first; the order of an integer sum does
+// not matter.
 int wind_inside(const Vector* poly, int16_t n, const Vector* v)
 {
     int w = 0;
@@ -91,22 +109,8 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v)
         if (sb == 0 && v->x == b->x) {
             return undecided;  // on a vertex: poly_inside adds the angle there
         }
-        if (sa <= 0) {
-            if (sb > 0) {  // upward crossing of y = 0
-                const int d = orient(v, a, b);
-                if (d == 0) {
-                    return undecided;  // on the edge
-                }
-                w += d > 0 ? 1 : 0;
-            } else if (sa == 0 && sb == 0 && side(v->x, a->x) != side(v->x, b->x)) {
-                return undecided;  // on an edge along y = 0
-            }
-        } else if (sb <= 0) {  // downward crossing
-            const int d = orient(v, a, b);
-            if (d == 0) {
-                return undecided;
-            }
-            w -= d < 0 ? 1 : 0;
+        if (!cross_ray(v, a, b, sa, sb, &w)) {
+            return undecided;  // on an edge
         }
         a = b;
         sa = sb;
