@@ -150,8 +150,8 @@ int main(int argc, char** argv)
     Tally rec{"recip"};
     // The 64-bit intermediates themselves, before the final rounding hides
     // most of their last bits: the sum and the quotient of each tuple.
-    Tally sums64{"ext sum"};
-    Tally quots64{"ext quotient"};
+    Tally sums64{"ext_sum"};
+    Tally quots64{"ext_quotient"};
 
     for (uint64_t i = 0; i < tuples; i++) {
         const int center = static_cast<int>(draw(rng, 255));

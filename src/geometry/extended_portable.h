@@ -175,6 +175,22 @@ inline Num add(Num a, Num b)
         }
         return {a.neg && b.neg, 0, 0};  // -0 only for -0 + -0
     }
+    // Shortcut for the common case: two significands of at most 48 bits (two
+    // products) whose exponents differ by at most 14 line up within 62 bits,
+    // so their sum or difference is exact in 64 and needs no rounding.
+    const uint64_t small = uint64_t{1} << 48;
+    if (a.sig < small && b.sig < small && a.exp - b.exp <= 14 && b.exp - a.exp <= 14) {
+        const int exp = a.exp < b.exp ? a.exp : b.exp;
+        const uint64_t x = a.sig << (a.exp - exp);
+        const uint64_t y = b.sig << (b.exp - exp);
+        if (a.neg == b.neg) {
+            return {a.neg, exp, x + y};
+        }
+        if (x == y) {
+            return {false, 0, 0};
+        }
+        return x > y ? Num{a.neg, exp, x - y} : Num{b.neg, exp, y - x};
+    }
     a = normalized(a, 63);
     b = normalized(b, 63);
     if (a.exp < b.exp || (a.exp == b.exp && a.sig < b.sig)) {
@@ -202,33 +218,34 @@ inline Num add(Num a, Num b)
     return round64(a.neg, s, a.exp - 62);
 }
 
-// Step 3 for n / d, d non-zero, by long division. Both significands are
-// moved to bits 62..0 and the dividend doubled if smaller, so that
-// d <= n < 2d and the quotient lies in [1, 2): 64 quotient bits, one guard
-// bit and the remainder's being non-zero (the sticky bit) decide the
-// rounding. The running remainder stays below 2d < 2^64.
+// Step 3 for n / d, d non-zero, by long division in steps of 15 bits. Both
+// significands have at most 48 bits (a float, or a product of two); they are
+// moved to bits 47..0 and the dividend doubled if smaller, so that
+// d <= n < 2d and the quotient lies in [1, 2). A remainder stays below
+// d < 2^48, so shifted by 15 bits it still fits in 64. The leading 1 and 63
+// more quotient bits, one guard bit and the remainder's being non-zero (the
+// sticky bit) decide the rounding.
 inline Num div(Num n, Num d)
 {
     const bool neg = n.neg != d.neg;
     if (n.sig == 0) {
         return {neg, 0, 0};
     }
-    n = normalized(n, 62);
-    d = normalized(d, 62);
+    n = normalized(n, 47);
+    d = normalized(d, 47);
     if (n.sig < d.sig) {
         n.sig <<= 1;
         n.exp -= 1;
     }
-    uint64_t r = n.sig;
-    uint64_t q = 0;
-    for (int i = 0; i < 64; i++) {
-        q <<= 1;
-        if (r >= d.sig) {
-            r -= d.sig;
-            q |= 1U;
-        }
-        r <<= 1;
+    uint64_t r = n.sig - d.sig;
+    uint64_t q = 1;
+    for (int i = 0; i < 5; i++) {
+        const int step = i < 4 ? 15 : 3;  // 4 * 15 + 3 = 63 bits
+        r <<= step;
+        q = (q << step) | (r / d.sig);
+        r %= d.sig;
     }
+    r <<= 1;
     const bool guard = r >= d.sig;
     const bool sticky = (guard ? r - d.sig : r) != 0;
     int exp = n.exp - d.exp - 63;
