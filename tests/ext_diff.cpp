@@ -62,7 +62,7 @@ float operand(Rng& rng, int center)
     case 0:  // any finite bit pattern
         return make(neg, static_cast<int>(draw(rng, 255)), static_cast<uint32_t>(rng()));
     case 1:  // subnormal
-        return make(neg, 0, draw(rng, 2) ? static_cast<uint32_t>(rng()) : 1U << draw(rng, 23));
+        return make(neg, 0, draw(rng, 2) != 0 ? static_cast<uint32_t>(rng()) : 1U << draw(rng, 23));
     case 2: {  // a special value
         const float specials[] = {0.0F, 1.0F, 2.0F, 3.0F, 0x1p-149F, 0x1p-126F, 0x1.fffffep127F,
                                   0x1.fffffep-127F, INFINITY};
@@ -72,7 +72,7 @@ float operand(Rng& rng, int center)
     default: {
         int e = center + static_cast<int>(draw(rng, 81)) - 40;
         e = e < 0 ? 0 : (e > 254 ? 254 : e);
-        const uint32_t m = draw(rng, 3) ? sparse_mant(rng) : static_cast<uint32_t>(rng());
+        const uint32_t m = draw(rng, 3) != 0 ? sparse_mant(rng) : static_cast<uint32_t>(rng());
         return make(neg, e, m);
     }
     }
@@ -82,8 +82,8 @@ float nudge(Rng& rng, float f)  // f moved by a few units in the last place
 {
     const auto b = std::bit_cast<uint32_t>(f);
     const auto d = static_cast<uint32_t>(draw(rng, 5));
-    const uint32_t n = draw(rng, 2) ? b + d : b - d;
-    const float g = std::bit_cast<float>(n);
+    const auto n = draw(rng, 2) != 0 ? b + d : b - d;
+    const auto g = std::bit_cast<float>(n);
     return std::isnan(g) ? f : g;
 }
 
@@ -184,7 +184,7 @@ int main(int argc, char** argv)
         zero.check(x87_ext::prod_is_zero(a, b) ? 1.0F : 0.0F, portable_ext::prod_is_zero(a, b) ? 1.0F : 0.0F,
                    D(a) * b == 0.0 ? 1.0F : 0.0F, a, b);
         // A quotient of comparable numbers, and one near 1: the cosine.
-        const float n = draw(rng, 2) ? nudge(rng, a * b) : a;
+        const float n = draw(rng, 2) != 0 ? nudge(rng, a * b) : a;
         quot.check(x87_ext::div_prod(n, a, b), portable_ext::div_prod(n, a, b),
                    static_cast<float>(D(n) / (D(a) * b)), n, a, b);
         rec.check(x87_ext::recip(c), portable_ext::recip(c), static_cast<float>(1.0 / D(c)), c);

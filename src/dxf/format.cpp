@@ -65,6 +65,31 @@ static int whole_digits(char* digits, uint64_t m, int k)
     return n - lead;
 }
 
+// The integer m * 2^k (k >= 0) in decimal; from 17 digits on, sixteen
+// significant digits, the half rounded away from zero (up when the first
+// digit dropped is 5 or more), and zeros for the rest.
+static std::size_t put_whole(char* out, uint64_t m, int k)
+{
+    char digits[45];
+    const int count = whole_digits(digits, m, k);
+    std::size_t n = 0;
+    if (count > 16 && digits[16] >= '5') {
+        int i = 15;
+        for (; i >= 0 && digits[i] == '9'; i--) {
+            digits[i] = '0';
+        }
+        if (i >= 0) {
+            digits[i]++;
+        } else {
+            out[n++] = '1';  // 99...9 rounded up to 10...0
+        }
+    }
+    for (int i = 0; i < count; i++) {
+        out[n++] = i < 16 ? digits[i] : '0';
+    }
+    return n;
+}
+
 std::size_t format_coord(char* out, float f)
 {
     const auto b = std::bit_cast<uint32_t>(f);
@@ -79,33 +104,7 @@ std::size_t format_coord(char* out, float f)
         out[n++] = '-';
     }
     if (k >= 0) {
-        char digits[45];
-        const int count = whole_digits(digits, m, k);
-        if (count <= 16) {
-            for (int i = 0; i < count; i++) {
-                out[n++] = digits[i];
-            }
-        } else {
-            // Sixteen significant digits, the half rounded away from zero:
-            // up when the first digit dropped is 5 or more.
-            if (digits[16] >= '5') {
-                int i = 15;
-                for (; i >= 0 && digits[i] == '9'; i--) {
-                    digits[i] = '0';
-                }
-                if (i >= 0) {
-                    digits[i]++;
-                } else {
-                    out[n++] = '1';  // 99...9 rounded up to 10...0
-                }
-            }
-            for (int i = 0; i < 16; i++) {
-                out[n++] = digits[i];
-            }
-            for (int i = 16; i < count; i++) {
-                out[n++] = '0';
-            }
-        }
+        n += put_whole(out + n, m, k);
         const char zeros[] = ".000000";
         for (std::size_t i = 0; i < 7; i++) {
             out[n++] = zeros[i];

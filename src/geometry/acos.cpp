@@ -34,7 +34,7 @@ float acos_rounded(float x)
     const auto low = static_cast<int64_t>(d & 0x1FFFFFFFU);
     const int64_t half = int64_t{1} << 28;
     if (low - half <= 32 && half - low <= 32) {
-        const uint32_t xb = std::bit_cast<uint32_t>(x);
+        const auto xb = std::bit_cast<uint32_t>(x);
         const auto* row = std::lower_bound(std::begin(acos_hard), std::end(acos_hard), xb,
                                            [](const AcosHard& h, uint32_t v) { return h.x < v; });
         if (row != std::end(acos_hard) && row->x == xb) {

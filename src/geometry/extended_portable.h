@@ -97,7 +97,7 @@ inline U128 sub(U128 a, U128 b)  // a >= b
 
 inline Num from_float(float f)
 {
-    const uint32_t b = std::bit_cast<uint32_t>(f);
+    const auto b = std::bit_cast<uint32_t>(f);
     const int e = static_cast<int>((b >> 23) & 0xFFU);
     const uint32_t m = b & 0x7FFFFFU;
     // A subnormal has the exponent of the smallest normal, without the
@@ -153,6 +153,29 @@ inline Num round64(bool neg, U128 s, int lsb)
     return {neg, lsb + shift, q};
 }
 
+// The common case: two significands of at most 48 bits (two products) whose
+// exponents differ by at most 14 line up within 62 bits, so their sum or
+// difference is exact in 64 and needs no rounding.
+inline bool aligned(Num a, Num b)
+{
+    const uint64_t small = uint64_t{1} << 48;
+    return a.sig < small && b.sig < small && a.exp - b.exp <= 14 && b.exp - a.exp <= 14;
+}
+
+inline Num add_aligned(Num a, Num b)
+{
+    const int exp = a.exp < b.exp ? a.exp : b.exp;
+    const uint64_t x = a.sig << (a.exp - exp);
+    const uint64_t y = b.sig << (b.exp - exp);
+    if (a.neg == b.neg) {
+        return {a.neg, exp, x + y};
+    }
+    if (x == y) {
+        return {false, 0, 0};  // an exact zero difference is +0
+    }
+    return x > y ? Num{a.neg, exp, x - y} : Num{b.neg, exp, y - x};
+}
+
 // Step 3 for a + b. The larger magnitude is placed with its leading bit at
 // bit 125 of a 128-bit word (room for the carry), the smaller shifted right
 // under it; bits shifted out below bit 0 are collapsed into bit 0 (a sticky
@@ -175,21 +198,8 @@ inline Num add(Num a, Num b)
         }
         return {a.neg && b.neg, 0, 0};  // -0 only for -0 + -0
     }
-    // Shortcut for the common case: two significands of at most 48 bits (two
-    // products) whose exponents differ by at most 14 line up within 62 bits,
-    // so their sum or difference is exact in 64 and needs no rounding.
-    const uint64_t small = uint64_t{1} << 48;
-    if (a.sig < small && b.sig < small && a.exp - b.exp <= 14 && b.exp - a.exp <= 14) {
-        const int exp = a.exp < b.exp ? a.exp : b.exp;
-        const uint64_t x = a.sig << (a.exp - exp);
-        const uint64_t y = b.sig << (b.exp - exp);
-        if (a.neg == b.neg) {
-            return {a.neg, exp, x + y};
-        }
-        if (x == y) {
-            return {false, 0, 0};
-        }
-        return x > y ? Num{a.neg, exp, x - y} : Num{b.neg, exp, y - x};
+    if (aligned(a, b)) {
+        return add_aligned(a, b);
     }
     a = normalized(a, 63);
     b = normalized(b, 63);
