@@ -8,35 +8,89 @@
 
 const char* const too_many_vertices = "Too many vertices. Break up into smaller sections & try again.";
 
-static bool is_space(char c)
+// Byte classes for the scanners. Whitespace separates tokens; a NUL may be
+// the sentinel at the end of the buffered bytes, so it stops every scan.
+enum : unsigned char { ordinary = 0, space = 1, line_end = 2, nul = 4 };
+
+static constexpr auto byte_classes = [] {
+    struct Table {
+        unsigned char c[256];
+    } t{};
+    for (const unsigned char b : {' ', '\t', '\v', '\f'}) {
+        t.c[b] = space;
+    }
+    t.c[static_cast<unsigned char>('\n')] = space | line_end;
+    t.c[static_cast<unsigned char>('\r')] = space | line_end;
+    t.c[0] = nul;
+    return t;
+}();
+
+static unsigned char cls(const char* q)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return byte_classes.c[static_cast<unsigned char>(*q)];
 }
 
-static bool is(const Token* t, const char* keyword)
+// Whether the token is the keyword; the length test comes first and settles
+// nearly every token.
+template <std::size_t N>
+static bool is(const Token* t, const char (&keyword)[N])
 {
-    return t->len == std::strlen(keyword) && std::memcmp(t->text, keyword, t->len) == 0;
+    return t->len == N - 1 && std::memcmp(t->text, keyword, N - 1) == 0;
 }
 
-// Reads the next token; false at the end of the input. *line gets the line
-// the token stands on.
-static bool read_token(Input* in, Token* t, long* line)
+// Appends [s, q) to the token, keeping its first 79 bytes.
+static void token_add(Token* t, const char* s, const char* q)
 {
-    while (input_fill(in) && is_space(*in->p)) {
-        input_take(in);
+    const auto n = static_cast<std::size_t>(q - s);
+    if (t->len < sizeof t->text - 1) {
+        const std::size_t room = sizeof t->text - 1 - t->len;
+        std::memcpy(t->text + t->len, s, n < room ? n : room);
     }
-    if (!input_fill(in)) {
-        return false;
-    }
-    *line = in->line;
-    t->len = 0;
-    while (input_fill(in) && !is_space(*in->p)) {
-        if (t->len < sizeof t->text - 1) {
-            t->text[t->len] = *in->p;
+    t->len += n;
+}
+
+// Reads the next token; false at the end of the input. A token holds no line
+// end, so the line of the byte after it, input_line(in), is its own.
+static bool read_token(Input* in, Token* t)
+{
+    in->cr_pending = false;
+    const char* q = in->p;
+    for (;;) {
+        while ((cls(q) & space) != 0) {
+            q++;
         }
-        t->len++;
-        input_take(in);
+        if (q != in->end) {
+            break;
+        }
+        in->p = q;
+        if (!input_more(in)) {
+            return false;
+        }
+        q = in->p;
     }
+    t->len = 0;
+    const char* s = q;
+    for (;;) {
+        while (cls(q) == ordinary) {
+            q++;
+        }
+        if (q != in->end) {
+            if (*q == '\0') {
+                q++;  // a NUL of the text is part of a token
+                continue;
+            }
+            break;
+        }
+        // The buffer ends inside the token: keep what is read of it.
+        token_add(t, s, q);
+        in->p = q;
+        if (!input_more(in)) {
+            break;
+        }
+        s = q = in->p;
+    }
+    token_add(t, s, q);
+    in->p = q;
     t->text[t->len < sizeof t->text ? t->len : sizeof t->text - 1] = '\0';
     return true;
 }
@@ -45,33 +99,60 @@ static bool read_token(Input* in, Token* t, long* line)
 // next read. False at the end of the input.
 static bool read_line(Input* in, const char** s, const char** e)
 {
-    if (in->last_cr && input_fill(in) && *in->p == '\n') {
-        input_take(in);  // the LF of a CR LF whose CR ended the last line
+    const char* q = in->p;
+    while (q == in->end) {
+        if (!input_more(in)) {
+            return false;
+        }
+        q = in->p;
     }
-    if (!input_fill(in)) {
-        return false;
+    if (in->cr_pending) {
+        in->cr_pending = false;
+        if (*q == '\n') {
+            q++;  // the LF of a CR LF whose CR ended the last line
+            in->p = q;
+            while (q == in->end) {
+                if (!input_more(in)) {
+                    return false;
+                }
+                q = in->p;
+            }
+        }
     }
-    std::size_t n = 0;
+    const char* start = q;
     for (;;) {
-        const char* q = in->p + n;
-        while (q < in->end && *q != '\n' && *q != '\r') {
+        while ((cls(q) & (line_end | nul)) == 0) {
             q++;
         }
-        n = static_cast<std::size_t>(q - in->p);
-        if (q < in->end || in->eof) {
+        if (q != in->end) {
+            if (*q == '\0') {
+                q++;
+                continue;
+            }
             break;
         }
-        if (!input_more(in) && !in->eof) {
-            throw RunError{"Line " + std::to_string(in->line) + " is too long"};
+        if (in->eof) {
+            break;
         }
+        // The buffer ends inside the line: move the line to the block's
+        // start and read on.
+        const auto done = static_cast<std::size_t>(q - start);
+        in->p = start;
+        if (!input_more(in)) {
+            if (!in->eof) {
+                throw RunError{"Line " + std::to_string(input_line(in)) + " is too long"};
+            }
+        }
+        start = in->p;
+        q = start + done;
     }
-    *s = in->p;
-    *e = in->p + n;
-    in->p += n;
-    in->last_cr = false;
-    if (in->p < in->end) {
-        input_take(in);  // the line end; a CR's LF is taken by the next read
+    *s = start;
+    *e = q;
+    if (q != in->end) {
+        in->cr_pending = *q == '\r';
+        q++;  // the line end; a CR's LF is taken by the next read
     }
+    in->p = q;
     return true;
 }
 
@@ -96,9 +177,8 @@ void check_text(Input* fp_in)
 
 void find_entities(Input* fp_in, Token* string)
 {
-    long line = 0;
     do {
-        if (!read_token(fp_in, string, &line)) {
+        if (!read_token(fp_in, string)) {
             throw RunError{"Unexpected end of input: no ENTITIES section"};
         }
     } while (!is(string, "ENTITIES"));
@@ -106,9 +186,8 @@ void find_entities(Input* fp_in, Token* string)
 
 bool next_polyline(Input* fp_in, Token* string)
 {
-    long line = 0;
     for (;;) {
-        if (!read_token(fp_in, string, &line)) {
+        if (!read_token(fp_in, string)) {
             throw RunError{"Unexpected end of input: the ENTITIES section has no ENDSEC"};
         }
         if (is(string, "POLYLINE")) {
@@ -121,19 +200,19 @@ bool next_polyline(Input* fp_in, Token* string)
 }
 
 // Reads the number a wanted group holds; a failure names the line.
-static float wanted_value(const char* s, const char* e, long line)
+static float wanted_value(Input* in, const char* s, const char* e)
 {
     float f = 0.0F;
     switch (read_number(s, e, &f)) {
     case NumberRead::ok:
         return f;
     case NumberRead::too_large:
-        throw RunError{"Line " + std::to_string(line) + ": number " + quote_text(s, e) +
+        throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": number " + quote_text(s, e) +
                        " is too large"};
     case NumberRead::not_number:
         break;
     }
-    throw RunError{"Line " + std::to_string(line) + ": expected a number, found " + quote_text(s, e)};
+    throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a number, found " + quote_text(s, e)};
 }
 
 // A VERTEX's groups, read as code and value lines from the line after the
@@ -154,13 +233,12 @@ static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vec
     const char* s = nullptr;
     const char* e = nullptr;
     for (;;) {
-        const long code_line = in->line;
         if (!read_line(in, &s, &e)) {
             throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(vertex_line)};
         }
         float code = 0.0F;
         if (read_number(s, e, &code) != NumberRead::ok) {
-            throw RunError{"Line " + std::to_string(code_line) + ": expected a group code, found " +
+            throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a group code, found " +
                            quote_text(s, e)};
         }
         if (code == 0.0F) {
@@ -169,20 +247,19 @@ static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vec
             }
             break;
         }
-        const long value_line = in->line;
         if (!read_line(in, &s, &e)) {
             throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(vertex_line)};
         }
         if (code == 10.0F && !have_x) {
-            x = wanted_value(s, e, value_line);
+            x = wanted_value(in, s, e);
             have_x = true;
         } else if (code == dim) {
             if (have_x) {
-                y = wanted_value(s, e, value_line);
+                y = wanted_value(in, s, e);
                 break;
             }
             if (!have_y_early) {
-                y_early = wanted_value(s, e, value_line);
+                y_early = wanted_value(in, s, e);
                 have_y_early = true;
             }
         }
@@ -192,11 +269,10 @@ static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vec
 
 void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, int16_t dimension_code)
 {
-    const long polyline_line = fp_in->line;
+    const long polyline_line = input_line(fp_in);
     *polysize = 0;
-    long line = 0;
     for (;;) {
-        if (!read_token(fp_in, string, &line)) {
+        if (!read_token(fp_in, string)) {
             throw RunError{"Unexpected end of input: the POLYLINE at line " + std::to_string(polyline_line) +
                            " has no SEQEND"};
         }
@@ -206,7 +282,7 @@ void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, in
         if (!is(string, "VERTEX")) {
             continue;
         }
-        read_vertex(fp_in, dimension_code, line, &v[*polysize]);
+        read_vertex(fp_in, dimension_code, input_line(fp_in), &v[*polysize]);
         ++*polysize;
         if (*polysize > max_vertices) {
             throw RunError{too_many_vertices};
