@@ -221,7 +221,7 @@ static float wanted_value(Input* in, const char* s, const char* e)
 // the vertex is left to the token search, as for everything else in the
 // file. A group 0 ends the vertex: a coordinate still missing is DXF's
 // default, 0, and the next entity's name is read as a token.
-static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vector* out)
+static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
 {
     skip_line(in);
     float x = 0.0F;
@@ -234,7 +234,7 @@ static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vec
     const char* e = nullptr;
     for (;;) {
         if (!read_line(in, &s, &e)) {
-            throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(vertex_line)};
+            throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(input_mark_line(in, mark_vertex))};
         }
         float code = 0.0F;
         if (read_number(s, e, &code) != NumberRead::ok) {
@@ -248,7 +248,7 @@ static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vec
             break;
         }
         if (!read_line(in, &s, &e)) {
-            throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(vertex_line)};
+            throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(input_mark_line(in, mark_vertex))};
         }
         if (code == 10.0F && !have_x) {
             x = wanted_value(in, s, e);
@@ -269,11 +269,11 @@ static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vec
 
 void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, int16_t dimension_code)
 {
-    const long polyline_line = input_line(fp_in);
+    input_mark(fp_in, mark_polyline);
     *polysize = 0;
     for (;;) {
         if (!read_token(fp_in, string)) {
-            throw RunError{"Unexpected end of input: the POLYLINE at line " + std::to_string(polyline_line) +
+            throw RunError{"Unexpected end of input: the POLYLINE at line " + std::to_string(input_mark_line(fp_in, mark_polyline)) +
                            " has no SEQEND"};
         }
         if (is(string, "SEQEND")) {
@@ -282,7 +282,8 @@ void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, in
         if (!is(string, "VERTEX")) {
             continue;
         }
-        read_vertex(fp_in, dimension_code, input_line(fp_in), &v[*polysize]);
+        input_mark(fp_in, mark_vertex);
+        read_vertex(fp_in, dimension_code, &v[*polysize]);
         ++*polysize;
         if (*polysize > max_vertices) {
             throw RunError{too_many_vertices};

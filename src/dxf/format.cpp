@@ -12,11 +12,44 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 using u128 = unsigned __int128;
 
+// "00" to "99": two digits per division halve the divisions.
+static constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// v in decimal, without leading zeros; returns the length (at most 20).
+static std::size_t put_u64(char* out, uint64_t v)
+{
+    char tmp[20];
+    char* q = tmp + sizeof tmp;
+    while (v >= 100) {
+        q -= 2;
+        std::memcpy(q, digit_pairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        q -= 2;
+        std::memcpy(q, digit_pairs + 2 * v, 2);
+    } else {
+        *--q = static_cast<char>('0' + v);
+    }
+    const auto n = static_cast<std::size_t>(tmp + sizeof tmp - q);
+    std::memcpy(out, q, n);
+    return n;
+}
+
+// The same for the integers of 2^64 and more, which only floats of 1e19 and
+// more reach.
 static std::size_t put_digits(char* out, u128 v)
 {
+    if (v >> 64 == 0) {
+        return put_u64(out, static_cast<uint64_t>(v));
+    }
     char tmp[40];
     std::size_t n = 0;
     do {
@@ -48,6 +81,36 @@ static int count_digits(u128 v)
     return d;
 }
 
+// Integers, k >= 0: the value is m << k, written with ".000000".
+static std::size_t put_whole(char* out, uint64_t m, int k)
+{
+    std::size_t n = 0;
+    // m < 2^24, so up to k = 29 the value is below 2^53 < 10^16: no
+    // digit is dropped.
+    if (k <= 29) {
+        n = put_u64(out, m << k);
+    } else {
+        const u128 whole = static_cast<u128>(m) << k;
+        const int digits = count_digits(whole);
+        if (digits <= 16) {
+            n = put_digits(out, whole);
+        } else {
+            // Sixteen significant digits, the half rounded away from zero.
+            const u128 unit = pow10(digits - 16);
+            u128 q = whole / unit;
+            if (2 * (whole % unit) >= unit) {
+                q++;
+            }
+            n = put_digits(out, q);
+            for (int i = 0; i < digits - 16; i++) {
+                out[n++] = '0';
+            }
+        }
+    }
+    std::memcpy(out + n, ".000000", 7);
+    return n + 7;
+}
+
 std::size_t format_coord(char* out, float f)
 {
     const auto b = std::bit_cast<uint32_t>(f);
@@ -62,27 +125,7 @@ std::size_t format_coord(char* out, float f)
         out[n++] = '-';
     }
     if (k >= 0) {
-        const u128 whole = static_cast<u128>(m) << k;
-        const int digits = count_digits(whole);
-        if (digits <= 16) {
-            n += put_digits(out + n, whole);
-        } else {
-            // Sixteen significant digits, the half rounded away from zero.
-            const u128 unit = pow10(digits - 16);
-            u128 q = whole / unit;
-            if (2 * (whole % unit) >= unit) {
-                q++;
-            }
-            n += put_digits(out + n, q);
-            for (int i = 0; i < digits - 16; i++) {
-                out[n++] = '0';
-            }
-        }
-        const char zeros[] = ".000000";
-        for (std::size_t i = 0; i < 7; i++) {
-            out[n++] = zeros[i];
-        }
-        return n;
+        return n + put_whole(out + n, m, k);
     }
     const int s = -k;
     uint64_t units = 0;  // the value in millionths, rounded
@@ -94,12 +137,12 @@ std::size_t format_coord(char* out, float f)
             units++;
         }
     }
-    n += put_digits(out + n, units / 1000000);
-    out[n++] = '.';
-    uint64_t dec = units % 1000000;
-    for (int i = 5; i >= 0; i--) {
-        out[n + static_cast<std::size_t>(i)] = static_cast<char>('0' + dec % 10);
-        dec /= 10;
-    }
-    return n + 6;
+    // units < 2^44: at most eight integer digits.
+    n += put_u64(out + n, units / 1000000);
+    const auto dec = static_cast<uint32_t>(units % 1000000);
+    out[n] = '.';
+    std::memcpy(out + n + 1, digit_pairs + 2 * (dec / 10000), 2);
+    std::memcpy(out + n + 3, digit_pairs + 2 * (dec / 100 % 100), 2);
+    std::memcpy(out + n + 5, digit_pairs + 2 * (dec % 100), 2);
+    return n + 7;
 }

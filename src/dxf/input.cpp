@@ -15,6 +15,9 @@ static void reset(Input* in)
     in->counted = in->block;
     in->counted_after_cr = false;
     in->line = 1;
+    for (InputMark& m : in->marks) {
+        m = InputMark{};
+    }
     in->chunk = Input::block_size;
 }
 
@@ -36,22 +39,65 @@ void input_open_memory(Input* in, const char* data, std::size_t size)
     reset(in);
 }
 
-long input_line_at(Input* in, const char* q)
+// Counts the line ends in [counted, q).
+static void count_to(Input* in, const char* q)
 {
     const char* s = in->counted;
-    if (s == q) {
-        return in->line;
+    if (s >= q) {
+        return;
     }
     // A CR ends a line; a LF ends one unless it pairs with the CR before it.
     long n = (*s == '\r' || (*s == '\n' && !in->counted_after_cr)) ? 1 : 0;
+    // In runs of at most 255 bytes a byte-wide count cannot overflow, and
+    // the compiler counts sixteen bytes or more per step.
     const auto len = static_cast<std::size_t>(q - s);
-    for (std::size_t i = 1; i < len; i++) {
-        n += static_cast<long>(s[i] == '\r') + static_cast<long>(s[i] == '\n' && s[i - 1] != '\r');
+    for (std::size_t i = 1; i < len;) {
+        const std::size_t run = len - i < 255 ? len - i : 255;
+        const char* r = s + i;
+        unsigned char c = 0;
+        for (std::size_t j = 0; j < run; j++) {
+            c += static_cast<unsigned char>((r[j] == '\r') | ((r[j] == '\n') & (r[j - 1] != '\r')));
+        }
+        n += c;
+        i += run;
     }
     in->counted_after_cr = q[-1] == '\r';
     in->counted = q;
     in->line += n;
+}
+
+// Counts up to q, taking the line of every mark on the way, in order.
+static void advance(Input* in, const char* q)
+{
+    for (;;) {
+        InputMark* next = nullptr;
+        for (InputMark& m : in->marks) {
+            if (m.pending && m.at <= q && (next == nullptr || m.at < next->at)) {
+                next = &m;
+            }
+        }
+        if (next == nullptr) {
+            break;
+        }
+        count_to(in, next->at);
+        next->line = in->line;
+        next->pending = false;
+    }
+    count_to(in, q);
+}
+
+long input_line_at(Input* in, const char* q)
+{
+    advance(in, q);
     return in->line;
+}
+
+long input_mark_line(Input* in, InputMarkSlot slot)
+{
+    if (in->marks[slot].pending) {
+        advance(in, in->marks[slot].at);
+    }
+    return in->marks[slot].line;
 }
 
 static std::size_t source_read(Input* in, char* to, std::size_t n)
@@ -79,7 +125,7 @@ bool input_more(Input* in)
     if (keep == Input::block_size) {
         return false;
     }
-    input_line_at(in, in->p);  // the bytes before p are about to go
+    advance(in, in->p);  // the bytes before p are about to go
     std::memmove(in->block, in->p, keep);
     in->p = in->block;
     in->counted = in->block;

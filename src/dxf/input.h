@@ -12,9 +12,18 @@
 // NUL and then asks whether that NUL is the end or a byte of the text.
 //
 // Lines are counted lazily: line is the line of byte `counted`, and
-// input_line_at counts forward from there with a loop the compiler turns
-// into vector code. Bytes are counted before a refill discards them, so
-// every byte is counted once.
+// counting runs forward from there only when a refill is about to discard
+// bytes or a message needs a line, so every byte is counted once, in long
+// runs. A position whose line may be wanted later is marked; its line is
+// taken when the count passes it.
+struct InputMark {
+    const char* at = nullptr;
+    long line = 0;
+    bool pending = false;  // at is in the block and not yet counted
+};
+
+enum InputMarkSlot { mark_polyline, mark_vertex, mark_count };
+
 struct Input {
     std::FILE* f = nullptr;        // null when reading from memory
     const char* mem = nullptr;     // the rest of the memory source
@@ -27,6 +36,7 @@ struct Input {
     const char* counted = nullptr; // bytes before it are counted in line
     bool counted_after_cr = false; // the byte before counted was a CR
     long line = 1;
+    InputMark marks[mark_count];
     std::size_t chunk = block_size;  // most bytes one refill reads (tests lower it)
     static constexpr std::size_t block_size = 1 << 18;
     char block[block_size + 1];
@@ -50,3 +60,12 @@ inline long input_line(Input* in)
 {
     return input_line_at(in, in->p);
 }
+
+// Remembers the next unread byte; input_mark_line gives its line later.
+inline void input_mark(Input* in, InputMarkSlot slot)
+{
+    in->marks[slot].at = in->p;
+    in->marks[slot].pending = true;
+}
+
+long input_mark_line(Input* in, InputMarkSlot slot);

@@ -1,6 +1,8 @@
 #include "dxf/number.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <system_error>
 
@@ -56,6 +58,41 @@ static bool magnitude_at_least_one(const char* s, const char* e)
     return found && lead + exp >= 0;
 }
 
+// Exact powers of ten: 10^22 < 2^53 * 2^22 is the largest double that holds
+// one exactly (10^22 = 2^22 * 5^22 and 5^22 < 2^53).
+static constexpr double exact_pow10[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+// The shortcut for the common number, a few digits with a point: when the
+// digits as an integer w and the power of ten are both exact doubles, w * 10^n
+// or w / 10^n is one IEEE operation on exact operands, so it is rounded once,
+// to nearest: exactly the double from_chars gives. The shortcut needs double
+// operations carried out in double (FLT_EVAL_METHOD 0); with wider
+// evaluation the quotient would be rounded twice.
+// Worked number: "123.456" is w = 123456, n = -3; 123456 / 1000 is the double
+// nearest 123.456, 0x1.edd2f1a9fbe77p+6, and as a float 0x1.edd2f2p+6.
+static bool read_exact(bool neg, uint64_t w, int exp10, double* out)
+{
+#if FLT_EVAL_METHOD == 0
+    if (w <= (uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+        const double d = static_cast<double>(w);
+        *out = exp10 < 0 ? d / exact_pow10[-exp10] : d * exact_pow10[exp10];
+        if (neg) {
+            *out = -*out;
+        }
+        return true;
+    }
+#else
+    (void)neg;
+    (void)w;
+    (void)exp10;
+    (void)out;
+#endif
+    return false;
+}
+
 NumberRead read_number(const char* s, const char* e, float* out)
 {
     while (s < e && is_blank(*s)) {
@@ -65,15 +102,31 @@ NumberRead read_number(const char* s, const char* e, float* out)
         e--;
     }
     const char* q = s;
+    const bool neg = q < e && *q == '-';
     if (q < e && (*q == '+' || *q == '-')) {
         q++;
     }
     const char* mant = q;
+    // The digits as an integer, while it has at most 19 digits (below
+    // 10^19 < 2^64); exp10 scales it to the value.
+    uint64_t w = 0;
+    int sig = 0;     // digits in w, leading zeros not counted
+    int exp10 = 0;
+    bool exact = true;  // w holds every digit
     int digits = 0;
     bool point = false;
     for (; q < e; q++) {
         if (is_digit(*q)) {
             digits++;
+            if (w == 0 && *q == '0') {
+                exp10 -= point ? 1 : 0;
+            } else if (sig < 19) {
+                w = w * 10 + static_cast<uint64_t>(*q - '0');
+                sig++;
+                exp10 -= point ? 1 : 0;
+            } else {
+                exact = false;
+            }
         } else if (*q == '.' && !point) {
             point = true;
         } else {
@@ -85,32 +138,40 @@ NumberRead read_number(const char* s, const char* e, float* out)
     }
     if (q < e && (*q == 'e' || *q == 'E')) {
         const char* r = q + 1;
+        const bool exp_neg = r < e && *r == '-';
         if (r < e && (*r == '+' || *r == '-')) {
             r++;
         }
         const char* exp_digits = r;
+        int x = 0;
         while (r < e && is_digit(*r)) {
+            if (x < 100000) {
+                x = x * 10 + (*r - '0');
+            }
             r++;
         }
         if (r > exp_digits) {
             q = r;
+            exp10 += exp_neg ? -x : x;
         }
     }
     if (q != e) {
         return NumberRead::not_number;
     }
-    // from_chars takes no plus sign; it is correctly rounded and ignores the
-    // locale.
-    const char* start = *s == '+' ? s + 1 : s;
     double d = 0.0;
-    const auto res = std::from_chars(start, e, d, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        if (magnitude_at_least_one(mant, e)) {
-            return NumberRead::too_large;
+    if (!exact || !read_exact(neg, w, exp10, &d)) {
+        // from_chars takes no plus sign; it is correctly rounded and
+        // ignores the locale.
+        const char* start = *s == '+' ? s + 1 : s;
+        const auto res = std::from_chars(start, e, d, std::chars_format::general);
+        if (res.ec == std::errc::result_out_of_range) {
+            if (magnitude_at_least_one(mant, e)) {
+                return NumberRead::too_large;
+            }
+            d = 0.0;
+        } else if (res.ec != std::errc() || res.ptr != e) {
+            return NumberRead::not_number;
         }
-        d = 0.0;
-    } else if (res.ec != std::errc() || res.ptr != e) {
-        return NumberRead::not_number;
     }
     float f = static_cast<float>(d);
     if (std::isinf(f)) {
