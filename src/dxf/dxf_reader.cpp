@@ -215,6 +215,28 @@ static float wanted_value(Input* in, const char* s, const char* e)
     throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a number, found " + quote_text(s, e)};
 }
 
+// The group code line as writers put it, blanks and at most six digits:
+// read as an integer, which is the float read_number would give (below
+// 2^24, exact), in a few steps. Any other text is left to read_number.
+static bool plain_code(const char* s, const char* e, float* code)
+{
+    while (s < e && *s == ' ') {
+        s++;
+    }
+    if (s == e || e - s > 6) {
+        return false;
+    }
+    int v = 0;
+    for (; s < e; s++) {
+        if (*s < '0' || *s > '9') {
+            return false;
+        }
+        v = v * 10 + (*s - '0');
+    }
+    *code = static_cast<float>(v);
+    return true;
+}
+
 // A VERTEX's groups, read as code and value lines from the line after the
 // "VERTEX" line. x is the first group 10; y the first group dimension_code
 // after it (or, failing that, one before it). Once both are known the rest of
@@ -237,7 +259,7 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
             throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(input_mark_line(in, mark_vertex))};
         }
         float code = 0.0F;
-        if (read_number(s, e, &code) != NumberRead::ok) {
+        if (!plain_code(s, e, &code) && read_number(s, e, &code) != NumberRead::ok) {
             throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a group code, found " +
                            quote_text(s, e)};
         }

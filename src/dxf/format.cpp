@@ -25,21 +25,21 @@ static constexpr char digit_pairs[] =
 // v in decimal, without leading zeros; returns the length (at most 20).
 static std::size_t put_u64(char* out, uint64_t v)
 {
-    char tmp[20];
-    char* q = tmp + sizeof tmp;
+    std::size_t n = 1;
+    for (uint64_t t = v; t >= 10; t /= 10) {
+        n++;
+    }
+    char* q = out + n;
     while (v >= 100) {
         q -= 2;
         std::memcpy(q, digit_pairs + 2 * (v % 100), 2);
         v /= 100;
     }
     if (v >= 10) {
-        q -= 2;
-        std::memcpy(q, digit_pairs + 2 * v, 2);
+        std::memcpy(q - 2, digit_pairs + 2 * v, 2);
     } else {
-        *--q = static_cast<char>('0' + v);
+        q[-1] = static_cast<char>('0' + v);
     }
-    const auto n = static_cast<std::size_t>(tmp + sizeof tmp - q);
-    std::memcpy(out, q, n);
     return n;
 }
 
@@ -82,7 +82,7 @@ static int count_digits(u128 v)
 }
 
 // Integers, k >= 0: the value is m << k, written with ".000000".
-static std::size_t put_whole(char* out, uint64_t m, int k)
+[[gnu::noinline]] static std::size_t put_whole(char* out, uint64_t m, int k)
 {
     std::size_t n = 0;
     // m < 2^24, so up to k = 29 the value is below 2^53 < 10^16: no
@@ -120,8 +120,12 @@ std::size_t format_coord(char* out, float f)
     const uint64_t m = biased == 0 ? frac : (frac | 0x800000);
     const int k = biased == 0 ? -149 : static_cast<int>(biased) - 150;
 
+    if (m == 0) {
+        std::memcpy(out, "0.000000", 8);  // either zero; every Z is one
+        return 8;
+    }
     std::size_t n = 0;
-    if (neg && m != 0) {
+    if (neg) {
         out[n++] = '-';
     }
     if (k >= 0) {
@@ -137,12 +141,23 @@ std::size_t format_coord(char* out, float f)
             units++;
         }
     }
-    // units < 2^44: at most eight integer digits.
-    n += put_u64(out + n, units / 1000000);
+    // units < 2^44, so the integer part is below 2^44 / 10^6 < 10^8: the
+    // text is at most eight digits, the point and six decimals. It is built
+    // in full, leading zeros included, and copied from its first digit in
+    // one move of sixteen bytes (the rest of out is scratch).
+    const auto whole = static_cast<uint32_t>(units / 1000000);
     const auto dec = static_cast<uint32_t>(units % 1000000);
-    out[n] = '.';
-    std::memcpy(out + n + 1, digit_pairs + 2 * (dec / 10000), 2);
-    std::memcpy(out + n + 3, digit_pairs + 2 * (dec / 100 % 100), 2);
-    std::memcpy(out + n + 5, digit_pairs + 2 * (dec % 100), 2);
-    return n + 7;
+    char tmp[24];
+    std::memcpy(tmp + 0, digit_pairs + 2 * (whole / 1000000), 2);
+    std::memcpy(tmp + 2, digit_pairs + 2 * (whole / 10000 % 100), 2);
+    std::memcpy(tmp + 4, digit_pairs + 2 * (whole / 100 % 100), 2);
+    std::memcpy(tmp + 6, digit_pairs + 2 * (whole % 100), 2);
+    tmp[8] = '.';
+    std::memcpy(tmp + 9, digit_pairs + 2 * (dec / 10000), 2);
+    std::memcpy(tmp + 11, digit_pairs + 2 * (dec / 100 % 100), 2);
+    std::memcpy(tmp + 13, digit_pairs + 2 * (dec % 100), 2);
+    const std::size_t len = 1U + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
+                            (whole >= 100000) + (whole >= 1000000) + (whole >= 10000000);
+    std::memcpy(out + n, tmp + 8 - len, 16);
+    return n + len + 7;
 }

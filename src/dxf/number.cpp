@@ -107,35 +107,30 @@ NumberRead read_number(const char* s, const char* e, float* out)
         q++;
     }
     const char* mant = q;
-    // The digits as an integer, while it has at most 19 digits (below
-    // 10^19 < 2^64); exp10 scales it to the value.
+    // The digits as one integer w; it is exact while there are at most 19
+    // of them (below 10^19 < 2^64, leading zeros included), and exp10
+    // scales it to the value.
     uint64_t w = 0;
-    int sig = 0;     // digits in w, leading zeros not counted
+    while (q < e && is_digit(*q)) {
+        w = w * 10 + static_cast<uint64_t>(*q - '0');
+        q++;
+    }
+    long digits = q - mant;
     int exp10 = 0;
-    bool exact = true;  // w holds every digit
-    int digits = 0;
-    bool point = false;
-    for (; q < e; q++) {
-        if (is_digit(*q)) {
-            digits++;
-            if (w == 0 && *q == '0') {
-                exp10 -= point ? 1 : 0;
-            } else if (sig < 19) {
-                w = w * 10 + static_cast<uint64_t>(*q - '0');
-                sig++;
-                exp10 -= point ? 1 : 0;
-            } else {
-                exact = false;
-            }
-        } else if (*q == '.' && !point) {
-            point = true;
-        } else {
-            break;
+    if (q < e && *q == '.') {
+        q++;
+        const char* frac = q;
+        while (q < e && is_digit(*q)) {
+            w = w * 10 + static_cast<uint64_t>(*q - '0');
+            q++;
         }
+        exp10 = -static_cast<int>(q - frac < 100000 ? q - frac : 100000);
+        digits += q - frac;
     }
     if (digits == 0) {
         return NumberRead::not_number;
     }
+    const bool exact = digits <= 19;
     if (q < e && (*q == 'e' || *q == 'E')) {
         const char* r = q + 1;
         const bool exp_neg = r < e && *r == '-';
