@@ -109,6 +109,8 @@ TEST(ReadPolyline, Polygons)
              "0\nSEQEND\n" + tail, 30, ""},
         {"NUL inside a token", head + "0\nPOLY" + std::string(1, '\0') + "LINE\n" + vertex("10\n1\n30\n2\n") +
              "0\nSEQEND\n" + tail, 30, ""},
+        {"control bytes are part of a token", head + "0\nPOLYLINE\x01\n\x1f" + vertex("10\n1\n30\n2\n") +
+             "0\nSEQEND\n" + tail, 30, ""},
         {"NUL inside a passed-over value line", head + polyline(vertex("8\nA" + std::string(1, '\0') + "B\n10\n1\n30\n2\n")) +
              tail, 30, "(1,2)"},
     };

@@ -1,5 +1,7 @@
 #include "dxf/dxf_reader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -38,11 +40,81 @@ static bool is(const Token* t, const char (&keyword)[N])
     return t->len == N - 1 && std::memcmp(t->text, keyword, N - 1) == 0;
 }
 
-// Appends [s, q) to the token, keeping its first 79 bytes.
+// Words of eight bytes, to scan a line or a token eight bytes at a step.
+// In has_less the lowest flagged byte is exactly the first byte below n: a
+// byte's borrow only flags bytes above it. The scans use only that one.
+static uint64_t load_word(const char* q)
+{
+    uint64_t w = 0;
+    std::memcpy(&w, q, sizeof w);
+    return w;
+}
+
+constexpr uint64_t ones = 0x0101010101010101;
+constexpr uint64_t highs = 0x8080808080808080;
+
+static uint64_t has_less(uint64_t w, unsigned char n)
+{
+    return (w - ones * n) & ~w & highs;
+}
+
+static uint64_t has_zero(uint64_t w)
+{
+    return has_less(w, 1);
+}
+
+// The index of the first flagged byte of a nonzero mask, in memory order.
+static std::size_t first_flagged(uint64_t mask)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
+    }
+}
+
+// The first byte from q on that is a CR, a LF or a NUL; the sentinel NUL
+// at the end stops it.
+static const char* find_line_end(const char* q)
+{
+    for (;;) {
+        const uint64_t w = load_word(q);
+        const uint64_t m = has_zero(w) | has_zero(w ^ (ones * '\n')) | has_zero(w ^ (ones * '\r'));
+        if (m != 0) {
+            return q + first_flagged(m);
+        }
+        q += sizeof w;
+    }
+}
+
+// The first byte from q on that is whitespace or a NUL. Every such byte is
+// below 33 (space is 32), so the word scan looks for those and the class
+// table settles the rare control byte that is part of a token.
+static const char* find_token_end(const char* q)
+{
+    for (;;) {
+        const uint64_t m = has_less(load_word(q), 33);
+        if (m == 0) {
+            q += sizeof(uint64_t);
+            continue;
+        }
+        q += first_flagged(m);
+        if (cls(q) != ordinary) {
+            return q;
+        }
+        q++;
+    }
+}
+
+// Appends [s, q) to the token, keeping its first 79 bytes. A short piece
+// goes in one fixed move of 16 bytes (the block's slack allows the read,
+// the token's size the write); the bytes after it are overwritten or void.
 static void token_add(Token* t, const char* s, const char* q)
 {
     const auto n = static_cast<std::size_t>(q - s);
-    if (t->len < sizeof t->text - 1) {
+    if (t->len + input_slack <= sizeof t->text && n <= input_slack) {
+        std::memcpy(t->text + t->len, s, input_slack);
+    } else if (t->len < sizeof t->text - 1) {
         const std::size_t room = sizeof t->text - 1 - t->len;
         std::memcpy(t->text + t->len, s, n < room ? n : room);
     }
@@ -71,9 +143,7 @@ static bool read_token(Input* in, Token* t)
     t->len = 0;
     const char* s = q;
     for (;;) {
-        while (cls(q) == ordinary) {
-            q++;
-        }
+        q = find_token_end(q);
         if (q != in->end) {
             if (*q == '\0') {
                 q++;  // a NUL of the text is part of a token
@@ -121,9 +191,7 @@ static bool read_line(Input* in, const char** s, const char** e)
     }
     const char* start = q;
     for (;;) {
-        while ((cls(q) & (line_end | nul)) == 0) {
-            q++;
-        }
+        q = find_line_end(q);
         if (q != in->end) {
             if (*q == '\0') {
                 q++;
@@ -237,6 +305,64 @@ static bool plain_code(const char* s, const char* e, float* code)
     return true;
 }
 
+// The byte after the line end at c, or null when c holds no line end or
+// a CR whose LF, if any, is not yet buffered.
+static const char* past_line_end(const Input* in, const char* c)
+{
+    if (*c == '\n') {
+        return c + 1;
+    }
+    if (*c != '\r' || c + 1 == in->end) {
+        return nullptr;
+    }
+    return c[1] == '\n' ? c + 2 : c + 1;
+}
+
+// The shortcut for a group as writers put it: a code line of blanks and at
+// most six digits, then, unless the code is 0, its value line, both with
+// their line ends in the buffer. Gives exactly what read_line, plain_code
+// and read_line again give: the code, and the value line in [*s, *e). When
+// the group has any other shape nothing is taken and the result is false.
+// A code 0 takes only its own line: the next entity's name is a token.
+static bool quick_group(Input* in, float* code, const char** s, const char** e)
+{
+    const char* q = in->p;
+    if (in->cr_pending && *q == '\n') {
+        q++;
+    }
+    while (*q == ' ') {
+        q++;
+    }
+    const char* digits = q;
+    int v = 0;
+    while (*q >= '0' && *q <= '9' && q - digits < 6) {
+        v = v * 10 + (*q - '0');
+        q++;
+    }
+    if (q == digits) {
+        return false;
+    }
+    q = past_line_end(in, q);
+    if (q == nullptr) {
+        return false;
+    }
+    const char* value_end = nullptr;
+    if (v != 0) {
+        value_end = find_line_end(q);
+        const char* next = past_line_end(in, value_end);
+        if (next == nullptr) {
+            return false;
+        }
+        *s = q;
+        *e = value_end;
+        q = next;
+    }
+    in->p = q;
+    in->cr_pending = false;
+    *code = static_cast<float>(v);
+    return true;
+}
+
 // A VERTEX's groups, read as code and value lines from the line after the
 // "VERTEX" line. x is the first group 10; y the first group dimension_code
 // after it (or, failing that, one before it). Once both are known the rest of
@@ -255,13 +381,17 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
     const char* s = nullptr;
     const char* e = nullptr;
     for (;;) {
-        if (!read_line(in, &s, &e)) {
-            throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(input_mark_line(in, mark_vertex))};
-        }
         float code = 0.0F;
-        if (!plain_code(s, e, &code) && read_number(s, e, &code) != NumberRead::ok) {
-            throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a group code, found " +
-                           quote_text(s, e)};
+        const bool quick = quick_group(in, &code, &s, &e);
+        if (!quick) {
+            if (!read_line(in, &s, &e)) {
+                throw RunError{"Unexpected end of input in the VERTEX at line " +
+                               std::to_string(input_mark_line(in, mark_vertex))};
+            }
+            if (!plain_code(s, e, &code) && read_number(s, e, &code) != NumberRead::ok) {
+                throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a group code, found " +
+                               quote_text(s, e)};
+            }
         }
         if (code == 0.0F) {
             if (have_y_early) {
@@ -269,8 +399,9 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
             }
             break;
         }
-        if (!read_line(in, &s, &e)) {
-            throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(input_mark_line(in, mark_vertex))};
+        if (!quick && !read_line(in, &s, &e)) {
+            throw RunError{"Unexpected end of input in the VERTEX at line " +
+                           std::to_string(input_mark_line(in, mark_vertex))};
         }
         if (code == 10.0F && !have_x) {
             x = wanted_value(in, s, e);
@@ -295,8 +426,8 @@ void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, in
     *polysize = 0;
     for (;;) {
         if (!read_token(fp_in, string)) {
-            throw RunError{"Unexpected end of input: the POLYLINE at line " + std::to_string(input_mark_line(fp_in, mark_polyline)) +
-                           " has no SEQEND"};
+            throw RunError{"Unexpected end of input: the POLYLINE at line " +
+                           std::to_string(input_mark_line(fp_in, mark_polyline)) + " has no SEQEND"};
         }
         if (is(string, "SEQEND")) {
             return;

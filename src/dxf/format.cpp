@@ -81,6 +81,27 @@ static int count_digits(u128 v)
     return d;
 }
 
+// The eight decimal digits of x < 10^8, leading zeros included, as the
+// bytes of a little-endian word in reading order. The word is split in
+// lanes that are divided all at once, each step exact for its lane's range:
+//   two 32-bit lanes x / 10^4 and x % 10^4, each y < 10^4 split by
+//     y / 100 = (y * 5243) >> 19 (exact for y < 43699; y * 5243 < 2^26 stays
+//     in its lane);
+//   four 16-bit lanes y < 100, split by y / 10 = (y * 103) >> 10 (exact for
+//     y < 179; y * 103 < 2^14 stays in its lane);
+//   eight bytes 0..9, plus '0'.
+// Worked number: 12345678 gives lanes 1234 and 5678, then 12 34 56 78, then
+// the bytes "12345678".
+static uint64_t eight_digits(uint32_t x)
+{
+    uint64_t v = (x / 10000) | (uint64_t{x % 10000} << 32);
+    uint64_t t = ((v * 5243) >> 19) & 0x0000007F0000007F;
+    v = ((v - t * 100) << 16) | t;
+    t = ((v * 103) >> 10) & 0x000F000F000F000F;
+    v = ((v - t * 10) << 8) | t;
+    return v | 0x3030303030303030;
+}
+
 // Integers, k >= 0: the value is m << k, written with ".000000".
 [[gnu::noinline]] static std::size_t put_whole(char* out, uint64_t m, int k)
 {
@@ -141,23 +162,37 @@ std::size_t format_coord(char* out, float f)
             units++;
         }
     }
-    // units < 2^44, so the integer part is below 2^44 / 10^6 < 10^8: the
-    // text is at most eight digits, the point and six decimals. It is built
-    // in full, leading zeros included, and copied from its first digit in
-    // one move of sixteen bytes (the rest of out is scratch).
+    // units < 2^44, so the integer part is below 2^44 / 10^6 < 10^8: at
+    // most eight digits.
     const auto whole = static_cast<uint32_t>(units / 1000000);
     const auto dec = static_cast<uint32_t>(units % 1000000);
-    char tmp[24];
-    std::memcpy(tmp + 0, digit_pairs + 2 * (whole / 1000000), 2);
-    std::memcpy(tmp + 2, digit_pairs + 2 * (whole / 10000 % 100), 2);
-    std::memcpy(tmp + 4, digit_pairs + 2 * (whole / 100 % 100), 2);
-    std::memcpy(tmp + 6, digit_pairs + 2 * (whole % 100), 2);
-    tmp[8] = '.';
-    std::memcpy(tmp + 9, digit_pairs + 2 * (dec / 10000), 2);
-    std::memcpy(tmp + 11, digit_pairs + 2 * (dec / 100 % 100), 2);
-    std::memcpy(tmp + 13, digit_pairs + 2 * (dec % 100), 2);
     const std::size_t len = 1U + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
                             (whole >= 100000) + (whole >= 1000000) + (whole >= 10000000);
-    std::memcpy(out + n, tmp + 8 - len, 16);
+    char* q = out + n + len;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time; the stores run up to two bytes past the
+        // text, which out has room for.
+        const uint64_t w = eight_digits(whole) >> (64 - 8 * len);  // without its leading zeros
+        std::memcpy(out + n, &w, 8);
+        q[0] = '.';
+        const uint64_t d = eight_digits(dec) >> 16;  // the last six digits
+        std::memcpy(q + 1, &d, 8);
+    } else {
+        q[0] = '.';
+        std::memcpy(q + 1, digit_pairs + 2 * (dec / 10000), 2);
+        std::memcpy(q + 3, digit_pairs + 2 * (dec / 100 % 100), 2);
+        std::memcpy(q + 5, digit_pairs + 2 * (dec % 100), 2);
+        uint32_t v = whole;
+        while (v >= 100) {
+            q -= 2;
+            std::memcpy(q, digit_pairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            std::memcpy(q - 2, digit_pairs + 2 * v, 2);
+        } else {
+            q[-1] = static_cast<char>('0' + v);
+        }
+    }
     return n + len + 7;
 }

@@ -9,7 +9,9 @@
 //
 // The buffered bytes are [p, end) and *end is always a NUL, so a scanner can
 // run over a class of bytes without testing for the end: it stops at the
-// NUL and then asks whether that NUL is the end or a byte of the text.
+// NUL and then asks whether that NUL is the end or a byte of the text. The
+// block has input_slack bytes more behind its end, so a scan or copy may
+// read a word of up to that many bytes at any position up to end.
 //
 // Lines are counted lazily: line is the line of byte `counted`, and
 // counting runs forward from there only when a refill is about to discard
@@ -21,6 +23,8 @@ struct InputMark {
     long line = 0;
     bool pending = false;  // at is in the block and not yet counted
 };
+
+constexpr std::size_t input_slack = 16;
 
 enum InputMarkSlot { mark_polyline, mark_vertex, mark_count };
 
@@ -39,7 +43,7 @@ struct Input {
     InputMark marks[mark_count];
     std::size_t chunk = block_size;  // most bytes one refill reads (tests lower it)
     static constexpr std::size_t block_size = 1 << 18;
-    char block[block_size + 1];
+    char block[block_size + 1 + input_slack];
 };
 
 void input_open_file(Input* in, std::FILE* f, const char* name);
