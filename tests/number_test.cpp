@@ -111,6 +111,13 @@ void expect_reads_as_reference(const std::string& text)
     if (got == NumberRead::ok) {
         ASSERT_EQ(bits(f), want.value_bits) << '"' << text << '"';
     }
+    // The quick reading, which ends at a line end, agrees where it answers.
+    const std::string line = text + "\r\n" + std::string(8, 'x');
+    float g = 42.0F;
+    if (read_plain_number(line.data(), line.data() + text.size(), &g)) {
+        ASSERT_EQ(want.result, NumberRead::ok) << '"' << text << '"';
+        ASSERT_EQ(bits(g), want.value_bits) << '"' << text << '"';
+    }
 }
 
 // Random texts of every shape the grammar allows: sign or none; integer

@@ -267,10 +267,14 @@ bool next_polyline(Input* fp_in, Token* string)
     }
 }
 
-// Reads the number a wanted group holds; a failure names the line.
+// Reads the number a wanted group holds; a failure names the line. The
+// line [s, e) is in the block, so *e is its line end or the sentinel.
 static float wanted_value(Input* in, const char* s, const char* e)
 {
     float f = 0.0F;
+    if (read_plain_number(s, e, &f)) {
+        return f;
+    }
     switch (read_number(s, e, &f)) {
     case NumberRead::ok:
         return f;

@@ -89,17 +89,16 @@ static int count_digits(u128 v)
 //     in its lane);
 //   four 16-bit lanes y < 100, split by y / 10 = (y * 103) >> 10 (exact for
 //     y < 179; y * 103 < 2^14 stays in its lane);
-//   eight bytes 0..9, plus '0'.
+//   eight bytes 0..9 (the caller adds '0' to each).
 // Worked number: 12345678 gives lanes 1234 and 5678, then 12 34 56 78, then
-// the bytes "12345678".
+// the bytes 1 2 3 4 5 6 7 8.
 static uint64_t eight_digits(uint32_t x)
 {
     uint64_t v = (x / 10000) | (uint64_t{x % 10000} << 32);
     uint64_t t = ((v * 5243) >> 19) & 0x0000007F0000007F;
     v = ((v - t * 100) << 16) | t;
     t = ((v * 103) >> 10) & 0x000F000F000F000F;
-    v = ((v - t * 10) << 8) | t;
-    return v | 0x3030303030303030;
+    return ((v - t * 10) << 8) | t;
 }
 
 // Integers, k >= 0: the value is m << k, written with ".000000".
@@ -166,18 +165,24 @@ std::size_t format_coord(char* out, float f)
     // most eight digits.
     const auto whole = static_cast<uint32_t>(units / 1000000);
     const auto dec = static_cast<uint32_t>(units % 1000000);
-    const std::size_t len = 1U + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
-                            (whole >= 100000) + (whole >= 1000000) + (whole >= 10000000);
-    char* q = out + n + len;
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time; the stores run up to two bytes past the
-        // text, which out has room for.
-        const uint64_t w = eight_digits(whole) >> (64 - 8 * len);  // without its leading zeros
+        // text, which out has room for. The leading zeros are the low zero
+        // bytes of the digit word; a zero keeps its one digit.
+        const uint64_t digits = eight_digits(whole);
+        const std::size_t zeros = whole == 0 ? 7 : static_cast<std::size_t>(std::countr_zero(digits)) / 8;
+        const std::size_t len = 8 - zeros;
+        const uint64_t w = (digits | 0x3030303030303030) >> (8 * zeros);
         std::memcpy(out + n, &w, 8);
+        char* q = out + n + len;
         q[0] = '.';
-        const uint64_t d = eight_digits(dec) >> 16;  // the last six digits
+        const uint64_t d = (eight_digits(dec) | 0x3030303030303030) >> 16;  // the last six digits
         std::memcpy(q + 1, &d, 8);
+        return n + len + 7;
     } else {
+        const std::size_t len = 1U + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
+                                (whole >= 100000) + (whole >= 1000000) + (whole >= 10000000);
+        char* q = out + n + len;
         q[0] = '.';
         std::memcpy(q + 1, digit_pairs + 2 * (dec / 10000), 2);
         std::memcpy(q + 3, digit_pairs + 2 * (dec / 100 % 100), 2);
@@ -193,6 +198,6 @@ std::size_t format_coord(char* out, float f)
         } else {
             q[-1] = static_cast<char>('0' + v);
         }
+        return n + len + 7;
     }
-    return n + len + 7;
 }

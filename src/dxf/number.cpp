@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <charconv>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <system_error>
 
@@ -91,6 +93,90 @@ static bool read_exact(bool neg, uint64_t w, int exp10, double* out)
     (void)out;
 #endif
     return false;
+}
+
+static constexpr uint64_t pow10_u64[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The run of up to eight digits at q: its length, and its value added to
+// *w (*w * 10^length + value). Little-endian words take all eight bytes at
+// once:
+//   a byte is no digit when below '0' (the borrow trick flags exactly the
+//   first one), or above '9' (b + 0x46 reaches the high bit), or non-ASCII;
+//   only the first flag counts, and carries run only upward, past it;
+//   the digits are moved to the word's top, which leaves leading zeros
+//   below, and combined in pairs, then fours, then eight:
+//     v * 10 + (v >> 8) puts 10 * d0 + d1 in every second byte,
+//     then two multiplications gather 100s and 10000s in the top half.
+// Worked number: "593750\r\n" has six digits; moved up it reads 00593750,
+// pairs 00 59 37 50, fours 0059 3750, and 593750.
+static std::size_t digit_run(const char* q, uint64_t* w)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t x = 0;
+        std::memcpy(&x, q, sizeof x);
+        constexpr uint64_t ones = 0x0101010101010101;
+        constexpr uint64_t highs = 0x8080808080808080;
+        const uint64_t below = (x - ones * '0') & ~x & highs;
+        const uint64_t above = ((x + ones * 0x46) | x) & highs;
+        const uint64_t stop = below | above;
+        const std::size_t n = stop == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+        if (n == 0) {
+            return 0;
+        }
+        uint64_t v = (x - ones * '0') << (8 * (8 - n));
+        v = v * 10 + (v >> 8);
+        v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+             (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+        *w = *w * pow10_u64[n] + v;
+        return n;
+    } else {
+        std::size_t n = 0;
+        for (; n < 8 && is_digit(q[n]); n++) {
+            *w = *w * 10 + static_cast<uint64_t>(q[n] - '0');
+        }
+        return n;
+    }
+}
+
+// All the digits at q, eight at a time.
+static const char* digits_at(const char* q, uint64_t* w)
+{
+    for (;;) {
+        const std::size_t n = digit_run(q, w);
+        q += n;
+        if (n < 8) {
+            return q;
+        }
+    }
+}
+
+bool read_plain_number(const char* s, const char* e, float* out)
+{
+    const char* q = s;
+    const bool neg = *q == '-';
+    q += neg ? 1 : 0;
+    const char* mant = q;
+    uint64_t w = 0;
+    q = digits_at(q, &w);
+    long digits = q - mant;
+    long frac = 0;
+    if (*q == '.') {
+        q++;
+        const char* f = q;
+        q = digits_at(q, &w);
+        frac = q - f;
+        digits += frac;
+    }
+    // No exponent, no blanks, no more than fits in w: otherwise read_number.
+    double d = 0.0;
+    if (q != e || digits == 0 || digits > 19 || !read_exact(neg, w, static_cast<int>(-frac), &d)) {
+        return false;
+    }
+    // At most 19 digits and no exponent: at most 10^19, far inside the
+    // float range.
+    const auto f = static_cast<float>(d);
+    *out = f == 0.0F ? 0.0F : f;
+    return true;
 }
 
 NumberRead read_number(const char* s, const char* e, float* out)
