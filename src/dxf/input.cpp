@@ -15,6 +15,7 @@ static void reset(Input* in)
     in->counted = in->block;
     in->counted_after_cr = false;
     in->line = 1;
+    in->before = 0;
     for (InputMark& m : in->marks) {
         m = InputMark{};
     }
@@ -126,6 +127,7 @@ bool input_more(Input* in)
         return false;
     }
     advance(in, in->p);  // the bytes before p are about to go
+    in->before += static_cast<std::size_t>(in->p - in->block);
     std::memmove(in->block, in->p, keep);
     in->p = in->block;
     in->counted = in->block;

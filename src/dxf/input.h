@@ -40,6 +40,7 @@ struct Input {
     const char* counted = nullptr; // bytes before it are counted in line
     bool counted_after_cr = false; // the byte before counted was a CR
     long line = 1;
+    std::size_t before = 0;        // bytes of the input before the block's start
     InputMark marks[mark_count];
     std::size_t chunk = block_size;  // most bytes one refill reads (tests lower it)
     static constexpr std::size_t block_size = 1 << 18;
@@ -55,6 +56,12 @@ void input_open_memory(Input* in, const char* data, std::size_t size);
 // (pointers into the block are void afterwards). False when nothing more
 // came: the input has ended, or the block is full.
 bool input_more(Input* in);
+
+// How many bytes of the input come before the next unread one.
+inline std::size_t input_offset(const Input* in)
+{
+    return in->before + static_cast<std::size_t>(in->p - in->block);
+}
 
 // The line of byte q, which lies in [counted, end].
 long input_line_at(Input* in, const char* q);
