@@ -165,31 +165,35 @@ static bool read_token(Input* in, Token* t)
     return true;
 }
 
+// At least one unread byte is buffered; false at the end of the input.
+static bool have_byte(Input* in)
+{
+    while (in->p == in->end) {
+        if (!input_more(in)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One line: [*s, *e) holds its text without the line end, valid until the
 // next read. False at the end of the input.
 static bool read_line(Input* in, const char** s, const char** e)
 {
-    const char* q = in->p;
-    while (q == in->end) {
-        if (!input_more(in)) {
-            return false;
-        }
-        q = in->p;
+    if (!have_byte(in)) {
+        return false;
     }
     if (in->cr_pending) {
         in->cr_pending = false;
-        if (*q == '\n') {
-            q++;  // the LF of a CR LF whose CR ended the last line
-            in->p = q;
-            while (q == in->end) {
-                if (!input_more(in)) {
-                    return false;
-                }
-                q = in->p;
+        if (*in->p == '\n') {
+            in->p++;  // the LF of a CR LF whose CR ended the last line
+            if (!have_byte(in)) {
+                return false;
             }
         }
     }
-    const char* start = q;
+    const char* start = in->p;
+    const char* q = start;
     for (;;) {
         q = find_line_end(q);
         if (q != in->end) {
@@ -367,6 +371,21 @@ static bool quick_group(Input* in, float* code, const char** s, const char** e)
     return true;
 }
 
+// A group code line inside a VERTEX, read the general way.
+static void read_code(Input* in, float* code)
+{
+    const char* s = nullptr;
+    const char* e = nullptr;
+    if (!read_line(in, &s, &e)) {
+        throw RunError{"Unexpected end of input in the VERTEX at line " +
+                       std::to_string(input_mark_line(in, mark_vertex))};
+    }
+    if (!plain_code(s, e, code) && read_number(s, e, code) != NumberRead::ok) {
+        throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a group code, found " +
+                       quote_text(s, e)};
+    }
+}
+
 // A VERTEX's groups, read as code and value lines from the line after the
 // "VERTEX" line. x is the first group 10; y the first group dimension_code
 // after it (or, failing that, one before it). Once both are known the rest of
@@ -388,14 +407,7 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
         float code = 0.0F;
         const bool quick = quick_group(in, &code, &s, &e);
         if (!quick) {
-            if (!read_line(in, &s, &e)) {
-                throw RunError{"Unexpected end of input in the VERTEX at line " +
-                               std::to_string(input_mark_line(in, mark_vertex))};
-            }
-            if (!plain_code(s, e, &code) && read_number(s, e, &code) != NumberRead::ok) {
-                throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a group code, found " +
-                               quote_text(s, e)};
-            }
+            read_code(in, &code);
         }
         if (code == 0.0F) {
             if (have_y_early) {

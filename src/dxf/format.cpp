@@ -10,6 +10,7 @@
 // writes ...812).
 #include "dxf/format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -32,11 +33,11 @@ static std::size_t put_u64(char* out, uint64_t v)
     char* q = out + n;
     while (v >= 100) {
         q -= 2;
-        std::memcpy(q, digit_pairs + 2 * (v % 100), 2);
+        std::memcpy(q, digit_pairs + std::size_t{2} * (v % 100), 2);
         v /= 100;
     }
     if (v >= 10) {
-        std::memcpy(q - 2, digit_pairs + 2 * v, 2);
+        std::memcpy(q - 2, digit_pairs + std::size_t{2} * v, 2);
     } else {
         q[-1] = static_cast<char>('0' + v);
     }
@@ -127,7 +128,8 @@ static uint64_t eight_digits(uint32_t x)
             }
         }
     }
-    std::memcpy(out + n, ".000000", 7);
+    static constexpr char no_fraction[] = ".000000";
+    std::copy_n(no_fraction, sizeof no_fraction - 1, out + n);
     return n + 7;
 }
 
@@ -141,7 +143,8 @@ std::size_t format_coord(char* out, float f)
     const int k = biased == 0 ? -149 : static_cast<int>(biased) - 150;
 
     if (m == 0) {
-        std::memcpy(out, "0.000000", 8);  // either zero; every Z is one
+        static constexpr char zero[] = "0.000000";  // either zero; every Z is one
+        std::copy_n(zero, sizeof zero - 1, out);
         return 8;
     }
     std::size_t n = 0;
@@ -168,9 +171,10 @@ std::size_t format_coord(char* out, float f)
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time; the stores run up to two bytes past the
         // text, which out has room for. The leading zeros are the low zero
-        // bytes of the digit word; a zero keeps its one digit.
+        // bytes of the digit word; a zero keeps its one digit (a zero word
+        // counts 64 zero bits).
         const uint64_t digits = eight_digits(whole);
-        const std::size_t zeros = whole == 0 ? 7 : static_cast<std::size_t>(std::countr_zero(digits)) / 8;
+        const std::size_t zeros = std::min<std::size_t>(static_cast<std::size_t>(std::countr_zero(digits)) / 8, 7);
         const std::size_t len = 8 - zeros;
         const uint64_t w = (digits | 0x3030303030303030) >> (8 * zeros);
         std::memcpy(out + n, &w, 8);
@@ -180,21 +184,23 @@ std::size_t format_coord(char* out, float f)
         std::memcpy(q + 1, &d, 8);
         return n + len + 7;
     } else {
-        const std::size_t len = 1U + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
-                                (whole >= 100000) + (whole >= 1000000) + (whole >= 10000000);
+        std::size_t len = 1;
+        for (uint32_t t = whole; t >= 10; t /= 10) {
+            len++;
+        }
         char* q = out + n + len;
         q[0] = '.';
-        std::memcpy(q + 1, digit_pairs + 2 * (dec / 10000), 2);
-        std::memcpy(q + 3, digit_pairs + 2 * (dec / 100 % 100), 2);
-        std::memcpy(q + 5, digit_pairs + 2 * (dec % 100), 2);
+        std::memcpy(q + 1, digit_pairs + std::size_t{2} * (dec / 10000), 2);
+        std::memcpy(q + 3, digit_pairs + std::size_t{2} * (dec / 100 % 100), 2);
+        std::memcpy(q + 5, digit_pairs + std::size_t{2} * (dec % 100), 2);
         uint32_t v = whole;
         while (v >= 100) {
             q -= 2;
-            std::memcpy(q, digit_pairs + 2 * (v % 100), 2);
+            std::memcpy(q, digit_pairs + std::size_t{2} * (v % 100), 2);
             v /= 100;
         }
         if (v >= 10) {
-            std::memcpy(q - 2, digit_pairs + 2 * v, 2);
+            std::memcpy(q - 2, digit_pairs + std::size_t{2} * v, 2);
         } else {
             q[-1] = static_cast<char>('0' + v);
         }

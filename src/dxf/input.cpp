@@ -57,7 +57,10 @@ static void count_to(Input* in, const char* q)
         const char* r = s + i;
         unsigned char c = 0;
         for (std::size_t j = 0; j < run; j++) {
-            c += static_cast<unsigned char>((r[j] == '\r') | ((r[j] == '\n') & (r[j - 1] != '\r')));
+            // Bitwise, not short-circuit: the branch-free form vectorises.
+            const auto cr = static_cast<unsigned>(r[j] == '\r');
+            const auto lone_lf = static_cast<unsigned>(r[j] == '\n') & static_cast<unsigned>(r[j - 1] != '\r');
+            c += static_cast<unsigned char>(cr | lone_lf);
         }
         n += c;
         i += run;

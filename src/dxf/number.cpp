@@ -79,7 +79,7 @@ static bool read_exact(bool neg, uint64_t w, int exp10, double* out)
 {
 #if FLT_EVAL_METHOD == 0
     if (w <= (uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
-        const double d = static_cast<double>(w);
+        const auto d = static_cast<double>(w);
         *out = exp10 < 0 ? d / exact_pow10[-exp10] : d * exact_pow10[exp10];
         if (neg) {
             *out = -*out;
@@ -179,6 +179,56 @@ bool read_plain_number(const char* s, const char* e, float* out)
     return true;
 }
 
+// The digits of [q, e) with at most one point: their integer in *w (exact
+// while there are at most 19 of them, leading zeros included: below
+// 10^19 < 2^64), their count in *digits and the scale in *exp10. Returns
+// the end of the mantissa.
+static const char* scan_mantissa(const char* q, const char* e, uint64_t* w, long* digits, int* exp10)
+{
+    const char* mant = q;
+    while (q < e && is_digit(*q)) {
+        *w = *w * 10 + static_cast<uint64_t>(*q - '0');
+        q++;
+    }
+    *digits = q - mant;
+    if (q < e && *q == '.') {
+        q++;
+        const char* frac = q;
+        while (q < e && is_digit(*q)) {
+            *w = *w * 10 + static_cast<uint64_t>(*q - '0');
+            q++;
+        }
+        *exp10 = -static_cast<int>(q - frac < 100000 ? q - frac : 100000);
+        *digits += q - frac;
+    }
+    return q;
+}
+
+// An exponent at q (e or E, optional sign, digits) added to *exp10, the
+// exponent's value saturated so that a thousand-digit exponent cannot
+// overflow. Returns its end, or q when there is none.
+static const char* scan_exponent(const char* q, const char* e, int* exp10)
+{
+    if (q == e || (*q != 'e' && *q != 'E')) {
+        return q;
+    }
+    const char* r = q + 1;
+    const bool neg = r < e && *r == '-';
+    if (r < e && (*r == '+' || *r == '-')) {
+        r++;
+    }
+    const char* digits = r;
+    int x = 0;
+    for (; r < e && is_digit(*r); r++) {
+        x = x < 100000 ? x * 10 + (*r - '0') : x;
+    }
+    if (r == digits) {
+        return q;
+    }
+    *exp10 += neg ? -x : x;
+    return r;
+}
+
 NumberRead read_number(const char* s, const char* e, float* out)
 {
     while (s < e && is_blank(*s)) {
@@ -193,54 +243,18 @@ NumberRead read_number(const char* s, const char* e, float* out)
         q++;
     }
     const char* mant = q;
-    // The digits as one integer w; it is exact while there are at most 19
-    // of them (below 10^19 < 2^64, leading zeros included), and exp10
-    // scales it to the value.
     uint64_t w = 0;
-    while (q < e && is_digit(*q)) {
-        w = w * 10 + static_cast<uint64_t>(*q - '0');
-        q++;
-    }
-    long digits = q - mant;
+    long digits = 0;
     int exp10 = 0;
-    if (q < e && *q == '.') {
-        q++;
-        const char* frac = q;
-        while (q < e && is_digit(*q)) {
-            w = w * 10 + static_cast<uint64_t>(*q - '0');
-            q++;
-        }
-        exp10 = -static_cast<int>(q - frac < 100000 ? q - frac : 100000);
-        digits += q - frac;
-    }
+    q = scan_mantissa(q, e, &w, &digits, &exp10);
     if (digits == 0) {
         return NumberRead::not_number;
     }
-    const bool exact = digits <= 19;
-    if (q < e && (*q == 'e' || *q == 'E')) {
-        const char* r = q + 1;
-        const bool exp_neg = r < e && *r == '-';
-        if (r < e && (*r == '+' || *r == '-')) {
-            r++;
-        }
-        const char* exp_digits = r;
-        int x = 0;
-        while (r < e && is_digit(*r)) {
-            if (x < 100000) {
-                x = x * 10 + (*r - '0');
-            }
-            r++;
-        }
-        if (r > exp_digits) {
-            q = r;
-            exp10 += exp_neg ? -x : x;
-        }
-    }
-    if (q != e) {
+    if (scan_exponent(q, e, &exp10) != e) {
         return NumberRead::not_number;
     }
     double d = 0.0;
-    if (!exact || !read_exact(neg, w, exp10, &d)) {
+    if (digits > 19 || !read_exact(neg, w, exp10, &d)) {
         // from_chars takes no plus sign; it is correctly rounded and
         // ignores the locale.
         const char* start = *s == '+' ? s + 1 : s;
@@ -254,7 +268,7 @@ NumberRead read_number(const char* s, const char* e, float* out)
             return NumberRead::not_number;
         }
     }
-    float f = static_cast<float>(d);
+    auto f = static_cast<float>(d);
     if (std::isinf(f)) {
         return NumberRead::too_large;
     }
