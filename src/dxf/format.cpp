@@ -170,13 +170,14 @@ std::size_t format_coord(char* out, float f)
     const auto dec = static_cast<uint32_t>(units % 1000000);
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time; the stores run up to two bytes past the
-        // text, which out has room for. The leading zeros are the low zero
-        // bytes of the digit word; a zero keeps its one digit (a zero word
-        // counts 64 zero bits).
-        const uint64_t digits = eight_digits(whole);
-        const std::size_t zeros = std::min<std::size_t>(static_cast<std::size_t>(std::countr_zero(digits)) / 8, 7);
-        const std::size_t len = 8 - zeros;
-        const uint64_t w = (digits | 0x3030303030303030) >> (8 * zeros);
+        // text, which out has room for. The length comes from comparisons,
+        // not from the digit word: the next number's place waits for it,
+        // and comparisons are the short way there.
+        const std::size_t len = 1 + static_cast<std::size_t>(whole >= 10) + static_cast<std::size_t>(whole >= 100) +
+                                static_cast<std::size_t>(whole >= 1000) + static_cast<std::size_t>(whole >= 10000) +
+                                static_cast<std::size_t>(whole >= 100000) + static_cast<std::size_t>(whole >= 1000000) +
+                                static_cast<std::size_t>(whole >= 10000000);
+        const uint64_t w = (eight_digits(whole) | 0x3030303030303030) >> (8 * (8 - len));  // no leading zeros
         std::memcpy(out + n, &w, 8);
         char* q = out + n + len;
         q[0] = '.';
