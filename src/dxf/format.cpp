@@ -157,12 +157,10 @@ std::size_t format_coord(char* out, float f)
     const int s = -k;
     uint64_t units = 0;  // the value in millionths, rounded
     if (s <= 45) {
-        const uint64_t scaled = m * 1000000;
-        units = scaled >> s;
-        const uint64_t rest = scaled & ((uint64_t{1} << s) - 1);
-        if (rest >= uint64_t{1} << (s - 1)) {
-            units++;
-        }
+        // Adding half a unit before the shift rounds a half up, away from
+        // zero for the magnitude, without a branch on the data (m * 10^6 +
+        // 2^44 < 2^64).
+        units = (m * 1000000 + (uint64_t{1} << (s - 1))) >> s;
     }
     // units < 2^44, so the integer part is below 2^44 / 10^6 < 10^8: at
     // most eight digits.
