@@ -16,10 +16,10 @@ void write_header(Output* fp_out)
 
 // A group code line of four bytes ("10" CR LF), then the coordinate's
 // value line; returns the bytes written.
-static std::size_t put_coord(char* out, const char* code, float value)
+static std::size_t put_coord(CoordCache* texts, char* out, const char* code, float value)
 {
     std::memcpy(out, code, 4);
-    std::size_t n = 4 + format_coord(out + 4, value);
+    std::size_t n = 4 + format_coord_cached(texts, out + 4, value);
     out[n++] = '\r';
     out[n++] = '\n';
     return n;
@@ -43,9 +43,9 @@ void write_face(Output* fp_out, const Vector* v1, const Vector* v2, const Vector
         {"13\r\n", "23\r\n", "33\r\n"},
     };
     for (int i = 0; i < 4; i++) {
-        n += put_coord(out + n, code[i][0], corner[i]->x);
-        n += put_coord(out + n, code[i][1], corner[i]->y);
-        n += put_coord(out + n, code[i][2], corner[i]->z);
+        n += put_coord(&fp_out->texts, out + n, code[i][0], corner[i]->x);
+        n += put_coord(&fp_out->texts, out + n, code[i][1], corner[i]->y);
+        n += put_coord(&fp_out->texts, out + n, code[i][2], corner[i]->z);
     }
     output_commit(fp_out, n);
 }

@@ -102,6 +102,23 @@ static uint64_t eight_digits(uint32_t x)
     return ((v - t * 10) << 8) | t;
 }
 
+// The number of decimal digits of v (1 for 0). A bit length of b means v is
+// in [2^(b-1), 2^b), so its digit count is floor(b * log10 2) or one more;
+// 1233 / 4096 is log10 2 close enough for b <= 32, and one comparison
+// settles which. Worked number: 100 has 7 bits, 7 * 1233 >> 12 = 2, and
+// 100 >= 10^2 makes it 3.
+static std::size_t digit_count(uint32_t v)
+{
+    static constexpr uint32_t pow10_u32[] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
+    // v | 1 has the digit count of v and makes 0 count as 1 (an even v
+    // is never 10^n - 1, so setting its lowest bit crosses no power of ten).
+    const uint32_t u = v | 1;
+    const auto bits = static_cast<uint32_t>(32 - std::countl_zero(u));
+    const uint32_t guess = (bits * 1233) >> 12;
+    return guess + 1 - static_cast<std::size_t>(u < pow10_u32[guess]);
+}
+
 // Integers, k >= 0: the value is m << k, written with ".000000".
 [[gnu::noinline]] static std::size_t put_whole(char* out, uint64_t m, int k)
 {
@@ -168,13 +185,10 @@ std::size_t format_coord(char* out, float f)
     const auto dec = static_cast<uint32_t>(units % 1000000);
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time; the stores run up to two bytes past the
-        // text, which out has room for. The length comes from comparisons,
-        // not from the digit word: the next number's place waits for it,
-        // and comparisons are the short way there.
-        const std::size_t len = 1 + static_cast<std::size_t>(whole >= 10) + static_cast<std::size_t>(whole >= 100) +
-                                static_cast<std::size_t>(whole >= 1000) + static_cast<std::size_t>(whole >= 10000) +
-                                static_cast<std::size_t>(whole >= 100000) + static_cast<std::size_t>(whole >= 1000000) +
-                                static_cast<std::size_t>(whole >= 10000000);
+        // text, which out has room for. The length comes from the bit
+        // length, not from the digit word: the next number's place waits
+        // for it, and this is the short way there.
+        const std::size_t len = digit_count(whole);
         const uint64_t w = (eight_digits(whole) | 0x3030303030303030) >> (8 * (8 - len));  // no leading zeros
         std::memcpy(out + n, &w, 8);
         char* q = out + n + len;
@@ -183,10 +197,7 @@ std::size_t format_coord(char* out, float f)
         std::memcpy(q + 1, &d, 8);
         return n + len + 7;
     } else {
-        std::size_t len = 1;
-        for (uint32_t t = whole; t >= 10; t /= 10) {
-            len++;
-        }
+        const std::size_t len = digit_count(whole);
         char* q = out + n + len;
         q[0] = '.';
         std::memcpy(q + 1, digit_pairs + std::size_t{2} * (dec / 10000), 2);
@@ -205,4 +216,36 @@ std::size_t format_coord(char* out, float f)
         }
         return n + len + 7;
     }
+}
+
+void coord_cache_clear(CoordCache* c)
+{
+    for (CoordCache::Entry& x : c->e) {
+        x.len = 0;
+    }
+}
+
+// Out of line, so that a hit does not pay for the registers a miss needs.
+[[gnu::noinline]] static std::size_t format_miss(char* out, float f)
+{
+    return format_coord(out, f);
+}
+
+std::size_t format_coord_cached(CoordCache* c, char* out, float f)
+{
+    const auto b = std::bit_cast<uint32_t>(f);
+    // Fibonacci hashing: the top six bits of the product spread nearby
+    // values over the table.
+    CoordCache::Entry& x = c->e[(b * 2654435761U) >> 26];
+    if (x.len != 0 && x.bits == b) {
+        std::memcpy(out, x.text, CoordCache::text_size);  // out holds max_coord_text bytes
+        return x.len;
+    }
+    const std::size_t n = format_miss(out, f);
+    if (n <= CoordCache::text_size) {
+        x.bits = b;
+        x.len = static_cast<uint32_t>(n);
+        std::memcpy(x.text, out, CoordCache::text_size);
+    }
+    return n;
 }
