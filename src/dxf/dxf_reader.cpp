@@ -140,6 +140,19 @@ static bool read_token(Input* in, Token* t)
         }
         q = in->p;
     }
+    // The common token, at most seven bytes with its whitespace in the same
+    // word: taken with one word test and one fixed copy.
+    const uint64_t m = has_less(load_word(q), 33);
+    if (m != 0) {
+        const char* z = q + first_flagged(m);
+        if ((cls(z) & space) != 0) {
+            std::memcpy(t->text, q, input_slack);
+            t->len = static_cast<std::size_t>(z - q);
+            t->text[t->len] = '\0';
+            in->p = z;
+            return true;
+        }
+    }
     t->len = 0;
     const char* s = q;
     for (;;) {
@@ -228,8 +241,15 @@ static bool read_line(Input* in, const char** s, const char** e)
     return true;
 }
 
+// Passes over the rest of a line. Right after a token that ends its line,
+// as "VERTEX" does, that is only the line end, taken at once.
 static void skip_line(Input* in)
 {
+    const char* q = in->p;
+    if (!in->cr_pending && (*q == '\n' || (*q == '\r' && q + 1 != in->end))) {
+        in->p = q + (*q == '\r' && q[1] == '\n' ? 2 : 1);
+        return;
+    }
     const char* s = nullptr;
     const char* e = nullptr;
     read_line(in, &s, &e);
