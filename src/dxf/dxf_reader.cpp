@@ -1,36 +1,14 @@
 #include "dxf/dxf_reader.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "dxf/number.h"
+#include "dxf/scan.h"
 #include "dxf/run_error.h"
 
 const char* const too_many_vertices = "Too many vertices. Break up into smaller sections & try again.";
-
-// Byte classes for the scanners. Whitespace separates tokens; a NUL may be
-// the sentinel at the end of the buffered bytes, so it stops every scan.
-enum : unsigned char { ordinary = 0, space = 1, line_end = 2, nul = 4 };
-
-static constexpr auto byte_classes = [] {
-    struct Table {
-        unsigned char c[256];
-    } t{};
-    for (const unsigned char b : {' ', '\t', '\v', '\f'}) {
-        t.c[b] = space;
-    }
-    t.c[static_cast<unsigned char>('\n')] = space | line_end;
-    t.c[static_cast<unsigned char>('\r')] = space | line_end;
-    t.c[0] = nul;
-    return t;
-}();
-
-static unsigned char cls(const char* q)
-{
-    return byte_classes.c[static_cast<unsigned char>(*q)];
-}
 
 // Whether the token is the keyword; the length test comes first and settles
 // nearly every token.
@@ -38,72 +16,6 @@ template <std::size_t N>
 static bool is(const Token* t, const char (&keyword)[N])
 {
     return t->len == N - 1 && std::memcmp(t->text, keyword, N - 1) == 0;
-}
-
-// Words of eight bytes, to scan a line or a token eight bytes at a step.
-// In has_less the lowest flagged byte is exactly the first byte below n: a
-// byte's borrow only flags bytes above it. The scans use only that one.
-static uint64_t load_word(const char* q)
-{
-    uint64_t w = 0;
-    std::memcpy(&w, q, sizeof w);
-    return w;
-}
-
-constexpr uint64_t ones = 0x0101010101010101;
-constexpr uint64_t highs = 0x8080808080808080;
-
-static uint64_t has_less(uint64_t w, unsigned char n)
-{
-    return (w - ones * n) & ~w & highs;
-}
-
-static uint64_t has_zero(uint64_t w)
-{
-    return has_less(w, 1);
-}
-
-// The index of the first flagged byte of a nonzero mask, in memory order.
-static std::size_t first_flagged(uint64_t mask)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
-    } else {
-        return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
-    }
-}
-
-// The first byte from q on that is a CR, a LF or a NUL; the sentinel NUL
-// at the end stops it.
-static const char* find_line_end(const char* q)
-{
-    for (;;) {
-        const uint64_t w = load_word(q);
-        const uint64_t m = has_zero(w) | has_zero(w ^ (ones * '\n')) | has_zero(w ^ (ones * '\r'));
-        if (m != 0) {
-            return q + first_flagged(m);
-        }
-        q += sizeof w;
-    }
-}
-
-// The first byte from q on that is whitespace or a NUL. Every such byte is
-// below 33 (space is 32), so the word scan looks for those and the class
-// table settles the rare control byte that is part of a token.
-static const char* find_token_end(const char* q)
-{
-    for (;;) {
-        const uint64_t m = has_less(load_word(q), 33);
-        if (m == 0) {
-            q += sizeof(uint64_t);
-            continue;
-        }
-        q += first_flagged(m);
-        if (cls(q) != ordinary) {
-            return q;
-        }
-        q++;
-    }
 }
 
 // Appends [s, q) to the token, keeping its first 79 bytes. A short piece
@@ -128,7 +40,7 @@ static bool read_token(Input* in, Token* t)
     in->cr_pending = false;
     const char* q = in->p;
     for (;;) {
-        while ((cls(q) & space) != 0) {
+        while ((cls(q) & byte_space) != 0) {
             q++;
         }
         if (q != in->end) {
@@ -145,7 +57,7 @@ static bool read_token(Input* in, Token* t)
     const uint64_t m = has_less(load_word(q), 33);
     if (m != 0) {
         const char* z = q + first_flagged(m);
-        if ((cls(z) & space) != 0) {
+        if ((cls(z) & byte_space) != 0) {
             std::memcpy(t->text, q, input_slack);
             t->len = static_cast<std::size_t>(z - q);
             t->text[t->len] = '\0';
