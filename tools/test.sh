@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# man-db, dpkg-dev and file serve the package test (man -w, cpack's dependency list).
-packages=(cmake g++ make libgtest-dev libgmock-dev man-db dpkg-dev file)
+# man-db, dpkg-dev and file serve the package test (man -w, cpack's
+# dependency list); python3 redraws the README's pictures.
+packages=(cmake g++ make libgtest-dev libgmock-dev man-db dpkg-dev file python3)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
