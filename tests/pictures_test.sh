@@ -6,13 +6,13 @@
 set -euo pipefail
 source=$1
 built=$2
-if ! command -v python3 >/dev/null; then
+if [ ! -x /usr/bin/python3 ]; then
     echo "skipped: python3 is missing"
     exit 77
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 "$source/doc/make_pictures.py" --trifill "$built" \
+/usr/bin/python3 "$source/doc/make_pictures.py" --trifill "$built" \
     "$source/examples/site-plan.dxf" "$work/site-plan"
 for side in before after; do
     cmp "$work/site-plan-$side.svg" "$source/doc/site-plan-$side.svg" ||

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # man-db, dpkg-dev and file serve the package test (man -w, cpack's
-# dependency list); python3 redraws the README's pictures.
+# dependency list); python3 runs the model check and redraws the pictures.
 packages=(cmake g++ make libgtest-dev libgmock-dev man-db dpkg-dev file python3)
 missing=()
 for p in "${packages[@]}"; do
