@@ -14,8 +14,10 @@ endif()
 set(CPACK_PACKAGE_NAME trifill)
 set(CPACK_PACKAGE_VENDOR "The trifill developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fill the polylines of a DXF drawing with triangular faces")
-set(CPACK_PACKAGE_DESCRIPTION
-    "trifill reads an ASCII DXF drawing, takes every POLYLINE of its ENTITIES section as a closed planar polygon, cuts each polygon into triangles by ear clipping and writes a new DXF file with one 3DFACE per triangle.")
+set(CPACK_PACKAGE_DESCRIPTION [[
+trifill reads an ASCII DXF drawing, takes every POLYLINE of its ENTITIES
+section as a closed planar polygon, cuts each polygon into triangles by ear
+clipping and writes a new DXF file with one 3DFACE per triangle.]])
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\\\.git/")
