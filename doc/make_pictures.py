@@ -112,7 +112,7 @@ def before_svg(frame, polys, title):
 
 def after_svg(frame, tris, title):
     body = [f'<polygon points="{frame.points(t)}" fill="{FILLS[i % len(FILLS)]}" '
-            f'stroke="#08306b" stroke-width="0.75" stroke-linejoin="round"/>\n'
+            f'stroke="#08306b" stroke-width="0.3" stroke-linejoin="round"/>\n'
             for i, t in enumerate(tris)]
     return svg(frame, title, body)
 
