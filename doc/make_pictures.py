@@ -117,6 +117,10 @@ def after_svg(frame, tris, title):
     return svg(frame, title, body)
 
 
+def count(n, word):
+    return f"{n} {word}" + ("" if n == 1 else "s")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("drawing", nargs="?", default=os.path.join(ROOT, "examples", "site-plan.dxf"))
@@ -139,10 +143,10 @@ def main():
     frame = Frame(polys + tris)
     name = os.path.basename(args.drawing)
     with open(args.prefix + "-before.svg", "w", encoding="utf-8") as f:
-        f.write(before_svg(frame, polys, f"{name}: {len(polys)} outlines"))
+        f.write(before_svg(frame, polys, f"{name}: {count(len(polys), 'outline')}"))
     with open(args.prefix + "-after.svg", "w", encoding="utf-8") as f:
-        f.write(after_svg(frame, tris, f"{name}: {len(tris)} faces"))
-    print(f"{len(polys)} outlines, {len(tris)} faces: "
+        f.write(after_svg(frame, tris, f"{name}: {count(len(tris), 'face')}"))
+    print(f"{count(len(polys), 'outline')}, {count(len(tris), 'face')}: "
           f"{args.prefix}-before.svg, {args.prefix}-after.svg")
 
 
