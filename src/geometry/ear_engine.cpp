@@ -30,11 +30,14 @@
 //   state[k] == outside: poly_inside(poly, n, centroid of k's candidate) is 0;
 //   state[k] == blocked and blocker[k] not gone: blocker[k] is inside k's
 //   candidate triangle.
+//   clear[k] == 1: no vertex but its corners is inside k's candidate
+//   triangle. Cuts only take vertices away and leave the triangle as it is
+//   until k is forgotten, so this holds from the test on.
 #include "geometry/ear_engine.h"
 
 #include <cstring>
 
-#include "geometry/extended.h"
+#include "geometry/terms.h"
 #include "geometry/triangulate.h"
 #include "geometry/winding.h"
 
@@ -60,6 +63,7 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->number[i] = i;
         e->gone[i] = 0;
         e->state[i] = unknown;
+        e->clear[i] = 0;
         e->slot[i] = -1;
         e->vertex[i] = poly[i];
     }
@@ -70,29 +74,12 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     e->cuts = 0;
     e->steps = 0;
     e->head = 0;
+    e->size = polysize;
     e->n = polysize;
 }
 
 // The same threshold as poly_inside's: this ten-decimal double.
 static constexpr double inside_threshold = 3.1415926535;
-
-// poly_inside's term for one edge, a to b, at v: the z component of the
-// normalised cross product scaled by the angle, by the same operations.
-static float edge_term(const Vector* a, const Vector* b, const Vector* v)
-{
-    Vector v1;
-    Vector v2;
-    Vector cross;
-    vect_sub(&v1, v, a);
-    vect_sub(&v2, v, b);
-    cross_prod(&cross, &v1, &v2);
-    const float magcross = vect_mag(&cross);
-    if (magcross > 0.0) {
-        vect_scale(&cross, ext::recip(magcross));
-    }
-    vect_scale(&cross, vect_angle(&v1, &v2));
-    return cross.z;
-}
 
 // poly_inside(poly, n, v) for the centroid v of candidate a, from the terms
 // kept for it, computing only those not kept. With z = 0 and v usable, x
@@ -120,9 +107,7 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
         }
         e->owner[s] = a;
         e->slot[a] = s;
-        for (int16_t j = 0; j < n; j++) {
-            e->term[s][e->number[j]] = edge_term(&poly[j], &poly[j + 1 == n ? 0 : j + 1], v);
-        }
+        edge_terms(poly, n, v, e->number, e->term[s], &e->memo);
         e->synced[s] = e->cuts;
     }
     // Each cut since the last visit changed one edge; later cuts overwrite.
@@ -142,35 +127,42 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 
-// poly_inside(poly, n, v) for the centroid v of candidate a: by winding
-// number where proven, else from kept terms, else literally. *decided tells
-// whether the answer holds until a cut covers v (winding number only).
-static int inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool* decided)
-{
-    *decided = false;
-    if (!wind_usable(v)) {
-        return poly_inside(poly, n, v);
-    }
-    const int w = wind_inside(poly, n, v);
-    if (w != undecided) {
-        *decided = true;
-        return w;
-    }
-    return kept_inside(e, poly, n, a, v);
-}
-
 // Forgets what is known of candidate k.
 static void forget(EarEngine* e, int16_t k)
 {
     e->state[k] = unknown;
+    e->clear[k] = 0;
     if (e->slot[k] >= 0) {
         e->owner[e->slot[k]] = -1;
         e->slot[k] = -1;
     }
 }
 
+// The index of a vertex other than corners i, ib, ic that lies inside the
+// triangle, or -1. Any one will do: the candidate fails either way.
+static int16_t blocker_in(const Vector* poly, int16_t n, int16_t i, int16_t ib, int16_t ic, const Vector* tri)
+{
+    const Box box = box_of(tri);
+    for (int16_t j = 0; j < n; j++) {
+        if (beyond(box, &poly[j]) || j == i || j == ib || j == ic) {
+            continue;
+        }
+        int w = wind_inside(tri, 3, &poly[j]);
+        if (w == undecided) {
+            w = poly_inside(tri, 3, &poly[j]);
+        }
+        if (w == 1) {
+            return j;
+        }
+    }
+    return -1;
+}
+
 // Judges the candidate keyed by a, at indices i, ib, ic, exactly as
-// remove_triangle does, and remembers why it fails.
+// remove_triangle does, and remembers why it fails. The two tests are pure
+// and both must pass, so their order is free: where the centroid needs the
+// literal sum, the cheap vertex test goes first, and a blocked candidate
+// stays answered while its blocker remains.
 static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16_t i, int16_t ib, int16_t ic,
                    Vector* tri)
 {
@@ -183,25 +175,27 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     vect_add(&center, &center, &tri[1]);
     vect_add(&center, &center, &tri[2]);
     vect_scale(&center, one_third);
-
-    bool decided = false;
     e->center[a] = center;
-    if (inside(e, poly, n, a, &center, &decided) == 0) {
-        e->state[a] = decided ? outside : unknown;
+
+    const bool usable = wind_usable(&center);
+    const int w = usable ? wind_inside(poly, n, &center) : undecided;
+    if (w == 0) {
+        e->state[a] = outside;  // holds until a cut covers the centroid
         return false;
     }
-    // Any vertex inside blocks; which one is found first does not matter.
-    for (int16_t j = 0; j < n; j++) {
-        if (j == i || j == ib || j == ic) {
-            continue;
-        }
-        int w = wind_triangle(tri, &poly[j]);
-        if (w == undecided) {
-            w = poly_inside(tri, 3, &poly[j]);
-        }
-        if (w == 1) {
+    if (e->clear[a] == 0) {
+        const int16_t j = blocker_in(poly, n, i, ib, ic, tri);
+        if (j >= 0) {
             e->state[a] = blocked;
             e->blocker[a] = e->number[j];
+            return false;
+        }
+        e->clear[a] = 1;
+    }
+    if (w == undecided) {
+        const int r = usable ? kept_inside(e, poly, n, a, &center) : poly_inside(poly, n, &center);
+        if (r == 0) {
+            e->state[a] = unknown;
             return false;
         }
     }
@@ -230,9 +224,10 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     e->cut_a[e->cuts] = a;
     e->cut_c[e->cuts] = c;
     e->cuts++;
-    int16_t k = e->head;
-    for (int16_t m = 0; m < n - 1; m++, k = e->next[k]) {
-        if (e->state[k] == outside && wind_triangle(tri, &e->center[k]) != 0) {
+    // Gone vertices were forgotten, so only candidates still there match.
+    const Box box = box_of(tri);
+    for (int16_t k = 0; k < e->size; k++) {
+        if (e->state[k] == outside && !beyond(box, &e->center[k]) && wind_inside(tri, 3, &e->center[k]) != 0) {
             e->state[k] = unknown;
         }
     }

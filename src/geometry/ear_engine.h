@@ -13,10 +13,12 @@
 
 #include <cstdint>
 
+#include "geometry/terms.h"
 #include "geometry/vector.h"
 
-// Working storage for polygons of up to ear_capacity vertices, about 1.1 MB,
-// set up once; nothing is allocated per polygon or per cut.
+// Working storage for polygons of up to ear_capacity vertices, about 1.2 MB,
+// set up once; nothing is allocated per polygon or per cut. It must start
+// zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
 // Centroids on the polygon's boundary whose inside-test terms are kept.
 inline constexpr int ear_slots = 128;
@@ -24,6 +26,7 @@ inline constexpr int ear_slots = 128;
 struct EarEngine {
     int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
     int16_t head;  // vertex number of the vertex at index 0
+    int16_t size;  // count at ear_start: vertex numbers run below it
     // Vertices are numbered by their index at ear_start; the numbers of the
     // vertices still in the polygon keep their order.
     int16_t next[ear_capacity];
@@ -33,6 +36,7 @@ struct EarEngine {
     // Candidate memory, by the number of the candidate's first corner.
     uint8_t state[ear_capacity];
     int16_t blocker[ear_capacity];  // the vertex found inside, for blocked
+    uint8_t clear[ear_capacity];    // no vertex inside the triangle
     Vector center[ear_capacity];    // the centroid
     // Kept terms: for candidate owner[s], term[s][k] is poly_inside's term
     // for the edge from vertex k to the next one, at that candidate's
@@ -49,6 +53,7 @@ struct EarEngine {
     int16_t cut_a[ear_capacity];
     int16_t cut_c[ear_capacity];
     Vector vertex[ear_capacity];  // by number
+    AcosMemo memo;                // kept from polygon to polygon
 };
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);

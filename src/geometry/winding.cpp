@@ -120,12 +120,29 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v)
 
 // A point beyond the box on one side has all its rounded vectors strictly on
 // one side of an axis (signs are exact, 5. above): W = 0 and no exception.
+// Below the box, say: v.y < every corner's y, so every u.y = v.y - y_k is
+// negative, no edge crosses the ray and none passes through the origin.
+static float lo3(float a, float b, float c)
+{
+    const float m = a < b ? a : b;
+    return m < c ? m : c;
+}
+
+static float hi3(float a, float b, float c)
+{
+    const float m = a > b ? a : b;
+    return m > c ? m : c;
+}
+
+Box box_of(const Vector* tri)
+{
+    return {lo3(tri[0].x, tri[1].x, tri[2].x), hi3(tri[0].x, tri[1].x, tri[2].x), lo3(tri[0].y, tri[1].y, tri[2].y),
+            hi3(tri[0].y, tri[1].y, tri[2].y)};
+}
+
 int wind_triangle(const Vector* tri, const Vector* v)
 {
-    const float x = v->x;
-    const float y = v->y;
-    if ((x < tri[0].x && x < tri[1].x && x < tri[2].x) || (x > tri[0].x && x > tri[1].x && x > tri[2].x) ||
-        (y < tri[0].y && y < tri[1].y && y < tri[2].y) || (y > tri[0].y && y > tri[1].y && y > tri[2].y)) {
+    if (beyond(box_of(tri), v)) {
         return 0;
     }
     return wind_inside(tri, 3, v);

@@ -21,5 +21,17 @@ bool wind_usable(const Vector* p);
 // lies on a vertex or on an edge (as the test rounds it).
 int wind_inside(const Vector* poly, int16_t n, const Vector* v);
 
+// A triangle's bounding box. A point strictly beyond it on one side has all
+// its rounded vectors strictly on one side of an axis (signs are exact):
+// winding number 0 and no vertex or edge through it, so poly_inside gives 0.
+struct Box {
+    float lox, hix, loy, hiy;
+};
+Box box_of(const Vector* tri);
+inline bool beyond(const Box& b, const Vector* v)
+{
+    return v->x < b.lox || v->x > b.hix || v->y < b.loy || v->y > b.hiy;
+}
+
 // The same for a triangle, with its bounding box as a first, cheap reject.
 int wind_triangle(const Vector* tri, const Vector* v);
