@@ -84,6 +84,39 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
     EXPECT_LT(decided, checked);
 }
 
+// The three-sign triangle test gives the crossing count's answer, undecided
+// included, on small grids where corners coincide, triangles are flat and
+// points sit on corners, edges and their extensions; and off the grid.
+TEST(EarEngine, TriangleTestAgreesWithCrossingCount)
+{
+    shapes::Rng r{5};
+    int counts[3] = {0, 0, 0};  // undecided, outside, inside
+    for (int round = 0; round < 200000; round++) {
+        const int g = 1 + r.below(4);
+        const float f = round % 3 == 0 ? 0.37F : 1.0F;
+        Vector tri[3];
+        for (auto& t : tri) {
+            t = {f * static_cast<float>(r.below(g + 1)), f * static_cast<float>(r.below(g + 1)), 0.0F};
+        }
+        Vector v{f * static_cast<float>(r.below(g + 1)), f * static_cast<float>(r.below(g + 1)), 0.0F};
+        if (round % 4 == 0) {
+            v.x = v.x + static_cast<float>(r.range(-1, 1));
+            v.y = v.y + static_cast<float>(r.range(-1, 1));
+        } else if (round % 4 == 1) {
+            vect_add(&v, &v, &tri[r.below(3)]);
+            vect_scale(&v, 0.5F);
+        }
+        const int want = wind_inside(tri, 3, &v);
+        ASSERT_EQ(wind_in_triangle(tri, &v), want) << diff::hex(tri[0]) << diff::hex(tri[1]) << diff::hex(tri[2])
+                                                  << " at " << diff::hex(v);
+        ASSERT_EQ(wind_triangle(tri, &v), want);
+        counts[want + 1]++;
+    }
+    EXPECT_GT(counts[0], 1000);
+    EXPECT_GT(counts[1], 1000);
+    EXPECT_GT(counts[2], 1000);
+}
+
 // The count changed behind the engine's back: it hands over to the
 // reference rather than trusting its memory.
 TEST(EarEngine, ForeignCountGoesToReference)

@@ -36,6 +36,7 @@
 #include "geometry/ear_engine.h"
 
 #include <cstring>
+#include <limits>
 
 #include "geometry/terms.h"
 #include "geometry/triangulate.h"
@@ -65,6 +66,11 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->state[i] = unknown;
         e->clear[i] = 0;
         e->slot[i] = -1;
+        e->center[i] = Vector{0.0F, 0.0F, 0.0F};
+        e->wx[i] = std::numeric_limits<float>::quiet_NaN();
+        e->wy[i] = e->wx[i];
+        e->px[i] = poly[i].x;
+        e->py[i] = poly[i].y;
         e->vertex[i] = poly[i];
     }
     for (int16_t& o : e->owner) {
@@ -127,10 +133,19 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 
+// Sets candidate k's state, keeping the watched centroids in step.
+static void set_state(EarEngine* e, int16_t k, uint8_t state)
+{
+    e->state[k] = state;
+    const bool watch = state == outside;
+    e->wx[k] = watch ? e->center[k].x : std::numeric_limits<float>::quiet_NaN();
+    e->wy[k] = watch ? e->center[k].y : std::numeric_limits<float>::quiet_NaN();
+}
+
 // Forgets what is known of candidate k.
 static void forget(EarEngine* e, int16_t k)
 {
-    e->state[k] = unknown;
+    set_state(e, k, unknown);
     e->clear[k] = 0;
     if (e->slot[k] >= 0) {
         e->owner[e->slot[k]] = -1;
@@ -138,21 +153,37 @@ static void forget(EarEngine* e, int16_t k)
     }
 }
 
+// Blocks of this many vertices or centroids are first tested against a box
+// together, without branches; only a block with a point in the box is
+// looked at one by one.
+static constexpr int16_t block = 16;
+
 // The index of a vertex other than corners i, ib, ic that lies inside the
 // triangle, or -1. Any one will do: the candidate fails either way.
-static int16_t blocker_in(const Vector* poly, int16_t n, int16_t i, int16_t ib, int16_t ic, const Vector* tri)
+static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int16_t i, int16_t ib, int16_t ic,
+                          const Vector* tri)
 {
     const Box box = box_of(tri);
-    for (int16_t j = 0; j < n; j++) {
-        if (beyond(box, &poly[j]) || j == i || j == ib || j == ic) {
+    for (int16_t j0 = 0; j0 < n; j0 = static_cast<int16_t>(j0 + block)) {
+        const int16_t j1 = n - j0 < block ? n : static_cast<int16_t>(j0 + block);
+        int any = 0;
+        for (int16_t j = j0; j < j1; j++) {
+            any |= in_box(box, e->px[j], e->py[j]);
+        }
+        if (any == 0) {
             continue;
         }
-        int w = wind_inside(tri, 3, &poly[j]);
-        if (w == undecided) {
-            w = poly_inside(tri, 3, &poly[j]);
-        }
-        if (w == 1) {
-            return j;
+        for (int16_t j = j0; j < j1; j++) {
+            if (in_box(box, e->px[j], e->py[j]) == 0 || j == i || j == ib || j == ic) {
+                continue;
+            }
+            int w = wind_in_triangle(tri, &poly[j]);
+            if (w == undecided) {
+                w = poly_inside(tri, 3, &poly[j]);
+            }
+            if (w == 1) {
+                return j;
+            }
         }
     }
     return -1;
@@ -180,13 +211,13 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     const bool usable = wind_usable(&center);
     const int w = usable ? wind_inside(poly, n, &center) : undecided;
     if (w == 0) {
-        e->state[a] = outside;  // holds until a cut covers the centroid
+        set_state(e, a, outside);  // holds until a cut covers the centroid
         return false;
     }
     if (e->clear[a] == 0) {
-        const int16_t j = blocker_in(poly, n, i, ib, ic, tri);
+        const int16_t j = blocker_in(e, poly, n, i, ib, ic, tri);
         if (j >= 0) {
-            e->state[a] = blocked;
+            set_state(e, a, blocked);
             e->blocker[a] = e->number[j];
             return false;
         }
@@ -195,7 +226,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     if (w == undecided) {
         const int r = usable ? kept_inside(e, poly, n, a, &center) : poly_inside(poly, n, &center);
         if (r == 0) {
-            e->state[a] = unknown;
+            set_state(e, a, unknown);
             return false;
         }
     }
@@ -210,6 +241,8 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     const int16_t c = e->next[b];
     std::memmove(&poly[ib], &poly[ib + 1], sizeof(Vector) * static_cast<size_t>(n - 1 - ib));
     std::memmove(&e->number[ib], &e->number[ib + 1], sizeof(int16_t) * static_cast<size_t>(n - 1 - ib));
+    std::memmove(&e->px[ib], &e->px[ib + 1], sizeof(float) * static_cast<size_t>(n - 1 - ib));
+    std::memmove(&e->py[ib], &e->py[ib + 1], sizeof(float) * static_cast<size_t>(n - 1 - ib));
     e->gone[b] = 1;
     e->next[a] = c;
     e->prev[c] = a;
@@ -224,11 +257,22 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     e->cut_a[e->cuts] = a;
     e->cut_c[e->cuts] = c;
     e->cuts++;
-    // Gone vertices were forgotten, so only candidates still there match.
+    // Only watched centroids (state outside) can be in the box; gone
+    // vertices were forgotten.
     const Box box = box_of(tri);
-    for (int16_t k = 0; k < e->size; k++) {
-        if (e->state[k] == outside && !beyond(box, &e->center[k]) && wind_inside(tri, 3, &e->center[k]) != 0) {
-            e->state[k] = unknown;
+    for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
+        const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
+        int any = 0;
+        for (int16_t k = k0; k < k1; k++) {
+            any |= in_box(box, e->wx[k], e->wy[k]);
+        }
+        if (any == 0) {
+            continue;
+        }
+        for (int16_t k = k0; k < k1; k++) {
+            if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
+                set_state(e, k, unknown);
+            }
         }
     }
     e->n = static_cast<int16_t>(n - 1);

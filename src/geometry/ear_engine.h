@@ -38,6 +38,13 @@ struct EarEngine {
     int16_t blocker[ear_capacity];  // the vertex found inside, for blocked
     uint8_t clear[ear_capacity];    // no vertex inside the triangle
     Vector center[ear_capacity];    // the centroid
+    // The same centroid's x and y while state is outside, else NaN (which
+    // no box contains), laid out for a loop without branches.
+    float wx[ear_capacity];
+    float wy[ear_capacity];
+    // x and y of the vertex at each index, moved along with the buffer.
+    float px[ear_capacity];
+    float py[ear_capacity];
     // Kept terms: for candidate owner[s], term[s][k] is poly_inside's term
     // for the edge from vertex k to the next one, at that candidate's
     // centroid.

@@ -28,10 +28,22 @@ struct Box {
     float lox, hix, loy, hiy;
 };
 Box box_of(const Vector* tri);
+// Without short cuts: four compares and no branch to mispredict.
 inline bool beyond(const Box& b, const Vector* v)
 {
-    return v->x < b.lox || v->x > b.hix || v->y < b.loy || v->y > b.hiy;
+    return static_cast<bool>(static_cast<int>(v->x < b.lox) | static_cast<int>(v->x > b.hix) |
+                             static_cast<int>(v->y < b.loy) | static_cast<int>(v->y > b.hiy));
 }
+
+// !beyond for a point (x, y), as an integer; 0 for NaN.
+inline int in_box(const Box& b, float x, float y)
+{
+    return static_cast<int>(x >= b.lox) & static_cast<int>(x <= b.hix) & static_cast<int>(y >= b.loy) &
+           static_cast<int>(y <= b.hiy);
+}
+
+// wind_inside(tri, 3, v), by three sign tests instead of a crossing count.
+int wind_in_triangle(const Vector* tri, const Vector* v);
 
 // The same for a triangle, with its bounding box as a first, cheap reject.
 int wind_triangle(const Vector* tri, const Vector* v);
