@@ -35,6 +35,7 @@
 //   until k is forgotten, so this holds from the test on.
 #include "geometry/ear_engine.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -66,6 +67,7 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->state[i] = unknown;
         e->clear[i] = 0;
         e->slot[i] = -1;
+        e->lit_step[i] = 0;
         e->center[i] = Vector{0.0F, 0.0F, 0.0F};
         e->wx[i] = std::numeric_limits<float>::quiet_NaN();
         e->wy[i] = e->wx[i];
@@ -87,50 +89,112 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 // The same threshold as poly_inside's: this ten-decimal double.
 static constexpr double inside_threshold = 3.1415926535;
 
-// poly_inside(poly, n, v) for the centroid v of candidate a, from the terms
-// kept for it, computing only those not kept. With z = 0 and v usable, x
-// and y of every term and of the sum are +-0 (winding.cpp, 1.), so the sum
-// is its z alone, added in edge order from 0 as poly_inside adds it, and its
-// length is that z's magnitude, as vect_mag finds it.
-static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v)
+// A slot holding candidate a's terms for its centroid v, filled now if it
+// had none; -1 when every slot serves this step already (taking one would
+// only cost a refill later).
+static int16_t ready_slot(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v)
 {
     int16_t s = e->slot[a];
-    if (s < 0) {
-        // A slot that is free or was not used in this step; when every slot
-        // serves this step, taking one would only cost a refill later.
-        for (int16_t m = 0; m < ear_slots && s < 0; m++) {
-            const auto q = static_cast<int16_t>((e->clock + m) % ear_slots);
-            if (e->owner[q] < 0 || e->used[q] != e->steps) {
-                s = q;
-            }
-        }
-        if (s < 0) {
-            return poly_inside(poly, n, v);
-        }
-        e->clock = static_cast<int16_t>((s + 1) % ear_slots);
-        if (e->owner[s] >= 0) {
-            e->slot[e->owner[s]] = -1;
-        }
-        e->owner[s] = a;
-        e->slot[a] = s;
-        edge_terms(poly, n, v, e->number, e->term[s], &e->memo);
-        e->synced[s] = e->cuts;
+    if (s >= 0) {
+        return s;
     }
-    // Each cut since the last visit changed one edge; later cuts overwrite.
+    for (int16_t m = 0; m < ear_slots && s < 0; m++) {
+        const auto q = static_cast<int16_t>((e->clock + m) % ear_slots);
+        if (e->owner[q] < 0 || e->used[q] != e->steps) {
+            s = q;
+        }
+    }
+    if (s < 0) {
+        return -1;
+    }
+    e->clock = static_cast<int16_t>((s + 1) % ear_slots);
+    if (e->owner[s] >= 0) {
+        e->slot[e->owner[s]] = -1;
+    }
+    e->owner[s] = a;
+    e->slot[a] = s;
+    edge_terms(poly, n, v, e->number, e->term[s], &e->memo);
+    e->synced[s] = e->cuts;
+    return s;
+}
+
+// Brings slot s up to date for centroid v: each cut since it was last used
+// changed one edge, the one from cut_a; later cuts overwrite earlier ones.
+static void catch_up(EarEngine* e, int16_t s, const Vector* v)
+{
     for (int16_t q = e->synced[s]; q < e->cuts; q++) {
         const int16_t k = e->cut_a[q];
         e->term[s][k] = edge_term(&e->vertex[k], &e->vertex[e->cut_c[q]], v);
     }
     e->synced[s] = e->cuts;
     e->used[s] = e->steps;
-    const float* t = e->term[s];
-    float z = 0.0F;
-    for (int16_t j = 0; j < n; j++) {
-        z = z + t[e->number[j]];
-    }
+}
+
+// poly_inside's outcome from the z of its sum: with z = 0 and v usable, x
+// and y of every term and of the sum are +-0 (winding.cpp, 1.), so the
+// sum's length is |z|, as vect_mag finds it.
+static int outcome(float z)
+{
     Vector sum;
     vect_init(&sum, 0.0F, 0.0F, z);
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
+}
+
+// Companions summed along with the candidate asked for: the sums are chains
+// of dependent additions, and four independent chains cost about what one
+// does.
+static constexpr int group = 4;
+// How far ahead in the search companions are looked for.
+static constexpr int16_t reach = 64;
+
+// poly_inside(poly, n, v) for the centroid v of candidate a, the i-th of
+// this step's search, from the terms kept for it. Each sum adds the terms in
+// edge order from edge 0, as poly_inside adds them. Candidates a little
+// further on whose answer also needs a kept sum (a slot, a clear triangle,
+// no answer yet) are summed in the same pass, and their answers kept for
+// the rest of this step, in which the polygon does not change.
+static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16_t i, const Vector* v)
+{
+    if (e->lit_step[a] == e->steps) {
+        return e->lit[a];
+    }
+    const int16_t s = ready_slot(e, poly, n, a, v);
+    if (s < 0) {
+        return poly_inside(poly, n, v);
+    }
+    catch_up(e, s, v);
+    int16_t keys[group] = {a, a, a, a};
+    const float* t[group] = {e->term[s], e->term[s], e->term[s], e->term[s]};
+    int g = 1;
+    int16_t k = e->next[a];
+    for (int16_t m = static_cast<int16_t>(i + 1); m < n && m <= i + reach && g < group; m++, k = e->next[k]) {
+        const int16_t q = e->slot[k];
+        if (q >= 0 && e->state[k] == unknown && e->clear[k] == 1 && e->lit_step[k] != e->steps) {
+            catch_up(e, q, &e->center[k]);
+            keys[g] = k;
+            t[g] = e->term[q];
+            g++;
+        }
+    }
+    float z[group] = {0.0F, 0.0F, 0.0F, 0.0F};
+    if (g == 1) {
+        for (int16_t j = 0; j < n; j++) {
+            z[0] = z[0] + t[0][e->number[j]];
+        }
+    } else {
+        for (int16_t j = 0; j < n; j++) {
+            const int16_t r = e->number[j];
+            z[0] = z[0] + t[0][r];
+            z[1] = z[1] + t[1][r];
+            z[2] = z[2] + t[2][r];
+            z[3] = z[3] + t[3][r];
+        }
+    }
+    for (int m = 0; m < g; m++) {
+        e->lit[keys[m]] = static_cast<uint8_t>(outcome(z[m]));
+        e->lit_step[keys[m]] = e->steps;
+    }
+    return e->lit[a];
 }
 
 // Sets candidate k's state, keeping the watched centroids in step.
@@ -153,10 +217,26 @@ static void forget(EarEngine* e, int16_t k)
     }
 }
 
-// Blocks of this many vertices or centroids are first tested against a box
-// together, without branches; only a block with a point in the box is
-// looked at one by one.
-static constexpr int16_t block = 16;
+// Blocks of this many vertices or centroids are tested against a box
+// together, without branches, into a mask; only the points in the box are
+// then looked at one by one.
+static constexpr int16_t block = 32;
+
+static uint32_t in_box_mask(const Box& box, const float* x, const float* y, int16_t k0, int16_t k1)
+{
+    int any = 0;
+    for (int16_t k = k0; k < k1; k++) {
+        any |= in_box(box, x[k], y[k]);
+    }
+    if (any == 0) {
+        return 0;  // the common case, in a loop the compiler vectorises
+    }
+    uint32_t m = 0;
+    for (int16_t k = k0; k < k1; k++) {
+        m |= static_cast<uint32_t>(in_box(box, x[k], y[k])) << (k - k0);
+    }
+    return m;
+}
 
 // The index of a vertex other than corners i, ib, ic that lies inside the
 // triangle, or -1. Any one will do: the candidate fails either way.
@@ -166,15 +246,9 @@ static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int
     const Box box = box_of(tri);
     for (int16_t j0 = 0; j0 < n; j0 = static_cast<int16_t>(j0 + block)) {
         const int16_t j1 = n - j0 < block ? n : static_cast<int16_t>(j0 + block);
-        int any = 0;
-        for (int16_t j = j0; j < j1; j++) {
-            any |= in_box(box, e->px[j], e->py[j]);
-        }
-        if (any == 0) {
-            continue;
-        }
-        for (int16_t j = j0; j < j1; j++) {
-            if (in_box(box, e->px[j], e->py[j]) == 0 || j == i || j == ib || j == ic) {
+        for (uint32_t m = in_box_mask(box, e->px, e->py, j0, j1); m != 0; m &= m - 1) {
+            const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
+            if (j == i || j == ib || j == ic) {
                 continue;
             }
             int w = wind_in_triangle(tri, &poly[j]);
@@ -224,7 +298,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         e->clear[a] = 1;
     }
     if (w == undecided) {
-        const int r = usable ? kept_inside(e, poly, n, a, &center) : poly_inside(poly, n, &center);
+        const int r = usable ? kept_inside(e, poly, n, a, i, &center) : poly_inside(poly, n, &center);
         if (r == 0) {
             set_state(e, a, unknown);
             return false;
@@ -262,15 +336,9 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     const Box box = box_of(tri);
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
         const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
-        int any = 0;
-        for (int16_t k = k0; k < k1; k++) {
-            any |= in_box(box, e->wx[k], e->wy[k]);
-        }
-        if (any == 0) {
-            continue;
-        }
-        for (int16_t k = k0; k < k1; k++) {
-            if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
+        for (uint32_t m = in_box_mask(box, e->wx, e->wy, k0, k1); m != 0; m &= m - 1) {
+            const auto k = static_cast<int16_t>(k0 + std::countr_zero(m));
+            if (wind_in_triangle(tri, &e->center[k]) != 0) {
                 set_state(e, k, unknown);
             }
         }

@@ -49,6 +49,8 @@ struct EarEngine {
     // for the edge from vertex k to the next one, at that candidate's
     // centroid.
     int16_t slot[ear_capacity];  // by candidate; -1: none
+    int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit
+    uint8_t lit[ear_capacity];       // that sum's answer
     int16_t owner[ear_slots];    // -1: free
     int16_t synced[ear_slots];   // cuts whose changed edge the slot has seen
     int32_t used[ear_slots];     // the step that last used the slot
