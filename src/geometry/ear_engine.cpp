@@ -22,9 +22,19 @@
 //     the boundary) depends on the order and rounding of every term, so it
 //     is found again on every visit; but each term belongs to one edge, and
 //     only the edge from A changed, so a few such centroids keep their terms
-//     and only the sum is redone.
+//     and only the sum is redone. Such a centroid lies on a straight edge or
+//     vertex far more often than not, where the exact angle sum is exactly
+//     pi and the float sum lands within a few units in the last place of
+//     the threshold: no error bound can decide it, only every term's bits.
+//     The terms come from one pass over the polygon (terms.cpp), with an
+//     arc cosine memo, and the sums of a few such candidates are added in
+//     one pass (four independent chains of additions cost about one).
 // The candidates keyed by A and by the vertex before A get new corners and
 // are forgotten; the one keyed by B is gone.
+//
+// Both tests must pass and both are pure, so the engine may run them in
+// either order: a centroid that needs the literal sum gets the cheap vertex
+// test first, and once a triangle is found clear it stays clear.
 //
 // Invariant kept between calls, for every vertex k still in the polygon:
 //   state[k] == outside: poly_inside(poly, n, centroid of k's candidate) is 0;

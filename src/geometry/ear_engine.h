@@ -20,8 +20,12 @@
 // set up once; nothing is allocated per polygon or per cut. It must start
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
-// Centroids on the polygon's boundary whose inside-test terms are kept.
-inline constexpr int ear_slots = 128;
+// Centroids on the polygon's boundary whose inside-test terms are kept. A
+// test build sets a tiny count, to run out of slots all the time.
+#ifndef TRIFILL_EAR_SLOTS
+#define TRIFILL_EAR_SLOTS 128
+#endif
+inline constexpr int ear_slots = TRIFILL_EAR_SLOTS;
 
 struct EarEngine {
     int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
