@@ -177,7 +177,7 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, i
     const float* t[group] = {e->term[s], e->term[s], e->term[s], e->term[s]};
     int g = 1;
     int16_t k = e->next[a];
-    for (int16_t m = static_cast<int16_t>(i + 1); m < n && m <= i + reach && g < group; m++, k = e->next[k]) {
+    for (auto m = static_cast<int16_t>(i + 1); m < n && m <= i + reach && g < group; m++, k = e->next[k]) {
         const int16_t q = e->slot[k];
         if (q >= 0 && e->state[k] == unknown && e->clear[k] == 1 && e->lit_step[k] != e->steps) {
             catch_up(e, q, &e->center[k]);

@@ -77,6 +77,22 @@ static int orient(float x, float y, const Vector* a, const Vector* b)
     return static_cast<int>(l > r) - static_cast<int>(l < r);
 }
 
+// Adds the crossing of edge a-b, which crosses the line u.y = 0 (upward
+// when up), to *w; false when it passes through the origin.
+static bool cross_ray(float x, float y, const Vector* a, const Vector* b, bool up, int* w)
+{
+    if (x > a->x && x > b->x) {
+        *w += up ? 1 : -1;
+        return true;
+    }
+    if (x < a->x && x < b->x) {
+        return true;
+    }
+    const int d = orient(x, y, a, b);
+    *w += up ? static_cast<int>(d > 0) : -static_cast<int>(d < 0);
+    return d != 0;
+}
+
 // The winding number of the chain u_k around the origin, counted as
 // crossings of the ray from the origin along +x. With p_k = (u_k.y > 0),
 // edge a-b crosses the line u.y = 0 upward when !p_a && p_b (u_a.y <= 0 <
@@ -105,16 +121,8 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v)
                 return undecided;
             }
         }
-        if (pa != pb) {
-            if (x > a->x && x > b->x) {
-                w += pb ? 1 : -1;
-            } else if (!(x < a->x && x < b->x)) {
-                const int d = orient(x, y, a, b);
-                if (d == 0) {
-                    return undecided;  // on the edge
-                }
-                w += pb ? static_cast<int>(d > 0) : -static_cast<int>(d < 0);
-            }
+        if (pa != pb && !cross_ray(x, y, a, b, pb, &w)) {
+            return undecided;  // on the edge
         }
         a = b;
         pa = pb;
