@@ -1,6 +1,8 @@
 // The engine against remove_triangle, triangle by triangle, bit for bit.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <string>
 
 #include "diff.h"
@@ -53,6 +55,9 @@ TEST(EarEngine, HandPickedPolygons)
 // silent on vertices and edges. Points on a fine grid hit both often.
 TEST(EarEngine, WindingAgreesWithInsideTest)
 {
+#if FLT_EVAL_METHOD != 0
+    GTEST_SKIP() << "float expressions are evaluated wider here; the engine cuts with remove_triangle";
+#endif
     shapes::Rng r{7};
     int decided = 0;
     int checked = 0;

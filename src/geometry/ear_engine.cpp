@@ -62,6 +62,12 @@ static constexpr float one_third = 0.33333334F;
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 {
     e->n = -1;
+#if FLT_EVAL_METHOD != 0
+    // Float expressions evaluated wider than float (the x87 registers of
+    // 32-bit x86): the shortcuts' float locals are not reliably rounded
+    // there, so remove_triangle cuts every polygon.
+    return;
+#endif
     if (polysize < 0 || polysize >= ear_capacity) {
         return;
     }
