@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/acos.h"
 #include "geometry/extended.h"
 
 float edge_term(const Vector* a, const Vector* b, const Vector* v)
@@ -67,7 +68,7 @@ inline float arc_cos(float c, AcosMemo* memo)
     if (memo->key[h] == (bits ^ one_bits)) {
         return memo->angle[h];
     }
-    const auto a = static_cast<float>(std::acos(static_cast<double>(c)));
+    const float a = acos_rounded(c);
     memo->key[h] = bits ^ one_bits;
     memo->angle[h] = a;
     return a;
