@@ -61,11 +61,12 @@ Reading reference_reading(const std::string& text, int16_t dimension_code, std::
     return out;
 }
 
-Reading program_reading(const std::string& text, int16_t dimension_code)
+Reading program_reading(const std::string& text, int16_t dimension_code, std::size_t chunk)
 {
     static Vector v[max_vertices + 1];
     auto in = std::make_unique<Input>();
     input_open_memory(in.get(), text.data(), text.size());
+    in->chunk = chunk;
     Token t{};
     Reading out;
     int16_t n = 0;
@@ -524,7 +525,16 @@ TEST(ReaderEquivalence, RandomDrawings)
         for (const int16_t dim : {int16_t{30}, int16_t{20}}) {
             std::string broken;
             const Reading want = reference_reading(text, dim, &broken);
-            ASSERT_TRUE(agree(program_reading(text, dim), want, broken)) << "seed " << seed << ", code " << dim;
+            // Every fourth drawing also in small refills, which split every
+            // token, line and scan step somewhere.
+            const std::size_t small = 1 + seed % 13;
+            for (const std::size_t chunk : {Input::block_size, small}) {
+                if (chunk == small && seed % 4 != 0) {
+                    continue;
+                }
+                ASSERT_TRUE(agree(program_reading(text, dim, chunk), want, broken))
+                    << "seed " << seed << ", code " << dim << ", chunk " << chunk;
+            }
             count(want, &vertices, &limits);
         }
     }

@@ -111,6 +111,15 @@ TEST(ReadPolyline, Polygons)
              "0\nSEQEND\n" + tail, 30, ""},
         {"control bytes are part of a token", head + "0\nPOLYLINE\x01\n\x1f" + vertex("10\n1\n30\n2\n") +
              "0\nSEQEND\n" + tail, 30, ""},
+        {"keywords after tabs, vertical tabs and form feeds", head + "0\nTEXT\n1\nA\tPOLYLINE\v" +
+             vertex("10\n1\n30\n2\n") + "0\fSEQEND\n" + tail, 30, "(1,2)"},
+        {"ENTITIES as the input's first bytes", "ENTITIES\n" + two_vertices + tail, 30, "(1.5,7) (4,2)"},
+        {"words that begin like keywords", head + "0\nTEXT\n1\nPLINE POLYLINES SEQ ENDSECTION E P S V\n" +
+             "0\nPOLYLINE\n0\nVERTEXES\n" + vertex("10\n1\n30\n2\n") + "0\nSEQENDS\n0\nSEQEND\n" + tail, 30,
+         "(1,2)"},
+        {"keywords after a NUL, a control byte or a byte above 127 are no keywords",
+         head + "1\n" + std::string(1, '\0') + "POLYLINE\n1\n\x01POLYLINE\n1\n\xc5POLYLINE\n1\n\x1f" + "ENDSEC\n" +
+             tail, 30, ""},
         {"NUL inside a passed-over value line", head + polyline(vertex("8\nA" + std::string(1, '\0') + "B\n10\n1\n30\n2\n")) +
              tail, 30, "(1,2)"},
     };

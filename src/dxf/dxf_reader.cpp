@@ -90,6 +90,32 @@ static bool read_token(Input* in, Token* t)
     return true;
 }
 
+// Reads the next token that may be a keyword, passing over whole runs of
+// tokens that cannot be: those whose first byte is no E, P, S or V. False
+// at the end of the input. The next unread byte is always where a token may
+// start: right after a token, a line end or the start of the input.
+static bool read_candidate(Input* in, Token* t)
+{
+    in->cr_pending = false;
+    bool after_space = true;
+    for (;;) {
+        const char* q = find_keyword_start(in->p, in->end, after_space);
+        if (q != in->end) {
+            in->p = q;
+            return read_token(in, t);
+        }
+        // Nothing in the block: all of it is passed over, and whether a
+        // token may start after it is all that is kept.
+        if (q != in->p) {
+            after_space = space_before(q);
+        }
+        in->p = q;
+        if (!input_more(in)) {
+            return false;
+        }
+    }
+}
+
 // At least one unread byte is buffered; false at the end of the input.
 static bool have_byte(Input* in)
 {
@@ -182,7 +208,7 @@ void check_text(Input* fp_in)
 void find_entities(Input* fp_in, Token* string)
 {
     do {
-        if (!read_token(fp_in, string)) {
+        if (!read_candidate(fp_in, string)) {
             throw RunError{"Unexpected end of input: no ENTITIES section"};
         }
     } while (!is(string, "ENTITIES"));
@@ -191,7 +217,7 @@ void find_entities(Input* fp_in, Token* string)
 bool next_polyline(Input* fp_in, Token* string)
 {
     for (;;) {
-        if (!read_token(fp_in, string)) {
+        if (!read_candidate(fp_in, string)) {
             throw RunError{"Unexpected end of input: the ENTITIES section has no ENDSEC"};
         }
         if (is(string, "POLYLINE")) {
@@ -373,7 +399,7 @@ void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, in
     input_mark(fp_in, mark_polyline);
     *polysize = 0;
     for (;;) {
-        if (!read_token(fp_in, string)) {
+        if (!read_candidate(fp_in, string)) {
             throw RunError{"Unexpected end of input: the POLYLINE at line " +
                            std::to_string(input_mark_line(fp_in, mark_polyline)) + " has no SEQEND"};
         }
