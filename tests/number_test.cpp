@@ -114,9 +114,23 @@ void expect_reads_as_reference(const std::string& text)
     // The quick reading, which ends at a line end, agrees where it answers.
     const std::string line = text + "\r\n" + std::string(8, 'x');
     float g = 42.0F;
-    if (read_plain_number(line.data(), line.data() + text.size(), &g)) {
+    const bool plain = read_plain_number(line.data(), line.data() + text.size(), &g);
+    if (plain) {
         ASSERT_EQ(want.result, NumberRead::ok) << '"' << text << '"';
         ASSERT_EQ(bits(g), want.value_bits) << '"' << text << '"';
+    }
+    // The reading of a whole line takes exactly what the quick reading
+    // takes, up to the line end, LF or CR, and nothing when more follows.
+    for (const char* end : {"\r\n", "\n", "\r", "x\n", " \n", "e1\n"}) {
+        const std::string l = text + end + std::string(8, 'x');
+        float h = 42.0F;
+        const char* at = read_plain_line(l.data(), &h);
+        const bool whole = end[0] == '\r' || end[0] == '\n';
+        ASSERT_EQ(at != nullptr, plain && whole) << '"' << text << "\", " << (end[0] == 'x');
+        if (at != nullptr) {
+            ASSERT_EQ(at, l.data() + text.size()) << '"' << text << '"';
+            ASSERT_EQ(bits(h), bits(g)) << '"' << text << '"';
+        }
     }
 }
 

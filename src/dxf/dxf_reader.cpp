@@ -290,7 +290,11 @@ static const char* past_line_end(const Input* in, const char* c)
 // and read_line again give: the code, and the value line in [*s, *e). When
 // the group has any other shape nothing is taken and the result is false.
 // A code 0 takes only its own line: the next entity's name is a token.
-static bool quick_group(Input* in, float* code, const char** s, const char** e)
+// For a code that is one of the two wanted ones (-1: none), a value line
+// that is a plain number is read at once, in the pass that finds its end:
+// then *value holds what wanted_value would give and *have_value is set.
+static bool quick_group(Input* in, int want_a, int want_b, float* code, const char** s, const char** e,
+                        float* value, bool* have_value)
 {
     const char* q = in->p;
     if (in->cr_pending && *q == '\n') {
@@ -312,11 +316,20 @@ static bool quick_group(Input* in, float* code, const char** s, const char** e)
     if (q == nullptr) {
         return false;
     }
-    const char* value_end = nullptr;
+    *have_value = false;
     if (v != 0) {
-        value_end = find_line_end(q);
+        const char* value_end = nullptr;
+        if (v == want_a || v == want_b) {
+            // The line is the number alone when the number ends at a line end.
+            value_end = read_plain_line(q, value);
+            *have_value = value_end != nullptr;
+        }
+        if (value_end == nullptr) {
+            value_end = find_line_end(q);
+        }
         const char* next = past_line_end(in, value_end);
         if (next == nullptr) {
+            *have_value = false;
             return false;
         }
         *s = q;
@@ -363,7 +376,10 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
     const char* e = nullptr;
     for (;;) {
         float code = 0.0F;
-        const bool quick = quick_group(in, &code, &s, &e);
+        float value = 0.0F;
+        bool have_value = false;
+        const bool quick = quick_group(in, have_x ? -1 : 10, have_x || !have_y_early ? dimension_code : -1, &code,
+                                       &s, &e, &value, &have_value);
         if (!quick) {
             read_code(in, &code);
         }
@@ -378,15 +394,15 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
                            std::to_string(input_mark_line(in, mark_vertex))};
         }
         if (code == 10.0F && !have_x) {
-            x = wanted_value(in, s, e);
+            x = have_value ? value : wanted_value(in, s, e);
             have_x = true;
         } else if (code == dim) {
             if (have_x) {
-                y = wanted_value(in, s, e);
+                y = have_value ? value : wanted_value(in, s, e);
                 break;
             }
             if (!have_y_early) {
-                y_early = wanted_value(in, s, e);
+                y_early = have_value ? value : wanted_value(in, s, e);
                 have_y_early = true;
             }
         }

@@ -159,7 +159,10 @@ static const char* digits_at(const char* q, uint64_t* w)
     }
 }
 
-bool read_plain_number(const char* s, const char* e, float* out)
+// The plain shape at s, an optional minus sign and digits with at most one
+// point: returns the byte after it, and *ok with the value in *out when the
+// shortcut holds.
+static const char* plain_value(const char* s, bool* ok, float* out)
 {
     const char* q = s;
     const bool neg = *q == '-';
@@ -176,16 +179,40 @@ bool read_plain_number(const char* s, const char* e, float* out)
         frac = q - f;
         digits += frac;
     }
-    // No exponent, no blanks, no more than fits in w: otherwise read_number.
+    // No more than fits in w: otherwise read_number.
     double d = 0.0;
-    if (q != e || digits == 0 || digits > 19 || !read_exact(neg, w, static_cast<int>(-frac), &d)) {
+    *ok = digits != 0 && digits <= 19 && read_exact(neg, w, static_cast<int>(-frac), &d);
+    if (*ok) {
+        // At most 19 digits and no exponent: at most 10^19, far inside the
+        // float range.
+        const auto f = static_cast<float>(d);
+        *out = f == 0.0F ? 0.0F : f;
+    }
+    return q;
+}
+
+bool read_plain_number(const char* s, const char* e, float* out)
+{
+    bool ok = false;
+    float f = 0.0F;
+    // No exponent, no blanks: the number must end where the text does.
+    if (plain_value(s, &ok, &f) != e || !ok) {
         return false;
     }
-    // At most 19 digits and no exponent: at most 10^19, far inside the
-    // float range.
-    const auto f = static_cast<float>(d);
-    *out = f == 0.0F ? 0.0F : f;
+    *out = f;
     return true;
+}
+
+const char* read_plain_line(const char* s, float* out)
+{
+    bool ok = false;
+    float f = 0.0F;
+    const char* q = plain_value(s, &ok, &f);
+    if (!ok || (*q != '\r' && *q != '\n')) {
+        return nullptr;
+    }
+    *out = f;
+    return q;
 }
 
 // The digits of [q, e) with at most one point: their integer in *w (exact
