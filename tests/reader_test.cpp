@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,6 +175,32 @@ TEST(ReadPolyline, Failures)
     for (const auto& c : cases) {
         for (const std::size_t chunk : chunks) {
             EXPECT_EQ(read_all(c.text, 30, chunk).error, c.message) << c.what << ", chunk " << chunk;
+        }
+    }
+}
+
+// Line numbers after long runs of every kind of line end, blank lines and
+// CR CR LF among them, whatever the refills: the number named is the one
+// counted here, a line end at a time.
+TEST(ReadPolyline, LineNumbersOverMixedLineEnds)
+{
+    std::mt19937 rng(3);
+    const char* const ends[] = {"\n", "\r\n", "\r", "\r\r\n", "\n\r", "\n\n"};
+    for (int i = 0; i < 40; i++) {
+        std::string text = "0\nSECTION\n";
+        const int lines = 1 + static_cast<int>(rng() % 3000);
+        for (int k = 0; k < lines; k++) {
+            text += std::string(rng() % 40, 'x') + ends[rng() % std::size(ends)];
+        }
+        text += "ENTITIES\n0\nPOLYLINE\n0\nVERTEX\n10\n";
+        long line = 1;
+        for (std::size_t k = 0; k < text.size(); k++) {
+            line += text[k] == '\r' || (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) ? 1 : 0;
+        }
+        text += "1x\n30\n1\n0\nSEQEND\n" + tail;
+        for (const std::size_t chunk : {Input::block_size, std::size_t{1} + rng() % 5000}) {
+            EXPECT_EQ(read_all(text, 30, chunk).error, "Line " + std::to_string(line) + ": expected a number, found '1x'")
+                << i << ", chunk " << chunk;
         }
     }
 }
