@@ -237,4 +237,40 @@ TEST(ReadNumber, ShortcutEdgesAgreeWithFromChars)
     }
 }
 
+// The quick reading answers for every plain text of up to 15 digits (below
+// 10^15 < 2^53, so the shortcut holds), every length of integer and
+// fraction among them (one word, two words, a point at either end of a
+// word), and answers as the full reading does.
+TEST(ReadNumber, QuickReadingAnswersPlainTexts)
+{
+    std::mt19937 rng(11);
+    for (int whole = 0; whole <= 10; whole++) {
+        for (int frac = 0; frac <= 9; frac++) {
+            if (whole + frac == 0 || whole + frac > 15) {
+                continue;
+            }
+            for (int i = 0; i < 50; i++) {
+                std::string t = rng() % 2 == 0 ? "-" : "";
+                for (int k = 0; k < whole; k++) {
+                    t += static_cast<char>('0' + rng() % 10);
+                }
+                if (frac > 0 || rng() % 2 == 0) {
+                    t += '.';
+                }
+                for (int k = 0; k < frac; k++) {
+                    t += static_cast<char>('0' + rng() % 10);
+                }
+                const std::string line = t + "\r\n" + std::string(8, 'x');
+                float f = 42.0F;
+                ASSERT_TRUE(read_plain_number(line.data(), line.data() + t.size(), &f)) << '"' << t << '"';
+                float g = 43.0F;
+                ASSERT_EQ(read_number(t.data(), t.data() + t.size(), &g), NumberRead::ok) << '"' << t << '"';
+                ASSERT_EQ(bits(f), bits(g)) << '"' << t << '"';
+                ASSERT_EQ(read_plain_line(line.data(), &f), line.data() + t.size()) << '"' << t << '"';
+                ASSERT_EQ(bits(f), bits(g)) << '"' << t << '"';
+            }
+        }
+    }
+}
+
 }  // namespace
