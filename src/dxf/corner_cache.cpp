@@ -27,6 +27,29 @@ static std::size_t put_group(char* out, char code, float value)
     return n;
 }
 
+// A corner not in the table: its lines are written, and kept when short
+// enough. Out of line, so that a hit does not pay for the registers a miss
+// needs.
+[[gnu::noinline]] static std::size_t corner_miss(CornerCache::Entry* x, char* out, const Vector* v,
+                                                 std::size_t* at_y, std::size_t* at_z)
+{
+    std::size_t n = put_group(out, '1', v->x);
+    *at_y = n;
+    n += put_group(out + n, '2', v->y);
+    *at_z = n;
+    n += put_group(out + n, '3', v->z);
+    if (n <= CornerCache::text_size) {
+        std::memcpy(x->text, out, CornerCache::text_size);
+        x->x = std::bit_cast<uint32_t>(v->x);
+        x->y = std::bit_cast<uint32_t>(v->y);
+        x->z = std::bit_cast<uint32_t>(v->z);
+        x->len = static_cast<uint8_t>(n);
+        x->at_y = static_cast<uint8_t>(*at_y);
+        x->at_z = static_cast<uint8_t>(*at_z);
+    }
+    return n;
+}
+
 std::size_t put_corner(CornerCache* c, char* out, int i, const Vector* v)
 {
     const auto bx = std::bit_cast<uint32_t>(v->x);
@@ -44,20 +67,7 @@ std::size_t put_corner(CornerCache* c, char* out, int i, const Vector* v)
         at_y = x.at_y;
         at_z = x.at_z;
     } else {
-        n = put_group(out, '1', v->x);
-        at_y = n;
-        n += put_group(out + n, '2', v->y);
-        at_z = n;
-        n += put_group(out + n, '3', v->z);
-        if (n <= CornerCache::text_size) {
-            std::memcpy(x.text, out, CornerCache::text_size);
-            x.x = bx;
-            x.y = by;
-            x.z = bz;
-            x.len = static_cast<uint8_t>(n);
-            x.at_y = static_cast<uint8_t>(at_y);
-            x.at_z = static_cast<uint8_t>(at_z);
-        }
+        n = corner_miss(&x, out, v, &at_y, &at_z);
     }
     // The codes' second digits: 10, 20, 30 become 1i, 2i, 3i.
     const auto d = static_cast<char>('0' + i);

@@ -275,6 +275,11 @@ static bool plain_code(const char* s, const char* e, float* code)
 // a CR whose LF, if any, is not yet buffered.
 static const char* past_line_end(const Input* in, const char* c)
 {
+    // CR LF first, the pair most files end their lines with; a CR at the
+    // block's end meets the sentinel NUL here and goes on below.
+    if (c[0] == '\r' && c[1] == '\n') {
+        return c + 2;
+    }
     if (*c == '\n') {
         return c + 1;
     }
