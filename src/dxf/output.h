@@ -16,7 +16,8 @@ struct Output {
     const char* name = "";          // for messages
     std::size_t len = 0;            // bytes waiting in buf
     CornerCache corners;            // corner texts written lately, for the face writer
-    static constexpr std::size_t buf_size = 1 << 18;
+    // Large writes: the kernel copies each with less overhead per byte.
+    static constexpr std::size_t buf_size = 1 << 20;
     char buf[buf_size];
 };
 
