@@ -102,6 +102,22 @@ Want expected(const std::string& text)
     return {NumberRead::ok, f == 0.0F ? 0U : bits(f)};
 }
 
+// The reading of a whole line takes exactly what the quick reading takes
+// (plain, with the value g), up to the line end, LF or CR, and nothing when
+// more follows.
+void expect_line_reads_as_quick(const std::string& text, const char* end, bool plain, float g)
+{
+    const std::string l = text + end + std::string(8, 'x');
+    float h = 42.0F;
+    const char* at = read_plain_line(l.data(), &h);
+    const bool whole = end[0] == '\r' || end[0] == '\n';
+    ASSERT_EQ(at != nullptr, plain && whole) << '"' << text << "\" then " << (whole ? "a line end" : end);
+    if (at != nullptr) {
+        ASSERT_EQ(at, l.data() + text.size()) << '"' << text << '"';
+        ASSERT_EQ(bits(h), bits(g)) << '"' << text << '"';
+    }
+}
+
 void expect_reads_as_reference(const std::string& text)
 {
     float f = 42.0F;
@@ -119,18 +135,8 @@ void expect_reads_as_reference(const std::string& text)
         ASSERT_EQ(want.result, NumberRead::ok) << '"' << text << '"';
         ASSERT_EQ(bits(g), want.value_bits) << '"' << text << '"';
     }
-    // The reading of a whole line takes exactly what the quick reading
-    // takes, up to the line end, LF or CR, and nothing when more follows.
     for (const char* end : {"\r\n", "\n", "\r", "x\n", " \n", "e1\n"}) {
-        const std::string l = text + end + std::string(8, 'x');
-        float h = 42.0F;
-        const char* at = read_plain_line(l.data(), &h);
-        const bool whole = end[0] == '\r' || end[0] == '\n';
-        ASSERT_EQ(at != nullptr, plain && whole) << '"' << text << "\", " << (end[0] == 'x');
-        if (at != nullptr) {
-            ASSERT_EQ(at, l.data() + text.size()) << '"' << text << '"';
-            ASSERT_EQ(bits(h), bits(g)) << '"' << text << '"';
-        }
+        expect_line_reads_as_quick(text, end, plain, g);
     }
 }
 
@@ -237,6 +243,35 @@ TEST(ReadNumber, ShortcutEdgesAgreeWithFromChars)
     }
 }
 
+// A plain text of whole integer and frac decimal digits, the point shown
+// or not when frac is 0, a minus sign or none.
+std::string plain_text(std::mt19937* rng, int whole, int frac)
+{
+    std::string t = (*rng)() % 2 == 0 ? "-" : "";
+    for (int k = 0; k < whole; k++) {
+        t += static_cast<char>('0' + (*rng)() % 10);
+    }
+    if (frac > 0 || (*rng)() % 2 == 0) {
+        t += '.';
+    }
+    for (int k = 0; k < frac; k++) {
+        t += static_cast<char>('0' + (*rng)() % 10);
+    }
+    return t;
+}
+
+void expect_quick_answers(const std::string& t)
+{
+    const std::string line = t + "\r\n" + std::string(8, 'x');
+    float f = 42.0F;
+    ASSERT_TRUE(read_plain_number(line.data(), line.data() + t.size(), &f)) << '"' << t << '"';
+    float g = 43.0F;
+    ASSERT_EQ(read_number(t.data(), t.data() + t.size(), &g), NumberRead::ok) << '"' << t << '"';
+    ASSERT_EQ(bits(f), bits(g)) << '"' << t << '"';
+    ASSERT_EQ(read_plain_line(line.data(), &f), line.data() + t.size()) << '"' << t << '"';
+    ASSERT_EQ(bits(f), bits(g)) << '"' << t << '"';
+}
+
 // The quick reading answers for every plain text of up to 15 digits (below
 // 10^15 < 2^53, so the shortcut holds), every length of integer and
 // fraction among them (one word, two words, a point at either end of a
@@ -246,28 +281,8 @@ TEST(ReadNumber, QuickReadingAnswersPlainTexts)
     std::mt19937 rng(11);
     for (int whole = 0; whole <= 10; whole++) {
         for (int frac = 0; frac <= 9; frac++) {
-            if (whole + frac == 0 || whole + frac > 15) {
-                continue;
-            }
-            for (int i = 0; i < 50; i++) {
-                std::string t = rng() % 2 == 0 ? "-" : "";
-                for (int k = 0; k < whole; k++) {
-                    t += static_cast<char>('0' + rng() % 10);
-                }
-                if (frac > 0 || rng() % 2 == 0) {
-                    t += '.';
-                }
-                for (int k = 0; k < frac; k++) {
-                    t += static_cast<char>('0' + rng() % 10);
-                }
-                const std::string line = t + "\r\n" + std::string(8, 'x');
-                float f = 42.0F;
-                ASSERT_TRUE(read_plain_number(line.data(), line.data() + t.size(), &f)) << '"' << t << '"';
-                float g = 43.0F;
-                ASSERT_EQ(read_number(t.data(), t.data() + t.size(), &g), NumberRead::ok) << '"' << t << '"';
-                ASSERT_EQ(bits(f), bits(g)) << '"' << t << '"';
-                ASSERT_EQ(read_plain_line(line.data(), &f), line.data() + t.size()) << '"' << t << '"';
-                ASSERT_EQ(bits(f), bits(g)) << '"' << t << '"';
+            for (int i = 0; i < 50 && whole + frac > 0 && whole + frac <= 15; i++) {
+                expect_quick_answers(plain_text(&rng, whole, frac));
             }
         }
     }

@@ -36,5 +36,5 @@ void corner_cache_clear(CornerCache* c);
 std::size_t put_corner(CornerCache* c, char* out, int i, const Vector* v);
 
 // A corner with the longest texts: three lines of code and value.
-inline constexpr std::size_t max_corner_text = 3 * (4 + 47 + 2);
+inline constexpr std::size_t max_corner_text = std::size_t{3} * (4 + 47 + 2);
 static_assert(CornerCache::text_size <= max_corner_text, "a kept corner is copied whole");

@@ -362,6 +362,41 @@ static void read_code(Input* in, float* code)
     }
 }
 
+// What the groups of a vertex have given so far.
+struct VertexRead {
+    float x = 0.0F;
+    float y = 0.0F;
+    float y_early = 0.0F;  // a group dimension_code before the group 10
+    bool have_x = false;
+    bool have_y_early = false;
+};
+
+// Takes the value of one group with a code other than 0 into r: the value
+// read already when value is given, else the line [s, e) read as a number.
+// True once the vertex is complete.
+static bool take_group(Input* in, VertexRead* r, float code, float dim, const float* value, const char* s,
+                       const char* e)
+{
+    const auto get = [&] { return value != nullptr ? *value : wanted_value(in, s, e); };
+    if (code == 10.0F && !r->have_x) {
+        r->x = get();
+        r->have_x = true;
+        return false;
+    }
+    if (code != dim) {
+        return false;
+    }
+    if (r->have_x) {
+        r->y = get();
+        return true;
+    }
+    if (!r->have_y_early) {
+        r->y_early = get();
+        r->have_y_early = true;
+    }
+    return false;
+}
+
 // A VERTEX's groups, read as code and value lines from the line after the
 // "VERTEX" line. x is the first group 10; y the first group dimension_code
 // after it (or, failing that, one before it). Once both are known the rest of
@@ -371,26 +406,24 @@ static void read_code(Input* in, float* code)
 static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
 {
     skip_line(in);
-    float x = 0.0F;
-    float y = 0.0F;
-    float y_early = 0.0F;
-    bool have_x = false;
-    bool have_y_early = false;
+    VertexRead r;
     const auto dim = static_cast<float>(dimension_code);
     const char* s = nullptr;
     const char* e = nullptr;
     for (;;) {
+        // The codes whose value is wanted now: it is read in the quick pass.
+        const int want_x = r.have_x ? -1 : 10;
+        const int want_y = r.have_x || !r.have_y_early ? dimension_code : -1;
         float code = 0.0F;
         float value = 0.0F;
         bool have_value = false;
-        const bool quick = quick_group(in, have_x ? -1 : 10, have_x || !have_y_early ? dimension_code : -1, &code,
-                                       &s, &e, &value, &have_value);
+        const bool quick = quick_group(in, want_x, want_y, &code, &s, &e, &value, &have_value);
         if (!quick) {
             read_code(in, &code);
         }
         if (code == 0.0F) {
-            if (have_y_early) {
-                y = y_early;
+            if (r.have_y_early) {
+                r.y = r.y_early;
             }
             break;
         }
@@ -398,21 +431,11 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
             throw RunError{"Unexpected end of input in the VERTEX at line " +
                            std::to_string(input_mark_line(in, mark_vertex))};
         }
-        if (code == 10.0F && !have_x) {
-            x = have_value ? value : wanted_value(in, s, e);
-            have_x = true;
-        } else if (code == dim) {
-            if (have_x) {
-                y = have_value ? value : wanted_value(in, s, e);
-                break;
-            }
-            if (!have_y_early) {
-                y_early = have_value ? value : wanted_value(in, s, e);
-                have_y_early = true;
-            }
+        if (take_group(in, &r, code, dim, have_value ? &value : nullptr, s, e)) {
+            break;
         }
     }
-    vect_init(out, x, y, 0.0F);
+    vect_init(out, r.x, r.y, 0.0F);
 }
 
 void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, int16_t dimension_code)

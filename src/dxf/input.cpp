@@ -51,10 +51,14 @@ static long count_ends(const char* s, std::size_t len)
     long n = 0;
     std::size_t i = 1;
 #if defined(__SSE2__)
-    // Sixteen bytes a step, each line end counted as -1 in its byte lane;
-    // after at most 255 steps the lanes are summed, before they can wrap.
+    // NOLINTBEGIN(portability-simd-intrinsics): guarded, with the byte loop
+    // below for every other machine.
+    // Sixteen bytes a step, each line end adding 1 to its byte lane; after
+    // at most 255 steps, before a lane can reach its limit, the lanes are
+    // summed (so the saturating add never saturates).
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i one = _mm_set1_epi8(1);
     while (len - i >= 16) {
         const std::size_t steps = (len - i) / 16 < 255 ? (len - i) / 16 : 255;
         __m128i acc = _mm_setzero_si128();
@@ -62,11 +66,12 @@ static long count_ends(const char* s, std::size_t len)
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i - 1));
             const __m128i lone_lf = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(x, lf));
-            acc = _mm_sub_epi8(acc, _mm_or_si128(_mm_cmpeq_epi8(x, cr), lone_lf));
+            acc = _mm_adds_epu8(acc, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), lone_lf), one));
         }
         const __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
         n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
+    // NOLINTEND(portability-simd-intrinsics)
 #endif
     // In runs of at most 255 bytes a byte-wide count cannot overflow, and
     // the compiler counts sixteen bytes or more per step.

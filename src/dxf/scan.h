@@ -175,9 +175,10 @@ inline const char* find_keyword_start_words(const char* q, const char* end, bool
 }
 
 #if defined(__SSE2__)
+// NOLINTBEGIN(portability-simd-intrinsics): guarded, with the word form for
+// every other machine.
 // Sixteen bytes at a step with the vector unit every x86-64 has: byte
-// compares give the letters; a byte is below 33 when the unsigned minimum
-// of it and 32 is itself.
+// compares give the letters and the bytes below 33.
 inline const char* find_keyword_start_vector(const char* q, const char* end, bool after_space)
 {
     const char* const start = q;
@@ -186,12 +187,14 @@ inline const char* find_keyword_start_vector(const char* q, const char* end, boo
     const __m128i p = _mm_set1_epi8('P');
     const __m128i s = _mm_set1_epi8('S');
     const __m128i v = _mm_set1_epi8('V');
-    const __m128i space = _mm_set1_epi8(32);
+    // Unsigned x < 33 as a signed compare: both sides with the top bit flipped.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below33 = _mm_set1_epi8(static_cast<char>(33 ^ 0x80));
     for (; q < end; q += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
         const __m128i letter = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, e), _mm_cmpeq_epi8(x, p)),
                                             _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, v)));
-        const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, space), x)));
+        const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(_mm_xor_si128(x, flip), below33)));
         unsigned m = static_cast<unsigned>(_mm_movemask_epi8(letter)) & ((low << 1) | carry);
         carry = low >> 15;
         const auto left = static_cast<std::size_t>(end - q);
@@ -207,6 +210,7 @@ inline const char* find_keyword_start_vector(const char* q, const char* end, boo
     }
     return end;
 }
+// NOLINTEND(portability-simd-intrinsics)
 #endif
 
 inline const char* find_keyword_start(const char* q, const char* end, bool after_space)
