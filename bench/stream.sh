@@ -4,7 +4,9 @@
 # then peak resident memory of a conversion of that drawing and of a small
 # one. The drawings are made once and kept in the cache folder.
 #
-#   bench/stream.sh            (TRIFILL_BENCH_RUNS=n: best of n, default 3)
+#   bench/stream.sh [other_trifill...]   (TRIFILL_BENCH_RUNS=n: best of n, default 3)
+#
+# Other builds given are timed in the same run, side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,10 +38,14 @@ out="$cache/faces.dxf"
 
 now() { date +%s%N; }
 
-# Best of the runs, in nanoseconds, of the command given.
+# Best of the runs, in nanoseconds, of the command given. With fresh set,
+# the output is removed before each run, outside the timing: emptying the
+# last run's 350 MB output makes the kernel free its pages first, a cost of
+# the file left behind rather than of the conversion. Both are printed.
 best() {
     local b="" t0 t1
     for _ in $(seq "$runs"); do
+        if [ -n "${fresh:-}" ]; then rm -f "$out"; fi
         t0=$(now)
         "$@" >/dev/null
         t1=$(now)
@@ -51,7 +57,25 @@ best() {
 size=$(stat -c %s "$big")
 cat "$big" >/dev/null  # in the page cache, as for wc
 wc_ns=$(best wc -l "$big")
-conv_ns=$(best "$bin" "$big" "$out")
+awk -v size="$size" -v wc="$wc_ns" -v runs="$runs" 'BEGIN {
+    mb = 1000000
+    printf "input %.1f MB (best of %d runs)\n", size / mb, runs
+    printf "%-52s %10s %12s %10s\n", "", "seconds", "input MB/s", "ratio"
+    printf "%-52s %10.3f %12.1f\n", "wc -l", wc / 1e9, size / mb / (wc / 1e9)
+}'
+# This build, then any other builds given, each to a new output and over
+# its own last output.
+for b in "$bin" "$@"; do
+    "$b" "$big" "$out"
+    over_ns=$(best "$b" "$big" "$out")
+    conv_ns=$(fresh=1 best "$b" "$big" "$out")
+    awk -v size="$size" -v wc="$wc_ns" -v conv="$conv_ns" -v over="$over_ns" -v name="$b" 'BEGIN {
+        mb = 1000000
+        printf "%-52s %10.3f %12.1f %10s\n", name ", new output", conv / 1e9, size / mb / (conv / 1e9), sprintf("1/%.1f", conv / wc)
+        printf "%-52s %10.3f %12.1f %10s\n", name ", over its last", over / 1e9, size / mb / (over / 1e9), sprintf("1/%.1f", over / wc)
+    }'
+done
+"$bin" "$big" "$out"
 out_size=$(stat -c %s "$out")
 
 rss() {
@@ -60,14 +84,9 @@ rss() {
 rss_big=$(rss "$big")
 rss_small=$(rss "$small")
 
-awk -v size="$size" -v out="$out_size" -v wc="$wc_ns" -v conv="$conv_ns" \
-    -v rb="$rss_big" -v rs="$rss_small" -v ssize="$(stat -c %s "$small")" -v runs="$runs" 'BEGIN {
+awk -v size="$size" -v out="$out_size" -v rb="$rss_big" -v rs="$rss_small" -v ssize="$(stat -c %s "$small")" -v bin="$bin" 'BEGIN {
     mb = 1000000
-    printf "input %.1f MB, output %.1f MB (best of %d runs)\n", size / mb, out / mb, runs
-    printf "%-22s %10s %12s\n", "", "seconds", "input MB/s"
-    printf "%-22s %10.3f %12.1f\n", "wc -l", wc / 1e9, size / mb / (wc / 1e9)
-    printf "%-22s %10.3f %12.1f\n", "trifill", conv / 1e9, size / mb / (conv / 1e9)
-    printf "throughput ratio trifill / wc -l: 1/%.1f (target 1/10 or better)\n", conv / wc
-    printf "peak resident memory: %.1f MB input %d KB, %.1f MB input %d KB, difference %.1f%%\n",
-           size / mb, rb, ssize / mb, rs, 100 * (rb - rs) / rs
+    printf "target: ratio trifill / wc -l of 1/10 or better; output %.1f MB\n", out / mb
+    printf "peak resident memory of %s: %.1f MB input %d KB, %.1f MB input %d KB, difference %.1f%%\n",
+           bin, size / mb, rb, ssize / mb, rs, 100 * (rb - rs) / rs
 }'

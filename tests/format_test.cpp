@@ -206,30 +206,4 @@ TEST(FormatCoord, Boundaries)
     }
 }
 
-// The cache gives the text format_coord gives, whether it hits, misses,
-// replaces an entry whose slot another value shares, or declines a text too
-// long to keep.
-TEST(FormatCoord, CacheGivesTheSameText)
-{
-    CoordCache cache;
-    coord_cache_clear(&cache);
-    std::mt19937 rng(99);
-    std::vector<float> pool;
-    for (int i = 0; i < 200; i++) {  // more values than entries: slots are shared
-        pool.push_back(from_bits(rng() % 0x7F000000U | (rng() % 2) << 31));
-    }
-    pool.push_back(FLT_MAX);
-    pool.push_back(-0.0F);
-    pool.push_back(0.0F);
-    pool.push_back(0x1p60F);
-    char got[max_coord_text];
-    char want[max_coord_text];
-    for (int i = 0; i < 100000; i++) {
-        const float f = pool[rng() % pool.size()];
-        const std::size_t g = format_coord_cached(&cache, got, f);
-        const std::size_t w = format_coord(want, f);
-        ASSERT_EQ(std::string(got, g), std::string(want, w)) << std::hex << bits(f);
-    }
-}
-
 }  // namespace

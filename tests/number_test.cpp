@@ -102,6 +102,22 @@ Want expected(const std::string& text)
     return {NumberRead::ok, f == 0.0F ? 0U : bits(f)};
 }
 
+// The reading of a whole line takes exactly what the quick reading takes
+// (plain, with the value g), up to the line end, LF or CR, and nothing when
+// more follows.
+void expect_line_reads_as_quick(const std::string& text, const char* end, bool plain, float g)
+{
+    const std::string l = text + end + std::string(8, 'x');
+    float h = 42.0F;
+    const char* at = read_plain_line(l.data(), &h);
+    const bool whole = end[0] == '\r' || end[0] == '\n';
+    ASSERT_EQ(at != nullptr, plain && whole) << '"' << text << "\" then " << (whole ? "a line end" : end);
+    if (at != nullptr) {
+        ASSERT_EQ(at, l.data() + text.size()) << '"' << text << '"';
+        ASSERT_EQ(bits(h), bits(g)) << '"' << text << '"';
+    }
+}
+
 void expect_reads_as_reference(const std::string& text)
 {
     float f = 42.0F;
@@ -114,9 +130,13 @@ void expect_reads_as_reference(const std::string& text)
     // The quick reading, which ends at a line end, agrees where it answers.
     const std::string line = text + "\r\n" + std::string(8, 'x');
     float g = 42.0F;
-    if (read_plain_number(line.data(), line.data() + text.size(), &g)) {
+    const bool plain = read_plain_number(line.data(), line.data() + text.size(), &g);
+    if (plain) {
         ASSERT_EQ(want.result, NumberRead::ok) << '"' << text << '"';
         ASSERT_EQ(bits(g), want.value_bits) << '"' << text << '"';
+    }
+    for (const char* end : {"\r\n", "\n", "\r", "x\n", " \n", "e1\n"}) {
+        expect_line_reads_as_quick(text, end, plain, g);
     }
 }
 
@@ -220,6 +240,51 @@ TEST(ReadNumber, ShortcutEdgesAgreeWithFromChars)
     for (const char* t : texts) {
         expect_reads_as_reference(t);
         expect_reads_as_reference(std::string("-") + t);
+    }
+}
+
+// A plain text of whole integer and frac decimal digits, the point shown
+// or not when frac is 0, a minus sign or none.
+std::string plain_text(std::mt19937* rng, int whole, int frac)
+{
+    std::string t = (*rng)() % 2 == 0 ? "-" : "";
+    for (int k = 0; k < whole; k++) {
+        t += static_cast<char>('0' + (*rng)() % 10);
+    }
+    if (frac > 0 || (*rng)() % 2 == 0) {
+        t += '.';
+    }
+    for (int k = 0; k < frac; k++) {
+        t += static_cast<char>('0' + (*rng)() % 10);
+    }
+    return t;
+}
+
+void expect_quick_answers(const std::string& t)
+{
+    const std::string line = t + "\r\n" + std::string(8, 'x');
+    float f = 42.0F;
+    ASSERT_TRUE(read_plain_number(line.data(), line.data() + t.size(), &f)) << '"' << t << '"';
+    float g = 43.0F;
+    ASSERT_EQ(read_number(t.data(), t.data() + t.size(), &g), NumberRead::ok) << '"' << t << '"';
+    ASSERT_EQ(bits(f), bits(g)) << '"' << t << '"';
+    ASSERT_EQ(read_plain_line(line.data(), &f), line.data() + t.size()) << '"' << t << '"';
+    ASSERT_EQ(bits(f), bits(g)) << '"' << t << '"';
+}
+
+// The quick reading answers for every plain text of up to 15 digits (below
+// 10^15 < 2^53, so the shortcut holds), every length of integer and
+// fraction among them (one word, two words, a point at either end of a
+// word), and answers as the full reading does.
+TEST(ReadNumber, QuickReadingAnswersPlainTexts)
+{
+    std::mt19937 rng(11);
+    for (int whole = 0; whole <= 10; whole++) {
+        for (int frac = 0; frac <= 9; frac++) {
+            for (int i = 0; i < 50 && whole + frac > 0 && whole + frac <= 15; i++) {
+                expect_quick_answers(plain_text(&rng, whole, frac));
+            }
+        }
     }
 }
 

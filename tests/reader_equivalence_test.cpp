@@ -61,11 +61,12 @@ Reading reference_reading(const std::string& text, int16_t dimension_code, std::
     return out;
 }
 
-Reading program_reading(const std::string& text, int16_t dimension_code)
+Reading program_reading(const std::string& text, int16_t dimension_code, std::size_t chunk)
 {
     static Vector v[max_vertices + 1];
     auto in = std::make_unique<Input>();
     input_open_memory(in.get(), text.data(), text.size());
+    in->chunk = chunk;
     Token t{};
     Reading out;
     int16_t n = 0;
@@ -515,6 +516,23 @@ void count(const Reading& r, long* vertices, int* limits)
     *limits += r.limit ? 1 : 0;
 }
 
+// The program's reading of one drawing against the token reading, with the
+// whole block and, for every fourth drawing, also in small refills, which
+// split every token, line and scan step somewhere.
+testing::AssertionResult agrees_in_refills(const std::string& text, int16_t dim, uint64_t seed, Reading* want)
+{
+    std::string broken;
+    *want = reference_reading(text, dim, &broken);
+    testing::AssertionResult r = agree(program_reading(text, dim, Input::block_size), *want, broken);
+    if (r && seed % 4 == 0) {
+        r = agree(program_reading(text, dim, 1 + seed % 13), *want, broken);
+        if (!r) {
+            r << " (in refills of " << 1 + seed % 13 << " bytes)";
+        }
+    }
+    return r;
+}
+
 TEST(ReaderEquivalence, RandomDrawings)
 {
     long vertices = 0;
@@ -522,9 +540,8 @@ TEST(ReaderEquivalence, RandomDrawings)
     for (uint64_t seed = 1; seed <= 3000; seed++) {
         const std::string text = Drawing(seed).write();
         for (const int16_t dim : {int16_t{30}, int16_t{20}}) {
-            std::string broken;
-            const Reading want = reference_reading(text, dim, &broken);
-            ASSERT_TRUE(agree(program_reading(text, dim), want, broken)) << "seed " << seed << ", code " << dim;
+            Reading want;
+            ASSERT_TRUE(agrees_in_refills(text, dim, seed, &want)) << "seed " << seed << ", code " << dim;
             count(want, &vertices, &limits);
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +112,15 @@ TEST(ReadPolyline, Polygons)
              "0\nSEQEND\n" + tail, 30, ""},
         {"control bytes are part of a token", head + "0\nPOLYLINE\x01\n\x1f" + vertex("10\n1\n30\n2\n") +
              "0\nSEQEND\n" + tail, 30, ""},
+        {"keywords after tabs, vertical tabs and form feeds", head + "0\nTEXT\n1\nA\tPOLYLINE\v" +
+             vertex("10\n1\n30\n2\n") + "0\fSEQEND\n" + tail, 30, "(1,2)"},
+        {"ENTITIES as the input's first bytes", "ENTITIES\n" + two_vertices + tail, 30, "(1.5,7) (4,2)"},
+        {"words that begin like keywords", head + "0\nTEXT\n1\nPLINE POLYLINES SEQ ENDSECTION E P S V\n" +
+             "0\nPOLYLINE\n0\nVERTEXES\n" + vertex("10\n1\n30\n2\n") + "0\nSEQENDS\n0\nSEQEND\n" + tail, 30,
+         "(1,2)"},
+        {"keywords after a NUL, a control byte or a byte above 127 are no keywords",
+         head + "1\n" + std::string(1, '\0') + "POLYLINE\n1\n\x01POLYLINE\n1\n\xc5POLYLINE\n1\n\x1f" + "ENDSEC\n" +
+             tail, 30, ""},
         {"NUL inside a passed-over value line", head + polyline(vertex("8\nA" + std::string(1, '\0') + "B\n10\n1\n30\n2\n")) +
              tail, 30, "(1,2)"},
     };
@@ -165,6 +175,32 @@ TEST(ReadPolyline, Failures)
     for (const auto& c : cases) {
         for (const std::size_t chunk : chunks) {
             EXPECT_EQ(read_all(c.text, 30, chunk).error, c.message) << c.what << ", chunk " << chunk;
+        }
+    }
+}
+
+// Line numbers after long runs of every kind of line end, blank lines and
+// CR CR LF among them, whatever the refills: the number named is the one
+// counted here, a line end at a time.
+TEST(ReadPolyline, LineNumbersOverMixedLineEnds)
+{
+    std::mt19937 rng(3);
+    const char* const ends[] = {"\n", "\r\n", "\r", "\r\r\n", "\n\r", "\n\n"};
+    for (int i = 0; i < 40; i++) {
+        std::string text = "0\nSECTION\n";
+        const int lines = 1 + static_cast<int>(rng() % 3000);
+        for (int k = 0; k < lines; k++) {
+            text += std::string(rng() % 40, 'x') + ends[rng() % std::size(ends)];
+        }
+        text += "ENTITIES\n0\nPOLYLINE\n0\nVERTEX\n10\n";
+        long line = 1;
+        for (std::size_t k = 0; k < text.size(); k++) {
+            line += text[k] == '\r' || (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) ? 1 : 0;
+        }
+        text += "1x\n30\n1\n0\nSEQEND\n" + tail;
+        for (const std::size_t chunk : {Input::block_size, std::size_t{1} + rng() % 5000}) {
+            EXPECT_EQ(read_all(text, 30, chunk).error, "Line " + std::to_string(line) + ": expected a number, found '1x'")
+                << i << ", chunk " << chunk;
         }
     }
 }

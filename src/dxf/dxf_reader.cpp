@@ -90,6 +90,32 @@ static bool read_token(Input* in, Token* t)
     return true;
 }
 
+// Reads the next token that may be a keyword, passing over whole runs of
+// tokens that cannot be: those whose first byte is no E, P, S or V. False
+// at the end of the input. The next unread byte is always where a token may
+// start: right after a token, a line end or the start of the input.
+static bool read_candidate(Input* in, Token* t)
+{
+    in->cr_pending = false;
+    bool after_space = true;
+    for (;;) {
+        const char* q = find_keyword_start(in->p, in->end, after_space);
+        if (q != in->end) {
+            in->p = q;
+            return read_token(in, t);
+        }
+        // Nothing in the block: all of it is passed over, and whether a
+        // token may start after it is all that is kept.
+        if (q != in->p) {
+            after_space = space_before(q);
+        }
+        in->p = q;
+        if (!input_more(in)) {
+            return false;
+        }
+    }
+}
+
 // At least one unread byte is buffered; false at the end of the input.
 static bool have_byte(Input* in)
 {
@@ -182,7 +208,7 @@ void check_text(Input* fp_in)
 void find_entities(Input* fp_in, Token* string)
 {
     do {
-        if (!read_token(fp_in, string)) {
+        if (!read_candidate(fp_in, string)) {
             throw RunError{"Unexpected end of input: no ENTITIES section"};
         }
     } while (!is(string, "ENTITIES"));
@@ -191,7 +217,7 @@ void find_entities(Input* fp_in, Token* string)
 bool next_polyline(Input* fp_in, Token* string)
 {
     for (;;) {
-        if (!read_token(fp_in, string)) {
+        if (!read_candidate(fp_in, string)) {
             throw RunError{"Unexpected end of input: the ENTITIES section has no ENDSEC"};
         }
         if (is(string, "POLYLINE")) {
@@ -249,6 +275,11 @@ static bool plain_code(const char* s, const char* e, float* code)
 // a CR whose LF, if any, is not yet buffered.
 static const char* past_line_end(const Input* in, const char* c)
 {
+    // CR LF first, the pair most files end their lines with; a CR at the
+    // block's end meets the sentinel NUL here and goes on below.
+    if (c[0] == '\r' && c[1] == '\n') {
+        return c + 2;
+    }
     if (*c == '\n') {
         return c + 1;
     }
@@ -264,7 +295,11 @@ static const char* past_line_end(const Input* in, const char* c)
 // and read_line again give: the code, and the value line in [*s, *e). When
 // the group has any other shape nothing is taken and the result is false.
 // A code 0 takes only its own line: the next entity's name is a token.
-static bool quick_group(Input* in, float* code, const char** s, const char** e)
+// For a code that is one of the two wanted ones (-1: none), a value line
+// that is a plain number is read at once, in the pass that finds its end:
+// then *value holds what wanted_value would give and *have_value is set.
+static bool quick_group(Input* in, int want_a, int want_b, float* code, const char** s, const char** e,
+                        float* value, bool* have_value)
 {
     const char* q = in->p;
     if (in->cr_pending && *q == '\n') {
@@ -286,11 +321,20 @@ static bool quick_group(Input* in, float* code, const char** s, const char** e)
     if (q == nullptr) {
         return false;
     }
-    const char* value_end = nullptr;
+    *have_value = false;
     if (v != 0) {
-        value_end = find_line_end(q);
+        const char* value_end = nullptr;
+        if (v == want_a || v == want_b) {
+            // The line is the number alone when the number ends at a line end.
+            value_end = read_plain_line(q, value);
+            *have_value = value_end != nullptr;
+        }
+        if (value_end == nullptr) {
+            value_end = find_line_end(q);
+        }
         const char* next = past_line_end(in, value_end);
         if (next == nullptr) {
+            *have_value = false;
             return false;
         }
         *s = q;
@@ -318,6 +362,41 @@ static void read_code(Input* in, float* code)
     }
 }
 
+// What the groups of a vertex have given so far.
+struct VertexRead {
+    float x = 0.0F;
+    float y = 0.0F;
+    float y_early = 0.0F;  // a group dimension_code before the group 10
+    bool have_x = false;
+    bool have_y_early = false;
+};
+
+// Takes the value of one group with a code other than 0 into r: the value
+// read already when value is given, else the line [s, e) read as a number.
+// True once the vertex is complete.
+static bool take_group(Input* in, VertexRead* r, float code, float dim, const float* value, const char* s,
+                       const char* e)
+{
+    const auto get = [&] { return value != nullptr ? *value : wanted_value(in, s, e); };
+    if (code == 10.0F && !r->have_x) {
+        r->x = get();
+        r->have_x = true;
+        return false;
+    }
+    if (code != dim) {
+        return false;
+    }
+    if (r->have_x) {
+        r->y = get();
+        return true;
+    }
+    if (!r->have_y_early) {
+        r->y_early = get();
+        r->have_y_early = true;
+    }
+    return false;
+}
+
 // A VERTEX's groups, read as code and value lines from the line after the
 // "VERTEX" line. x is the first group 10; y the first group dimension_code
 // after it (or, failing that, one before it). Once both are known the rest of
@@ -327,23 +406,24 @@ static void read_code(Input* in, float* code)
 static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
 {
     skip_line(in);
-    float x = 0.0F;
-    float y = 0.0F;
-    float y_early = 0.0F;
-    bool have_x = false;
-    bool have_y_early = false;
+    VertexRead r;
     const auto dim = static_cast<float>(dimension_code);
     const char* s = nullptr;
     const char* e = nullptr;
     for (;;) {
+        // The codes whose value is wanted now: it is read in the quick pass.
+        const int want_x = r.have_x ? -1 : 10;
+        const int want_y = r.have_x || !r.have_y_early ? dimension_code : -1;
         float code = 0.0F;
-        const bool quick = quick_group(in, &code, &s, &e);
+        float value = 0.0F;
+        bool have_value = false;
+        const bool quick = quick_group(in, want_x, want_y, &code, &s, &e, &value, &have_value);
         if (!quick) {
             read_code(in, &code);
         }
         if (code == 0.0F) {
-            if (have_y_early) {
-                y = y_early;
+            if (r.have_y_early) {
+                r.y = r.y_early;
             }
             break;
         }
@@ -351,21 +431,11 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
             throw RunError{"Unexpected end of input in the VERTEX at line " +
                            std::to_string(input_mark_line(in, mark_vertex))};
         }
-        if (code == 10.0F && !have_x) {
-            x = wanted_value(in, s, e);
-            have_x = true;
-        } else if (code == dim) {
-            if (have_x) {
-                y = wanted_value(in, s, e);
-                break;
-            }
-            if (!have_y_early) {
-                y_early = wanted_value(in, s, e);
-                have_y_early = true;
-            }
+        if (take_group(in, &r, code, dim, have_value ? &value : nullptr, s, e)) {
+            break;
         }
     }
-    vect_init(out, x, y, 0.0F);
+    vect_init(out, r.x, r.y, 0.0F);
 }
 
 void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, int16_t dimension_code)
@@ -373,7 +443,7 @@ void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, in
     input_mark(fp_in, mark_polyline);
     *polysize = 0;
     for (;;) {
-        if (!read_token(fp_in, string)) {
+        if (!read_candidate(fp_in, string)) {
             throw RunError{"Unexpected end of input: the POLYLINE at line " +
                            std::to_string(input_mark_line(fp_in, mark_polyline)) + " has no SEQEND"};
         }

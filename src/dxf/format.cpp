@@ -215,35 +215,3 @@ std::size_t format_coord(char* out, float f)
         return n + len + 7;
     }
 }
-
-void coord_cache_clear(CoordCache* c)
-{
-    for (CoordCache::Entry& x : c->e) {
-        x.len = 0;
-    }
-}
-
-// Out of line, so that a hit does not pay for the registers a miss needs.
-[[gnu::noinline]] static std::size_t format_miss(char* out, float f)
-{
-    return format_coord(out, f);
-}
-
-std::size_t format_coord_cached(CoordCache* c, char* out, float f)
-{
-    const auto b = std::bit_cast<uint32_t>(f);
-    // Fibonacci hashing: the top six bits of the product spread nearby
-    // values over the table.
-    CoordCache::Entry& x = c->e[(b * 2654435761U) >> 26];
-    if (x.len != 0 && x.bits == b) {
-        std::memcpy(out, x.text, CoordCache::text_size);  // out holds max_coord_text bytes
-        return x.len;
-    }
-    const std::size_t n = format_miss(out, f);
-    if (n <= CoordCache::text_size) {
-        x.bits = b;
-        x.len = static_cast<uint32_t>(n);
-        std::memcpy(x.text, out, CoordCache::text_size);
-    }
-    return n;
-}

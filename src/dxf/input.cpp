@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dxf/run_error.h"
 
 static void reset(Input* in)
@@ -40,6 +44,53 @@ void input_open_memory(Input* in, const char* data, std::size_t size)
     reset(in);
 }
 
+// The line ends among s[1], ..., s[len - 1]: a CR, or a LF whose byte
+// before is no CR.
+static long count_ends(const char* s, std::size_t len)
+{
+    long n = 0;
+    std::size_t i = 1;
+#if defined(__SSE2__)
+    // NOLINTBEGIN(portability-simd-intrinsics): guarded, with the byte loop
+    // below for every other machine.
+    // Sixteen bytes a step, each line end adding 1 to its byte lane; after
+    // at most 255 steps, before a lane can reach its limit, the lanes are
+    // summed (so the saturating add never saturates).
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i one = _mm_set1_epi8(1);
+    while (len - i >= 16) {
+        const std::size_t steps = (len - i) / 16 < 255 ? (len - i) / 16 : 255;
+        __m128i acc = _mm_setzero_si128();
+        for (std::size_t k = 0; k < steps; k++, i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i - 1));
+            const __m128i lone_lf = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(x, lf));
+            acc = _mm_adds_epu8(acc, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), lone_lf), one));
+        }
+        const __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
+        n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+    // NOLINTEND(portability-simd-intrinsics)
+#endif
+    // In runs of at most 255 bytes a byte-wide count cannot overflow, and
+    // the compiler counts sixteen bytes or more per step.
+    while (i < len) {
+        const std::size_t run = len - i < 255 ? len - i : 255;
+        const char* r = s + i;
+        unsigned char c = 0;
+        for (std::size_t j = 0; j < run; j++) {
+            // Bitwise, not short-circuit: the branch-free form vectorises.
+            const auto is_cr = static_cast<unsigned>(r[j] == '\r');
+            const auto lone_lf = static_cast<unsigned>(r[j] == '\n') & static_cast<unsigned>(r[j - 1] != '\r');
+            c += static_cast<unsigned char>(is_cr | lone_lf);
+        }
+        n += c;
+        i += run;
+    }
+    return n;
+}
+
 // Counts the line ends in [counted, q).
 static void count_to(Input* in, const char* q)
 {
@@ -49,22 +100,7 @@ static void count_to(Input* in, const char* q)
     }
     // A CR ends a line; a LF ends one unless it pairs with the CR before it.
     long n = (*s == '\r' || (*s == '\n' && !in->counted_after_cr)) ? 1 : 0;
-    // In runs of at most 255 bytes a byte-wide count cannot overflow, and
-    // the compiler counts sixteen bytes or more per step.
-    const auto len = static_cast<std::size_t>(q - s);
-    for (std::size_t i = 1; i < len;) {
-        const std::size_t run = len - i < 255 ? len - i : 255;
-        const char* r = s + i;
-        unsigned char c = 0;
-        for (std::size_t j = 0; j < run; j++) {
-            // Bitwise, not short-circuit: the branch-free form vectorises.
-            const auto cr = static_cast<unsigned>(r[j] == '\r');
-            const auto lone_lf = static_cast<unsigned>(r[j] == '\n') & static_cast<unsigned>(r[j - 1] != '\r');
-            c += static_cast<unsigned char>(cr | lone_lf);
-        }
-        n += c;
-        i += run;
-    }
+    n += count_ends(s, static_cast<std::size_t>(q - s));
     in->counted_after_cr = q[-1] == '\r';
     in->counted = q;
     in->line += n;

@@ -147,6 +147,60 @@ static std::size_t digit_run(const char* q, uint64_t* w)
     }
 }
 
+// The integer of the n (1 to 8) digits that start x, a little-endian word:
+// the combining steps of digit_run.
+static uint64_t digits_value(uint64_t x, std::size_t n)
+{
+    constexpr uint64_t ones = 0x0101010101010101;
+    uint64_t v = (x - ones * '0') << (8 * (8 - n));
+    v = v * 10 + (v >> 8);
+    return (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+            (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+}
+
+// How many bytes start the little-endian word x are digits: the first byte
+// below '0' or above '9' found as in digit_run.
+static std::size_t digit_count(uint64_t x)
+{
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t highs = 0x8080808080808080;
+    const uint64_t stop = ((x - ones * '0') & ~x & highs) | (((x + ones * 0x46) | x) & highs);
+    return stop == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+}
+
+// The common number in two words: one to eight digits, a point, one to
+// seven digits (eight would leave unseen whether a ninth follows). Gives what digits_at on both runs gives: w, the mantissa
+// as one integer, and the count of decimals; false for any other shape.
+// Worked number: "76988.595793" is the words "76988.59" (five digits, a
+// point) and "595793\r\n" (six digits): w = 76988 * 10^6 + 595793.
+static bool two_words(const char* q, uint64_t* w, long* frac, const char** end)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t x = 0;
+        std::memcpy(&x, q, sizeof x);
+        const std::size_t i = digit_count(x);
+        if (i == 0 || q[i] != '.') {
+            return false;
+        }
+        uint64_t y = 0;
+        std::memcpy(&y, q + i + 1, sizeof y);
+        const std::size_t j = digit_count(y);
+        if (j == 0 || j == 8) {
+            return false;
+        }
+        *w = digits_value(x, i) * pow10_u64[j] + digits_value(y, j);
+        *frac = static_cast<long>(j);
+        *end = q + i + 1 + j;
+        return true;
+    } else {
+        (void)q;
+        (void)w;
+        (void)frac;
+        (void)end;
+        return false;
+    }
+}
+
 // All the digits at q, eight at a time.
 static const char* digits_at(const char* q, uint64_t* w)
 {
@@ -159,33 +213,65 @@ static const char* digits_at(const char* q, uint64_t* w)
     }
 }
 
-bool read_plain_number(const char* s, const char* e, float* out)
+// The plain shape at s, an optional minus sign and digits with at most one
+// point: returns the byte after it, and *ok with the value in *out when the
+// shortcut holds.
+static const char* plain_value(const char* s, bool* ok, float* out)
 {
     const char* q = s;
     const bool neg = *q == '-';
     q += neg ? 1 : 0;
     const char* mant = q;
     uint64_t w = 0;
-    q = digits_at(q, &w);
-    long digits = q - mant;
+    long digits = 0;
     long frac = 0;
-    if (*q == '.') {
-        q++;
-        const char* f = q;
+    if (two_words(q, &w, &frac, &q)) {
+        digits = q - mant - 1;
+    } else {
         q = digits_at(q, &w);
-        frac = q - f;
-        digits += frac;
+        digits = q - mant;
+        if (*q == '.') {
+            q++;
+            const char* f = q;
+            q = digits_at(q, &w);
+            frac = q - f;
+            digits += frac;
+        }
     }
-    // No exponent, no blanks, no more than fits in w: otherwise read_number.
+    // No more than fits in w: otherwise read_number.
     double d = 0.0;
-    if (q != e || digits == 0 || digits > 19 || !read_exact(neg, w, static_cast<int>(-frac), &d)) {
+    *ok = digits != 0 && digits <= 19 && read_exact(neg, w, static_cast<int>(-frac), &d);
+    if (*ok) {
+        // At most 19 digits and no exponent: at most 10^19, far inside the
+        // float range.
+        const auto f = static_cast<float>(d);
+        *out = f == 0.0F ? 0.0F : f;
+    }
+    return q;
+}
+
+bool read_plain_number(const char* s, const char* e, float* out)
+{
+    bool ok = false;
+    float f = 0.0F;
+    // No exponent, no blanks: the number must end where the text does.
+    if (plain_value(s, &ok, &f) != e || !ok) {
         return false;
     }
-    // At most 19 digits and no exponent: at most 10^19, far inside the
-    // float range.
-    const auto f = static_cast<float>(d);
-    *out = f == 0.0F ? 0.0F : f;
+    *out = f;
     return true;
+}
+
+const char* read_plain_line(const char* s, float* out)
+{
+    bool ok = false;
+    float f = 0.0F;
+    const char* q = plain_value(s, &ok, &f);
+    if (!ok || (*q != '\r' && *q != '\n')) {
+        return nullptr;
+    }
+    *out = f;
+    return q;
 }
 
 // The digits of [q, e) with at most one point: their integer in *w (exact

@@ -8,15 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "dxf/format.h"
+#include "dxf/corner_cache.h"
 
 struct Output {
     std::FILE* f = nullptr;         // null when writing to memory
     std::string* mem = nullptr;     // the memory target, when f is null
     const char* name = "";          // for messages
     std::size_t len = 0;            // bytes waiting in buf
-    CoordCache texts;               // number texts written lately, for the face writer
-    static constexpr std::size_t buf_size = 1 << 18;
+    CornerCache corners;            // corner texts written lately, for the face writer
+    // Large writes: the kernel copies each with less overhead per byte.
+    static constexpr std::size_t buf_size = 1 << 20;
     char buf[buf_size];
 };
 

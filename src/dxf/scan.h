@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Byte classes for the scanners. Whitespace separates tokens; a NUL may be
 // the sentinel at the end of the buffered bytes, so it stops every scan.
 enum : unsigned char { byte_ordinary = 0, byte_space = 1, byte_line_end = 2, byte_nul = 4 };
@@ -95,3 +99,126 @@ inline const char* find_token_end(const char* q)
         q++;
     }
 }
+
+// Words in memory order: byte i of the text is byte i of the word, counted
+// from the least significant end, on either byte order.
+inline uint64_t load_word_le(const char* q)
+{
+    uint64_t w = load_word(q);
+    if constexpr (std::endian::native == std::endian::big) {
+        uint64_t r = 0;
+        for (int i = 0; i < 8; i++) {
+            r = (r << 8) | ((w >> (8 * i)) & 0xFF);
+        }
+        w = r;
+    }
+    return w;
+}
+
+// Exact per-byte tests, unlike has_less: no carry crosses a byte, since
+// each sum stays below 0x100. The high bit of each byte is the answer.
+//   below(w, n): byte < n (n <= 0x80): its low seven bits plus 0x80 - n
+//     reach the high bit exactly when they are n or more.
+//   zero_bytes(w): byte == 0: its low seven bits plus 0x7F reach the high
+//     bit exactly when they are not all zero.
+inline uint64_t below(uint64_t w, unsigned char n)
+{
+    constexpr uint64_t lows = ~highs;
+    return ~(((w & lows) + ones * (0x80U - n)) | w) & highs;
+}
+
+inline uint64_t zero_bytes(uint64_t w)
+{
+    constexpr uint64_t lows = ~highs;
+    return ~(((w & lows) + lows) | w) & highs;
+}
+
+// Whether the byte before q, which lies in the block, separates tokens.
+inline bool space_before(const char* q)
+{
+    return (cls(q - 1) & byte_space) != 0;
+}
+
+// The first byte in [q, end) that is an E, P, S or V and starts a token: at
+// q itself when after_space tells that a token may start there, elsewhere
+// when the byte before it is whitespace. end when there is none. Every
+// keyword begins with one of these letters, so the tokens passed over
+// cannot be keywords. Both forms below take a letter whose byte before is
+// below 33 as a candidate, and the class table settles the rare control
+// byte below 33 that is no whitespace. They read up to 16 bytes from any
+// position before end, as the block's slack allows.
+//
+// Eight bytes at a step, on any machine.
+inline const char* find_keyword_start_words(const char* q, const char* end, bool after_space)
+{
+    const char* const start = q;
+    uint64_t carry = after_space ? 0x80 : 0;  // the flag of the byte before q
+    for (; q < end; q += sizeof(uint64_t)) {
+        const uint64_t w = load_word_le(q);
+        const uint64_t low = below(w, 33);
+        const uint64_t letter = zero_bytes(w ^ (ones * 'E')) | zero_bytes(w ^ (ones * 'P')) |
+                                zero_bytes(w ^ (ones * 'S')) | zero_bytes(w ^ (ones * 'V'));
+        uint64_t m = letter & ((low << 8) | carry);
+        carry = low >> 56;
+        const auto left = static_cast<std::size_t>(end - q);
+        if (left < sizeof(uint64_t)) {
+            m &= (uint64_t{1} << (8 * left)) - 1;
+        }
+        for (; m != 0; m &= m - 1) {
+            const char* r = q + std::countr_zero(m) / 8;
+            if (r == start || space_before(r)) {
+                return r;  // at start the carry stood for after_space
+            }
+        }
+    }
+    return end;
+}
+
+#if defined(__SSE2__)
+// NOLINTBEGIN(portability-simd-intrinsics): guarded, with the word form for
+// every other machine.
+// Sixteen bytes at a step with the vector unit every x86-64 has: byte
+// compares give the letters and the bytes below 33.
+inline const char* find_keyword_start_vector(const char* q, const char* end, bool after_space)
+{
+    const char* const start = q;
+    unsigned carry = after_space ? 1 : 0;  // the flag of the byte before q
+    const __m128i e = _mm_set1_epi8('E');
+    const __m128i p = _mm_set1_epi8('P');
+    const __m128i s = _mm_set1_epi8('S');
+    const __m128i v = _mm_set1_epi8('V');
+    // Unsigned x < 33 as a signed compare: both sides with the top bit flipped.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below33 = _mm_set1_epi8(static_cast<char>(33 ^ 0x80));
+    for (; q < end; q += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i letter = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, e), _mm_cmpeq_epi8(x, p)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, v)));
+        const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(_mm_xor_si128(x, flip), below33)));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(letter)) & ((low << 1) | carry);
+        carry = low >> 15;
+        const auto left = static_cast<std::size_t>(end - q);
+        if (left < 16) {
+            m &= (1U << left) - 1;
+        }
+        for (; m != 0; m &= m - 1) {
+            const char* r = q + std::countr_zero(m);
+            if (r == start || space_before(r)) {
+                return r;  // at start the carry stood for after_space
+            }
+        }
+    }
+    return end;
+}
+// NOLINTEND(portability-simd-intrinsics)
+#endif
+
+inline const char* find_keyword_start(const char* q, const char* end, bool after_space)
+{
+#if defined(__SSE2__)
+    return find_keyword_start_vector(q, end, after_space);
+#else
+    return find_keyword_start_words(q, end, after_space);
+#endif
+}
+
