@@ -278,6 +278,9 @@ void expect_quick_answers(const std::string& t)
 // word), and answers as the full reading does.
 TEST(ReadNumber, QuickReadingAnswersPlainTexts)
 {
+#if FLT_EVAL_METHOD != 0
+    GTEST_SKIP() << "the quick reading needs double arithmetic evaluated in double";
+#endif
     std::mt19937 rng(11);
     for (int whole = 0; whole <= 10; whole++) {
         for (int frac = 0; frac <= 9; frac++) {
