@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Outcome run(const std::string& args) const
+    [[nodiscard]] Outcome run(const std::string& args) const
     {
         const std::string cmd = "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt";
         const int raw = std::system(cmd.c_str());
@@ -43,7 +43,7 @@ protected:
         fs::remove(dir / "stdout.txt");
         return r;
     }
-    std::string read(const std::string& name) const
+    [[nodiscard]] std::string read(const std::string& name) const
     {
         std::ifstream f(dir / name, std::ios::binary);
         std::stringstream s;
@@ -54,7 +54,7 @@ protected:
     {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    bool exists(const std::string& name) const { return fs::exists(dir / name); }
+    [[nodiscard]] bool exists(const std::string& name) const { return fs::exists(dir / name); }
 
     fs::path dir;
 };
@@ -65,6 +65,7 @@ const std::string tail = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
 std::string vertex(float x, float y, float z)
 {
     std::ostringstream o;
+    o.precision(9);
     o << "0\nVERTEX\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n" << z << "\n";
     return o.str();
 }
@@ -189,11 +190,12 @@ TEST_F(E2e, FullDiskIsAFailure)
     EXPECT_EQ(r.out, "Cannot write output file 'full.dxf'\r\n");
 }
 
+// Vertices on the parabola z = x^2: convex, so cheap to cut.
 std::string polyline_of(int n)
 {
     std::string s = "0\nPOLYLINE\n";
     for (int i = 0; i < n; i++) {
-        s += vertex(static_cast<float>(i % 2), 0, static_cast<float>(i));
+        s += vertex(static_cast<float>(i), 0, static_cast<float>(i * i));
     }
     return s + "0\nSEQEND\n";
 }
@@ -210,8 +212,8 @@ TEST_F(E2e, VertexLimit)
     r = run("big out");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Too many vertices. Break up into smaller sections & try again.\r\n");
-    const char* x[3] = {"0.000000", "1.000000", "0.000000"};
-    const char* y[3] = {"0.000000", "1.000000", "2.000000"};
+    const char* x[3] = {"0.000000", "1.000000", "2.000000"};
+    const char* y[3] = {"0.000000", "1.000000", "4.000000"};
     EXPECT_EQ(read("out.dxf"), head + face(x, y));  // earlier faces, no closing records
 }
 

@@ -42,7 +42,7 @@ protected:
         fs::remove_all(dir);
     }
 
-    Outcome run(const std::string& args) const
+    [[nodiscard]] Outcome run(const std::string& args) const
     {
         const std::string cmd =
             "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt";
@@ -51,7 +51,7 @@ protected:
         fs::remove(dir / "stdout.txt");
         return r;
     }
-    std::string read(const std::string& name) const
+    [[nodiscard]] std::string read(const std::string& name) const
     {
         std::ifstream f(dir / name, std::ios::binary);
         std::stringstream s;

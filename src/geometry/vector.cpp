@@ -47,7 +47,7 @@ float vect_mag(const Vector* v)
     if (v->x == 0.0 && v->y == 0.0 && v->z == 0.0) {
         return 0.0F;
     }
-    const float mag = static_cast<float>(std::sqrt(ext::sum_squares(v->x, v->y, v->z)));
+    const auto mag = static_cast<float>(std::sqrt(ext::sum_squares(v->x, v->y, v->z)));
     return mag;
 }
 
