@@ -8,6 +8,7 @@
 //     same message;
 //   * every face's corners are vertices of one polyline, polylines give their
 //     faces in input order, and a polyline of n vertices gives at most n - 2.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -110,6 +111,64 @@ bool is_coord(const std::string& t)
     return t == "0.000000" || t[i] != '0' || point == i + 1;
 }
 
+// One face from text at *pos: its 28 lines, group codes in order, values
+// in fixed-point form, z 0, the fourth corner a copy of the third. Gives
+// the first three corners.
+void read_face(const std::string& text, size_t* pos, Printed corner[3])
+{
+    static const char* const codes[4][3] = {
+        {"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
+    check(line(text, pos) == "0" && line(text, pos) == "3DFACE" && line(text, pos) == "8" &&
+              line(text, pos) == "2",
+          "a face that does not start as one");
+    Printed all[4];
+    for (int k = 0; k < 4; k++) {
+        std::string value[3];
+        for (int c = 0; c < 3; c++) {
+            check(line(text, pos) == codes[k][c], "a wrong group code");
+            value[c] = line(text, pos);
+            check(is_coord(value[c]), "a value that is no fixed-point number");
+        }
+        check(value[2] == "0.000000", "a z other than 0");
+        all[k] = {value[0], value[1]};
+    }
+    check(all[3] == all[2], "the fourth corner is not the third");
+    for (int k = 0; k < 3; k++) {
+        corner[k] = all[k];
+    }
+}
+
+bool holds(const std::vector<Printed>& vs, const Printed& p)
+{
+    return std::ranges::any_of(vs, [&](const Printed& v) { return v == p; });
+}
+
+// Every face in text[pos, end) belongs to a polyline of want, in order, at
+// most n - 2 to a polyline of n vertices. Each face goes to the earliest
+// polyline from the current one on that holds its three corners and has a
+// face left: taking the earliest never misses an assignment that exists.
+void check_faces(const std::string& text, size_t pos, size_t end, const Reading& want)
+{
+    size_t poly = 0;
+    size_t used = 0;  // faces given to want.polys[poly]
+    auto fits = [&](const Printed corner[3]) {
+        const auto& vs = want.polys[poly];
+        return vs.size() >= 3 && used < vs.size() - 2 && holds(vs, corner[0]) && holds(vs, corner[1]) &&
+               holds(vs, corner[2]);
+    };
+    while (pos < end) {
+        Printed corner[3];
+        read_face(text, &pos, corner);
+        while (poly < want.polys.size() && !fits(corner)) {
+            poly++;
+            used = 0;
+        }
+        check(poly < want.polys.size(), "a face that belongs to no polyline");
+        used++;
+    }
+    check(pos == end, "text after the last face");
+}
+
 void run(const uint8_t* data, size_t size, int16_t dimension_code, Input* in)
 {
     const Reading want = read_polylines(data, size, dimension_code, in);
@@ -135,57 +194,7 @@ void run(const uint8_t* data, size_t size, int16_t dimension_code, Input* in)
               "a finished run without the closing records");
         end -= tail.size();
     }
-    size_t pos = head.size();
-    size_t poly = 0;
-    size_t used = 0;  // faces given to want.polys[poly]
-    static const char* const codes[4][3] = {
-        {"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
-    while (pos < end) {
-        check(line(text, &pos) == "0" && line(text, &pos) == "3DFACE" && line(text, &pos) == "8" &&
-                  line(text, &pos) == "2",
-              "a face that does not start as one");
-        Printed corner[4];
-        for (int k = 0; k < 4; k++) {
-            for (int c = 0; c < 3; c++) {
-                check(line(text, &pos) == codes[k][c], "a wrong group code");
-                const std::string value = line(text, &pos);
-                check(is_coord(value), "a value that is no fixed-point number");
-                if (c == 0) {
-                    corner[k].x = value;
-                } else if (c == 1) {
-                    corner[k].y = value;
-                } else {
-                    check(value == "0.000000", "a z other than 0");
-                }
-            }
-        }
-        check(corner[3] == corner[2], "the fourth corner is not the third");
-        // The earliest polyline from here on that holds all three corners
-        // and has a face left; taking the earliest never misses a match.
-        auto fits = [&](size_t p) {
-            const auto& vs = want.polys[p];
-            if (vs.size() < 3 || (p == poly ? used : 0) >= vs.size() - 2) {
-                return false;
-            }
-            for (int k = 0; k < 3; k++) {
-                bool found = false;
-                for (const auto& v : vs) {
-                    found = found || v == corner[k];
-                }
-                if (!found) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        while (poly < want.polys.size() && !fits(poly)) {
-            poly++;
-            used = 0;
-        }
-        check(poly < want.polys.size(), "a face that belongs to no polyline");
-        used++;
-    }
-    check(pos == end, "text after the last face");
+    check_faces(text, head.size(), end, want);
 }
 
 }  // namespace

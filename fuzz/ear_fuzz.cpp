@@ -14,6 +14,7 @@
 // When the fast engine is part of the build, it cuts the same polygon beside
 // the reference and must agree with it on every result, corner, count and
 // buffer record.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -39,9 +40,12 @@ void check(bool ok, const char* what)
     }
 }
 
+// Bit for bit, so that -0 and 0 differ and a NaN equals itself.
 bool same(const Vector& a, const Vector& b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
 int16_t make_polygon(const uint8_t* data, size_t size, Vector* poly)
@@ -67,6 +71,57 @@ int16_t make_polygon(const uint8_t* data, size_t size, Vector* poly)
     return n;
 }
 
+// A step that cut nothing changed nothing.
+void check_no_cut(const Vector* poly, const Vector* before, int16_t n, int16_t m, const Vector* v,
+                  const Vector& mark)
+{
+    check(n == m, "a failed step changed the count");
+    for (int k = 0; k < 3; k++) {
+        check(same(v[k], mark), "a failed step wrote a corner");
+    }
+    for (int16_t j = 0; j < m; j++) {
+        check(same(poly[j], before[j]), "a failed step changed the polygon");
+    }
+}
+
+// A cut from m >= 4 vertices: for some tip b the corners are before[b-1],
+// before[b], before[b+1] (cyclically), and the polygon is the old one
+// without record b.
+void check_cut(const Vector* poly, const Vector* before, int16_t n, int16_t m, const Vector* v)
+{
+    check(n == m - 1, "a cut did not remove one vertex");
+    for (int16_t b = 0; b < m; b++) {
+        const auto a = static_cast<int16_t>((b + m - 1) % m);
+        const auto c = static_cast<int16_t>((b + 1) % m);
+        if (!same(v[0], before[a]) || !same(v[1], before[b]) || !same(v[2], before[c])) {
+            continue;
+        }
+        bool rest = true;
+        for (int16_t j = 0; j < n && rest; j++) {
+            rest = same(poly[j], before[j < b ? j : j + 1]);
+        }
+        if (rest) {
+            return;
+        }
+    }
+    check(false, "a cut that is not one vertex's ear removed in place");
+}
+
+#ifdef HAVE_ENGINE
+// The engine's step must match the reference's in everything it hands out.
+void check_engine(int16_t got_fast, int16_t got, int16_t nf, int16_t n, const Vector* f, const Vector* v,
+                  const Vector* fast, const Vector* poly, int16_t m)
+{
+    check(got_fast == got && nf == n, "the engine's result or count differs");
+    for (int k = 0; k < 3; k++) {
+        check(same(f[k], v[k]), "the engine's corner differs");
+    }
+    for (int16_t j = 0; j < m; j++) {
+        check(same(fast[j], poly[j]), "the engine's buffer differs");
+    }
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -82,61 +137,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int16_t nf = n;
     ear_start(&engine, fast, nf);
 #endif
-    int cuts = 0;
-    for (;;) {
+    const Vector mark{-7.0F, -7.0F, -7.0F};
+    for (int cuts = 1;; cuts++) {
         const int16_t m = n;
         std::memcpy(before, poly, sizeof(Vector) * static_cast<size_t>(m));
-        const Vector mark{-7.0F, -7.0F, -7.0F};
         Vector v[3] = {mark, mark, mark};
         const int16_t got = remove_triangle(poly, &n, &v[0], &v[1], &v[2]);
 #ifdef HAVE_ENGINE
         Vector f[3] = {mark, mark, mark};
         const int16_t got_fast = ear_step(&engine, fast, &nf, &f[0], &f[1], &f[2]);
-        check(got_fast == got && nf == n, "the engine's result or count differs");
-        for (int k = 0; k < 3; k++) {
-            check(same(f[k], v[k]), "the engine's corner differs");
-        }
-        for (int16_t j = 0; j < m; j++) {
-            check(same(fast[j], poly[j]), "the engine's buffer differs");
-        }
+        check_engine(got_fast, got, nf, n, f, v, fast, poly, m);
 #endif
         check(got == 0 || got == 1, "a result other than 0 or 1");
         if (got == 0) {
-            check(n == m, "a failed step changed the count");
-            for (int k = 0; k < 3; k++) {
-                check(same(v[k], mark), "a failed step wrote a corner");
-            }
-            for (int16_t j = 0; j < m; j++) {
-                check(same(poly[j], before[j]), "a failed step changed the polygon");
-            }
+            check_no_cut(poly, before, n, m, v, mark);
             break;
         }
-        cuts++;
         check(m >= 3 && cuts <= start - 2, "more triangles than n - 2");
-        if (m == 3) {
-            check(n == 0, "the last triangle did not empty the polygon");
-            for (int k = 0; k < 3; k++) {
-                check(same(v[k], before[k]), "the last triangle is not the three vertices");
-            }
+        if (m > 3) {
+            check_cut(poly, before, n, m, v);
             continue;
         }
-        check(n == m - 1, "a cut did not remove one vertex");
-        // Some tip b: corners before[b-1], before[b], before[b+1], and the
-        // polygon is the old one without record b.
-        bool found = false;
-        for (int16_t b = 0; b < m && !found; b++) {
-            const int16_t a = static_cast<int16_t>((b + m - 1) % m);
-            const int16_t c = static_cast<int16_t>((b + 1) % m);
-            if (!same(v[0], before[a]) || !same(v[1], before[b]) || !same(v[2], before[c])) {
-                continue;
-            }
-            bool rest = true;
-            for (int16_t j = 0; j < n && rest; j++) {
-                rest = same(poly[j], before[j < b ? j : j + 1]);
-            }
-            found = rest;
+        check(n == 0, "the last triangle did not empty the polygon");
+        for (int k = 0; k < 3; k++) {
+            check(same(v[k], before[k]), "the last triangle is not the three vertices");
         }
-        check(found, "a cut that is not one vertex's ear removed in place");
     }
     return 0;
 }

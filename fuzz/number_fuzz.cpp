@@ -39,6 +39,21 @@ bool digit(char c)
     return c >= '0' && c <= '9';
 }
 
+// An exponent from the e at *i to e: optional sign, at least one digit.
+bool exponent(const std::string& s, size_t e, size_t* i)
+{
+    size_t k = *i + 1;
+    if (k < e && (s[k] == '+' || s[k] == '-')) {
+        k++;
+    }
+    const size_t first = k;
+    while (k < e && digit(s[k])) {
+        k++;
+    }
+    *i = k;
+    return k > first;
+}
+
 // The number text without its blanks when the grammar takes s, else false.
 bool grammar(const std::string& s, std::string* number)
 {
@@ -62,18 +77,8 @@ bool grammar(const std::string& s, std::string* number)
     if (digits == 0 || points > 1) {
         return false;
     }
-    if (i < e && (s[i] == 'e' || s[i] == 'E')) {
-        i++;
-        if (i < e && (s[i] == '+' || s[i] == '-')) {
-            i++;
-        }
-        size_t exp_digits = 0;
-        for (; i < e && digit(s[i]); i++) {
-            exp_digits++;
-        }
-        if (exp_digits == 0) {
-            return false;
-        }
+    if (i < e && (s[i] == 'e' || s[i] == 'E') && !exponent(s, e, &i)) {
+        return false;
     }
     if (i != e) {
         return false;

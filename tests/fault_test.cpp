@@ -62,6 +62,14 @@ protected:
     {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
+    void expect_run(const std::string& what, const std::string& input, int status, const std::string& out,
+                    const std::string& output_name = "out") const
+    {
+        write("in.dxf", input);
+        const Outcome r = run("in " + output_name);
+        EXPECT_EQ(r.status, status) << what;
+        EXPECT_EQ(r.out, out) << what;
+    }
 
     fs::path dir;
 };
@@ -107,22 +115,17 @@ const std::string triangle_face =
 
 TEST_F(Fault, ReadOnlyOutputFolder)
 {
-    write("plan.dxf", triangle);
     // The superuser may write into any folder whatever its permissions; no
     // one can create a file among the kernel's process entries.
     if (fs::is_directory("/proc/self")) {
-        const Outcome r = run("plan /proc/out");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Cannot open output file '/proc/out.dxf'\r\n");
+        expect_run("/proc", triangle, 1, "Cannot open output file '/proc/out.dxf'\r\n", "/proc/out");
     }
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not stop the superuser";
     }
     fs::create_directories(dir / "ro");
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    const Outcome r = run("plan ro/out");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Cannot open output file 'ro/out.dxf'\r\n");
+    expect_run("read-only", triangle, 1, "Cannot open output file 'ro/out.dxf'\r\n", "ro/out");
     EXPECT_FALSE(fs::exists(dir / "ro/out.dxf"));
 }
 
@@ -140,6 +143,9 @@ TEST_F(Fault, SameFileThroughAHardLink)
 }
 
 // A download cut off anywhere, also in the middle of a keyword or number.
+// Only a text that holds the section's ENDSEC makes a complete output; any
+// other ends in a message and leaves the opening records and the faces cut
+// so far, never the closing records.
 TEST_F(Fault, EveryTruncationEndsCleanly)
 {
     for (size_t n = 0; n <= triangle.size(); n++) {
@@ -149,15 +155,11 @@ TEST_F(Fault, EveryTruncationEndsCleanly)
         const Outcome r = run("cut out");
         EXPECT_TRUE(ends_cleanly(r)) << n << " bytes";
         EXPECT_EQ(read("cut.dxf"), cut) << n << " bytes";
-        if (r.status == 0) {
-            // Only a text that holds the section's ENDSEC is complete.
-            EXPECT_NE(cut.find("ENDSEC"), std::string::npos) << n << " bytes";
-            EXPECT_EQ(read("out.dxf"), head + triangle_face + tail) << n << " bytes";
-        } else {
-            const std::string out = read("out.dxf");
-            EXPECT_TRUE(out.size() < tail.size() || out.compare(out.size() - tail.size(), tail.size(), tail) != 0)
-                << n << " bytes: a failed run wrote the closing records";
-        }
+        const bool complete = cut.find("ENDSEC") != std::string::npos;
+        EXPECT_EQ(r.status, complete ? 0 : 1) << n << " bytes";
+        const std::string out = read("out.dxf");
+        const std::string with_face = head + triangle_face;
+        EXPECT_TRUE(complete ? out == with_face + tail : out == head || out == with_face) << n << " bytes: " << out;
     }
 }
 
@@ -170,16 +172,13 @@ TEST_F(Fault, NulBytes)
         const char* out;
     } cases[] = {
         {"0\nSECTION\n2\nENTI\0TIES\n0\nENDSEC\n"s, 1, "Unexpected end of input: no ENTITIES section\r\n"},
-        {triangle.substr(0, 58) + "\0"s + triangle.substr(58), 1,
+        {std::string(triangle).insert(58, 1, '\0'), 1,
          "Line 16: expected a number, found '1?'\r\n"},
         {"\0\0"s + triangle, 0, ""},
         {std::string(1000, '\0'), 1, "Unexpected end of input: no ENTITIES section\r\n"},
     };
     for (const auto& c : cases) {
-        write("nul.dxf", c.input);
-        const Outcome r = run("nul out");
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.out, c.out);
+        expect_run(c.out, c.input, c.status, c.out);
     }
 }
 
@@ -234,10 +233,7 @@ TEST_F(Fault, LargeInputs)
         {"tiny polylines", entities + repeat(tiny, tinies) + "0\nENDSEC\n", 0, ""},
     };
     for (const auto& c : cases) {
-        write("big.dxf", c.input);
-        const Outcome r = run("big out");
-        EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_EQ(r.out, c.out) << c.name;
+        expect_run(c.name, c.input, c.status, c.out);
     }
     // The last case: every tiny polyline is one face of 28 lines.
     const std::string face =
