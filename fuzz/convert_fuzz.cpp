@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -30,7 +31,7 @@ const std::string tail = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
 void check(bool ok, const char* what)
 {
     if (!ok) {
-        __builtin_printf("convert_fuzz: %s\n", what);
+        std::fprintf(stderr, "convert_fuzz: %s\n", what);
         std::abort();
     }
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,7 +36,7 @@ constexpr int max_n = 2000;
 void check(bool ok, const char* what)
 {
     if (!ok) {
-        __builtin_printf("ear_fuzz: %s\n", what);
+        std::fprintf(stderr, "ear_fuzz: %s\n", what);
         std::abort();
     }
 }

@@ -80,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         char out[max_coord_text + 1];
         const size_t n = format_coord(out, f);
         if (n > max_coord_text) {
-            __builtin_printf("format_fuzz: %zu characters for bits %08X\n", n, b);
+            std::fprintf(stderr, "format_fuzz: %zu characters for bits %08X\n", n, b);
             std::abort();
         }
         const std::string got(out, n);
         const std::string want = reference(f);
         if (got != want) {
-            __builtin_printf("format_fuzz: bits %08X gave %s, want %s\n", b, got.c_str(), want.c_str());
+            std::fprintf(stderr, "format_fuzz: bits %08X gave %s, want %s\n", b, got.c_str(), want.c_str());
             std::abort();
         }
     }

@@ -7,13 +7,14 @@
 // double rounded to float (strtod decides the out-of-range cases, which
 // from_chars only flags): beyond the float range too_large, below it 0,
 // zero without a sign. Where the grammar refuses the text, so must
-// read_number, whatever from_chars would make of it (inf, nan, hex digits,
-// a lone exponent).
+// read_number, whatever from_chars would make of it; from_chars may take
+// only inf and nan there.
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,7 +25,7 @@ namespace {
 void check(bool ok, const char* what, const std::string& text)
 {
     if (!ok) {
-        __builtin_printf("number_fuzz: %s for \"%s\"\n", what, text.c_str());
+        std::fprintf(stderr, "number_fuzz: %s for \"%s\"\n", what, text.c_str());
         std::abort();
     }
 }
@@ -87,6 +88,28 @@ bool grammar(const std::string& s, std::string* number)
     return true;
 }
 
+// Whether from_chars reads all of s, without its blanks and a plus sign, as
+// a finite number. Among the texts the grammar refuses it reads only inf and
+// nan in their spellings; a finite one would be a number the grammar wrongly
+// turns away.
+bool finite_for_from_chars(const std::string& s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && blank(s[b])) {
+        b++;
+    }
+    while (e > b && blank(s[e - 1])) {
+        e--;
+    }
+    if (b + 1 < e && s[b] == '+' && s[b + 1] != '-') {
+        b++;
+    }
+    double d = 0.0;
+    const auto res = std::from_chars(s.data() + b, s.data() + e, d);
+    return res.ptr == s.data() + e && b < e && (res.ec == std::errc::result_out_of_range || std::isfinite(d));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -98,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!grammar(text, &number)) {
         check(r == NumberRead::not_number, "text outside the grammar read", text);
         check(std::bit_cast<uint32_t>(got) == std::bit_cast<uint32_t>(42.0F), "refused text wrote a value", text);
+        check(!finite_for_from_chars(text), "the grammar refuses a finite number", text);
         return 0;
     }
     check(r != NumberRead::not_number, "a number refused", text);
