@@ -11,9 +11,8 @@
 // vertices, hands out all three and sets the count to 0). A polygon of n
 // vertices gives at most n - 2 triangles.
 //
-// When the fast engine is part of the build, it cuts the same polygon beside
-// the reference and must agree with it on every result, corner, count and
-// buffer record.
+// The fast engine cuts the same polygon beside the reference and must agree
+// with it on every result, corner, count and buffer record.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -22,16 +21,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "geometry/triangulate.h"
-
-#if __has_include("geometry/ear_engine.h")
 #include "geometry/ear_engine.h"
-#define HAVE_ENGINE 1
-#endif
+#include "geometry/triangulate.h"
 
 namespace {
 
 constexpr int max_n = 2000;
+constexpr int16_t most = 1999;  // vertices the reader keeps at most
 
 void check(bool ok, const char* what)
 {
@@ -56,11 +52,11 @@ int16_t make_polygon(const uint8_t* data, size_t size, Vector* poly)
     }
     int16_t n = 0;
     if (data[0] % 2 == 0) {
-        for (size_t i = 1; i + 2 <= size && n < max_n; i += 2) {
+        for (size_t i = 1; i + 2 <= size && n < most; i += 2) {
             vect_init(&poly[n++], static_cast<int8_t>(data[i]), static_cast<int8_t>(data[i + 1]), 0.0F);
         }
     } else {
-        for (size_t i = 1; i + 8 <= size && n < max_n; i += 8) {
+        for (size_t i = 1; i + 8 <= size && n < most; i += 8) {
             float c[2];
             std::memcpy(c, data + i, sizeof c);
             for (float& x : c) {
@@ -108,7 +104,6 @@ void check_cut(const Vector* poly, const Vector* before, int16_t n, int16_t m, c
     check(false, "a cut that is not one vertex's ear removed in place");
 }
 
-#ifdef HAVE_ENGINE
 // The engine's step must match the reference's in everything it hands out.
 void check_engine(int16_t got_fast, int16_t got, int16_t nf, int16_t n, const Vector* f, const Vector* v,
                   const Vector* fast, const Vector* poly, int16_t m)
@@ -121,7 +116,6 @@ void check_engine(int16_t got_fast, int16_t got, int16_t nf, int16_t n, const Ve
         check(same(fast[j], poly[j]), "the engine's buffer differs");
     }
 }
-#endif
 
 }  // namespace
 
@@ -131,24 +125,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Vector before[max_n];
     int16_t n = make_polygon(data, size, poly);
     const int16_t start = n;
-#ifdef HAVE_ENGINE
     static Vector fast[max_n];
     static EarEngine engine;
     std::memcpy(fast, poly, sizeof(Vector) * static_cast<size_t>(n));
     int16_t nf = n;
     ear_start(&engine, fast, nf);
-#endif
     const Vector mark{-7.0F, -7.0F, -7.0F};
     for (int cuts = 1;; cuts++) {
         const int16_t m = n;
         std::memcpy(before, poly, sizeof(Vector) * static_cast<size_t>(m));
         Vector v[3] = {mark, mark, mark};
         const int16_t got = remove_triangle(poly, &n, &v[0], &v[1], &v[2]);
-#ifdef HAVE_ENGINE
         Vector f[3] = {mark, mark, mark};
         const int16_t got_fast = ear_step(&engine, fast, &nf, &f[0], &f[1], &f[2]);
         check_engine(got_fast, got, nf, n, f, v, fast, poly, m);
-#endif
         check(got == 0 || got == 1, "a result other than 0 or 1");
         if (got == 0) {
             check_no_cut(poly, before, n, m, v, mark);

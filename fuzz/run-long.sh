@@ -34,8 +34,9 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j4 >/dev/null
 
 # Per target: the longest input and the seconds after which a unit counts as
-# a hang. The whole conversion is capped so that the ear removal, quadratic
-# per cut, stays well under its timeout on the worst polygon that fits.
+# a hang. The whole conversion and the ear removal are capped so that the
+# slowest polygon that fits (a zigzag, whose every cut searches the whole
+# outline) stays well under the timeout.
 declare -A options=(
     [convert]="-max_len=4096 -timeout=5 -dict=fuzz/convert.dict"
     [number]="-max_len=512 -timeout=2"

@@ -1,0 +1,174 @@
+// Side by side, in one run: remove_triangle against the engine on the
+// generated families, printing the time ratio per case.
+//
+//   ear_bench [family|all] [n ...]          table of ratios (default: all,
+//                                           n = 250 500 1000 1999)
+//   ear_bench --dump DIR [family|all] [n ...]
+//                                           writes each polygon as "x y" lines
+//                                           to DIR/family_n.txt, for the
+//                                           earcut timing
+//   ear_bench --engine-only family n        one engine cut, for callgrind
+//   ear_bench --reference-only family n     one reference cut, for callgrind
+//
+// Each case is cut by both, checked identical, and timed by repeating each
+// side until it has run for a while; the engine is timed over several
+// repetitions and the minimum is kept.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "diff.h"
+#include "geometry/ear_engine.h"
+#include "geometry/triangulate.h"
+#include "shapes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Vector buf[ear_capacity];
+EarEngine engine;
+volatile float sink;
+
+shapes::Poly make(int family, int n)
+{
+    shapes::Rng r{static_cast<uint64_t>(1000 * family + n)};
+    return shapes::make(family, n, &r);
+}
+
+// Not inlined, so that callgrind can count inside it alone.
+[[gnu::noinline]] int cut_reference(const shapes::Poly& p)
+{
+    std::memcpy(buf, p.data(), sizeof(Vector) * p.size());
+    auto n = static_cast<int16_t>(p.size());
+    Vector a;
+    Vector b;
+    Vector c;
+    int k = 0;
+    while (remove_triangle(buf, &n, &a, &b, &c) == 1) {
+        k++;
+        sink = a.x + b.y + c.x;
+    }
+    return k;
+}
+
+[[gnu::noinline]] int cut_engine(const shapes::Poly& p)
+{
+    std::memcpy(buf, p.data(), sizeof(Vector) * p.size());
+    auto n = static_cast<int16_t>(p.size());
+    Vector a;
+    Vector b;
+    Vector c;
+    int k = 0;
+    ear_start(&engine, buf, n);
+    while (ear_step(&engine, buf, &n, &a, &b, &c) == 1) {
+        k++;
+        sink = a.x + b.y + c.x;
+    }
+    return k;
+}
+
+// Seconds per cut of the whole polygon: repeats for at least `least` seconds
+// in `rounds` rounds and keeps the fastest round.
+double seconds(int (*cut)(const shapes::Poly&), const shapes::Poly& p, double least, int rounds)
+{
+    double best = 1e300;
+    for (int r = 0; r < rounds; r++) {
+        int reps = 0;
+        const auto t0 = Clock::now();
+        double dt = 0;
+        do {
+            cut(p);
+            reps++;
+            dt = std::chrono::duration<double>(Clock::now() - t0).count();
+        } while (dt < least / rounds);
+        best = std::min(best, dt / reps);
+    }
+    return best;
+}
+
+int family_of(const char* name)
+{
+    for (int f = 0; f < shapes::family_count; f++) {
+        if (std::strcmp(name, shapes::family_name(f)) == 0) {
+            return f;
+        }
+    }
+    std::fprintf(stderr, "unknown family %s\n", name);
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int arg = 1;
+    const char* dump = nullptr;
+    if (arg < argc && (std::strcmp(argv[arg], "--engine-only") == 0 || std::strcmp(argv[arg], "--reference-only") == 0)) {
+        if (argc != 4) {
+            return 2;
+        }
+        const shapes::Poly p = make(family_of(argv[2]), std::atoi(argv[3]));
+        const int k = argv[1][2] == 'e' ? cut_engine(p) : cut_reference(p);
+        std::printf("%d triangles\n", k);
+        return 0;
+    }
+    if (arg + 1 < argc && std::strcmp(argv[arg], "--dump") == 0) {
+        dump = argv[arg + 1];
+        arg += 2;
+    }
+    std::vector<int> families;
+    if (arg < argc && std::strcmp(argv[arg], "all") != 0) {
+        families.push_back(family_of(argv[arg]));
+    } else {
+        for (int f = 0; f < shapes::family_count; f++) {
+            families.push_back(f);
+        }
+    }
+    if (arg < argc) {
+        arg++;
+    }
+    std::vector<int> sizes;
+    for (; arg < argc; arg++) {
+        sizes.push_back(std::atoi(argv[arg]));
+    }
+    if (sizes.empty()) {
+        sizes = {250, 500, 1000, 1999};
+    }
+
+    if (dump == nullptr) {
+        std::printf("%-14s %5s %6s %12s %12s %9s\n", "family", "n", "faces", "reference_ms", "engine_ms", "ratio");
+    }
+    for (const int f : families) {
+        for (const int n : sizes) {
+            const shapes::Poly p = make(f, n);
+            if (dump != nullptr) {
+                const std::string name = std::string(dump) + "/" + shapes::family_name(f) + "_" + std::to_string(n) + ".txt";
+                std::FILE* out = std::fopen(name.c_str(), "w");
+                if (out == nullptr) {
+                    return 1;
+                }
+                for (const auto& v : p) {
+                    std::fprintf(out, "%.9g %.9g\n", static_cast<double>(v.x), static_cast<double>(v.y));
+                }
+                std::fclose(out);
+                continue;
+            }
+            int cuts = 0;
+            const std::string d = diff::compare(p, &cuts);
+            if (!d.empty()) {
+                std::printf("%s %d: engine differs: %s\n", shapes::family_name(f), n, d.c_str());
+                return 1;
+            }
+            const double tr = seconds(cut_reference, p, 0.2, 1);
+            const double te = seconds(cut_engine, p, 0.3, 5);
+            std::printf("%-14s %5d %6d %12.3f %12.4f %9.1f\n", shapes::family_name(f), n, cuts, tr * 1e3, te * 1e3,
+                        tr / te);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}

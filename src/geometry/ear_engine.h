@@ -1,0 +1,55 @@
+// Fast ear clipping with exactly the output of remove_triangle.
+//
+//   ear_start(&e, poly, polysize);        // after the polygon is read
+//   while (ear_step(&e, poly, &polysize, &v1, &v2, &v3) == 1) { ... }
+//
+// ear_step cuts the same triangle, in the same order, and leaves poly and
+// polysize exactly as remove_triangle would; it only remembers, between
+// calls, which candidates failed and why. Between ear_start and the last
+// ear_step the buffer must be changed by ear_step alone. A count other than
+// the one the engine left is taken as a polygon it did not see: that step and
+// the rest of the polygon go to remove_triangle.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/vector.h"
+
+// Working storage for polygons of up to ear_capacity vertices, about 1.1 MB,
+// set up once; nothing is allocated per polygon or per cut.
+inline constexpr int ear_capacity = 2000;
+// Centroids on the polygon's boundary whose inside-test terms are kept.
+inline constexpr int ear_slots = 128;
+
+struct EarEngine {
+    int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
+    int16_t head;  // vertex number of the vertex at index 0
+    // Vertices are numbered by their index at ear_start; the numbers of the
+    // vertices still in the polygon keep their order.
+    int16_t next[ear_capacity];
+    int16_t prev[ear_capacity];
+    int16_t number[ear_capacity];  // number of the vertex now at each index
+    uint8_t gone[ear_capacity];
+    // Candidate memory, by the number of the candidate's first corner.
+    uint8_t state[ear_capacity];
+    int16_t blocker[ear_capacity];  // the vertex found inside, for blocked
+    Vector center[ear_capacity];    // the centroid
+    // Kept terms: for candidate owner[s], term[s][k] is poly_inside's term
+    // for the edge from vertex k to the next one, at that candidate's
+    // centroid.
+    int16_t slot[ear_capacity];  // by candidate; -1: none
+    int16_t owner[ear_slots];    // -1: free
+    int16_t synced[ear_slots];   // cuts whose changed edge the slot has seen
+    int32_t used[ear_slots];     // the step that last used the slot
+    int32_t steps;               // steps since ear_start
+    int16_t clock;               // where the search for a slot to reuse starts
+    float term[ear_slots][ear_capacity];
+    // Cut q replaced the edge from vertex cut_a[q] by one to cut_c[q].
+    int16_t cuts;
+    int16_t cut_a[ear_capacity];
+    int16_t cut_c[ear_capacity];
+    Vector vertex[ear_capacity];  // by number
+};
+
+void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);
+int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3);

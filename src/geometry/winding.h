@@ -1,0 +1,25 @@
+// Exact shortcut for poly_inside: the winding number of the point's rounded
+// vectors, found by sign tests alone. Where it answers, it answers what
+// poly_inside answers, bit for bit; where it cannot be sure it says so and
+// the caller runs poly_inside itself.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/vector.h"
+
+// Result of a winding test that could not decide: run poly_inside.
+inline constexpr int undecided = -1;
+
+// Whether p lies in the plane z = 0 with x and y each zero or of a
+// magnitude from 2^-40 to 2^60: the range over which the winding test is
+// proven to agree with poly_inside.
+bool wind_usable(const Vector* p);
+
+// poly_inside(poly, n, v) for n from 1 to 1999, when v and every vertex are
+// wind_usable: 1 or 0, exactly as poly_inside gives it, or undecided when v
+// lies on a vertex or on an edge (as the test rounds it).
+int wind_inside(const Vector* poly, int16_t n, const Vector* v);
+
+// The same for a triangle, with its bounding box as a first, cheap reject.
+int wind_triangle(const Vector* tri, const Vector* v);

@@ -1,0 +1,159 @@
+// The engine against remove_triangle, triangle by triangle, bit for bit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "diff.h"
+#include "geometry/ear_engine.h"
+#include "geometry/triangulate.h"
+#include "geometry/winding.h"
+#include "shapes.h"
+
+namespace {
+
+using shapes::Poly;
+
+Poly poly_of(std::initializer_list<std::pair<float, float>> pts)
+{
+    Poly p;
+    for (const auto& [x, y] : pts) {
+        p.push_back({x, y, 0.0F});
+    }
+    return p;
+}
+
+// Small polygons whose cuts turn on points exactly on edges and vertices,
+// flat corners, repeated vertices and wrapped candidates.
+TEST(EarEngine, HandPickedPolygons)
+{
+    const std::pair<const char*, Poly> cases[] = {
+        {"unit square", poly_of({{0, 0}, {1, 0}, {1, 1}, {0, 1}})},
+        {"L from before its reflex corner", poly_of({{2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}})},
+        {"square with a notch", poly_of({{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}})},
+        {"closing vertex repeated", poly_of({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}})},
+        {"four on one line", poly_of({{0, 0}, {1, 0}, {2, 0}, {3, 0}})},
+        {"pentagon reaching both wrapped candidates", poly_of({{5, 1}, {2, 2}, {0, 0}, {1, 0}, {0, 2}})},
+        {"pentagon that cannot be cut", poly_of({{2, 0}, {1, 4}, {0, 2}, {3, 3}, {2, 4}})},
+        {"centroid on the tip", poly_of({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}})},
+        // A vertex so near a corner's flat angle that the clamped angle
+        // counts it inside the candidate.
+        {"flat corner", poly_of({{0, 0}, {100, 0}, {50, 0.01F}, {50, 0.01F}, {0, 5}})},
+        // Candidate 0 is blocked by the tip that the first cut removes.
+        {"blocker cut away", poly_of({{0, 0}, {6, 0}, {5, 1}, {6, 2}, {6, 6}, {0, 6}})},
+        // Candidates whose centroid lies on the boundary of a later cut.
+        {"grid comb", poly_of({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}})},
+    };
+    for (const auto& [what, p] : cases) {
+        int cuts = 0;
+        EXPECT_EQ(diff::compare(p, &cuts), "") << what;
+    }
+}
+
+// Where the winding test answers, poly_inside answers the same; it stays
+// silent on vertices and edges. Points on a fine grid hit both often.
+TEST(EarEngine, WindingAgreesWithInsideTest)
+{
+    shapes::Rng r{7};
+    int decided = 0;
+    int checked = 0;
+    for (int round = 0; round < 400; round++) {
+        const int family = round % shapes::family_count;
+        const Poly p = shapes::make(family, 3 + r.below(30), &r);
+        for (int k = 0; k < 40; k++) {
+            Vector v = p[static_cast<size_t>(r.below(static_cast<int>(p.size())))];
+            if (k % 2 == 0) {
+                const Vector& w = p[static_cast<size_t>(r.below(static_cast<int>(p.size())))];
+                vect_add(&v, &v, &w);
+                vect_scale(&v, 0.5F);
+            }
+            if (!wind_usable(&v)) {
+                continue;
+            }
+            const auto n = static_cast<int16_t>(p.size());
+            const int w = wind_inside(p.data(), n, &v);
+            checked++;
+            if (w != undecided) {
+                decided++;
+                ASSERT_EQ(w, poly_inside(p.data(), n, &v)) << shapes::family_name(family) << " " << diff::show(p)
+                                                           << " at " << diff::hex(v);
+            }
+        }
+    }
+    // Both kinds of point occur: the test is not vacuous.
+    EXPECT_GT(decided, checked / 4);
+    EXPECT_LT(decided, checked);
+}
+
+// The count changed behind the engine's back: it hands over to the
+// reference rather than trusting its memory.
+TEST(EarEngine, ForeignCountGoesToReference)
+{
+    shapes::Rng r{3};
+    Poly p = shapes::make(shapes::star, 12, &r);
+    Poly q = p;
+    static EarEngine e;
+    auto np = static_cast<int16_t>(p.size());
+    auto nq = np;
+    ear_start(&e, q.data(), nq);
+    Vector a[3];
+    Vector b[3];
+    ASSERT_EQ(remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]), ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2]));
+    np = static_cast<int16_t>(np - 2);  // the caller drops two vertices
+    nq = np;
+    for (;;) {
+        const int16_t ra = remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]);
+        ASSERT_EQ(ra, ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2]));
+        ASSERT_EQ(np, nq);
+        if (ra == 0) {
+            break;
+        }
+        for (int k = 0; k < 3; k++) {
+            ASSERT_TRUE(diff::same(a[k], b[k]));
+        }
+    }
+}
+
+// A few larger polygons: long runs of candidates, many centroids on the
+// boundary at once (more than the engine keeps terms for), up to the largest
+// polygon the reader passes.
+TEST(EarEngine, LargerPolygons)
+{
+    const std::pair<int, int> cases[] = {
+        {shapes::convex, 1999}, {shapes::collinear, 700},   {shapes::comb, 450},   {shapes::grid_rect, 450},
+        {shapes::star, 600},    {shapes::random_simple, 500}, {shapes::grid, 150}, {shapes::repeated, 200},
+    };
+    for (const auto& [family, n] : cases) {
+        shapes::Rng r{static_cast<uint64_t>(family * 7919 + n)};
+        Poly p = shapes::make(family, n, &r);
+        shapes::relist(&p, &r);
+        int cuts = 0;
+        EXPECT_EQ(diff::compare(p, &cuts), "") << shapes::family_name(family) << " " << n;
+        EXPECT_GT(cuts, 0) << shapes::family_name(family) << " " << n;
+    }
+}
+
+// Many generated polygons of one family, mostly small, in every direction
+// and at scales inside and outside the range the winding test covers.
+class Family : public ::testing::TestWithParam<int> {};
+
+TEST_P(Family, SameCutsAsReference)
+{
+    const int family = GetParam();
+    const uint64_t count = 25000;
+    long cuts_total = 0;
+    for (uint64_t i = 0; i < count; i++) {
+        const Poly p = diff::make_case(static_cast<uint64_t>(family) + 1, i, 120, family);
+        int cuts = 0;
+        const std::string d = diff::compare(p, &cuts);
+        ASSERT_EQ(d, "") << shapes::family_name(family) << " case " << i << ": " << diff::show(p);
+        cuts_total += cuts;
+    }
+    EXPECT_GT(cuts_total, static_cast<long>(count));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Family, ::testing::Range(0, static_cast<int>(shapes::family_count)),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(shapes::family_name(info.param));
+                         });
+
+}  // namespace
