@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <system_error>
 
 #include "bits.h"
 #include "dxf/number.h"
@@ -66,6 +72,154 @@ TEST(ReadNumber, GrammarAndRounding)
         if (c.want == NumberRead::ok && got == NumberRead::ok) {
             EXPECT_EQ(bits(f), c.value_bits) << '"' << c.text << '"';
         }
+    }
+}
+
+// What the text must read as, the long way: std::from_chars to the nearest
+// double, then the nearest float. Out of the double range, strtod tells
+// overflow from underflow.
+struct Want {
+    NumberRead result;
+    uint32_t value_bits;
+};
+
+Want expected(const std::string& text)
+{
+    std::size_t a = text.find_first_not_of(" \t");
+    std::size_t z = text.find_last_not_of(" \t") + 1;
+    a += text[a] == '+' ? 1 : 0;
+    double d = 0.0;
+    const auto res = std::from_chars(text.data() + a, text.data() + z, d, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        d = std::isinf(std::strtod(text.c_str(), nullptr)) ? HUGE_VAL : 0.0;
+    } else if (res.ec != std::errc() || res.ptr != text.data() + z) {
+        return {NumberRead::not_number, 0};
+    }
+    const auto f = static_cast<float>(d);
+    if (std::isinf(f)) {
+        return {NumberRead::too_large, 0};
+    }
+    return {NumberRead::ok, f == 0.0F ? 0U : bits(f)};
+}
+
+void expect_reads_as_reference(const std::string& text)
+{
+    float f = 42.0F;
+    const NumberRead got = read_number(text.data(), text.data() + text.size(), &f);
+    const Want want = expected(text);
+    ASSERT_EQ(got, want.result) << '"' << text << '"';
+    if (got == NumberRead::ok) {
+        ASSERT_EQ(bits(f), want.value_bits) << '"' << text << '"';
+    }
+    // The quick reading, which ends at a line end, agrees where it answers.
+    const std::string line = text + "\r\n" + std::string(8, 'x');
+    float g = 42.0F;
+    if (read_plain_number(line.data(), line.data() + text.size(), &g)) {
+        ASSERT_EQ(want.result, NumberRead::ok) << '"' << text << '"';
+        ASSERT_EQ(bits(g), want.value_bits) << '"' << text << '"';
+    }
+}
+
+// Random texts of every shape the grammar allows: sign or none; integer
+// digits, a point, fraction digits (any of them empty, not all digits);
+// leading zeros; an exponent with e or E, sign or none and leading zeros;
+// from a few digits, which take the exact shortcut, to forty, which do not.
+TEST(ReadNumber, RandomTextsAgreeWithFromChars)
+{
+    std::mt19937 rng(314159);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto digits = [&](int n, bool lead_zeros) {
+        std::string d;
+        for (int i = 0; i < n; i++) {
+            d += static_cast<char>('0' + (lead_zeros && pick(3) == 0 ? 0 : pick(10)));
+        }
+        return d;
+    };
+    for (int i = 0; i < 2000000; i++) {
+        const int width = pick(4) == 0 ? 40 : pick(3) == 0 ? 20 : 9;  // most texts are short
+        const int int_digits = pick(width + 1);
+        const bool point = pick(4) != 0;
+        const int frac_digits = point ? pick(width + 1) : 0;
+        if (int_digits + frac_digits == 0) {
+            continue;
+        }
+        std::string t = pick(3) == 0 ? "-" : pick(8) == 0 ? "+" : "";
+        t += digits(int_digits, pick(3) == 0);
+        if (point) {
+            t += '.';
+            t += digits(frac_digits, pick(3) == 0);
+        }
+        if (pick(3) == 0) {
+            t += pick(2) == 0 ? "e" : "E";
+            t += pick(3) == 0 ? "-" : pick(4) == 0 ? "+" : "";
+            t += std::string(static_cast<std::size_t>(pick(3) == 0 ? pick(3) : 0), '0');
+            // Exponents around the shortcut's edge of 22 and the range's ends.
+            const int e = pick(4) == 0 ? pick(400) : pick(40);
+            t += std::to_string(e);
+        }
+        if (pick(50) == 0) {
+            t = " " + t + "\t";
+        }
+        expect_reads_as_reference(t);
+    }
+}
+
+// Texts exactly halfway, and a hair either side of halfway, between two
+// floats and between two doubles: where a reader that rounded only once, or
+// in the wrong precision, gives the other neighbour.
+TEST(ReadNumber, HalfwayTextsAgreeWithFromChars)
+{
+    std::mt19937 rng(271828);
+    char buf[2000];
+    for (int i = 0; i < 100000; i++) {
+        uint32_t b = rng() & 0x7FFFFFFF;
+        if ((b >> 23) >= 0xFE) {
+            continue;
+        }
+        // Between two floats: the midpoint is a double (25 bits).
+        const double lo = from_bits(b);
+        const double hi = from_bits(b + 1);
+        const double mid_f = lo + (hi - lo) / 2;
+        // Between two doubles: the midpoint is a long double (54 bits).
+        const long double mid_d = static_cast<long double>(lo) +
+                                  (static_cast<long double>(std::nextafter(lo, 1e300)) - lo) / 2;
+        for (const int precision : {8, 9, 17, 25, 60, 120}) {
+            std::snprintf(buf, sizeof buf, "%.*e", precision, mid_f);
+            expect_reads_as_reference(buf);
+            std::snprintf(buf, sizeof buf, "%.*Le", precision, mid_d);
+            expect_reads_as_reference(buf);
+        }
+        // The exact decimal text of the midpoints, and one more digit of 1 or
+        // 9 at its end to step just above it, and a last digit lowered.
+        const int n = std::snprintf(buf, sizeof buf, "%.800Lf", static_cast<long double>(mid_f));
+        std::string exact(buf, static_cast<std::size_t>(n));
+        exact.erase(exact.find_last_not_of('0') + 1);
+        expect_reads_as_reference(exact);
+        expect_reads_as_reference(exact + "1");
+        std::string below = exact;
+        if (below.back() != '.' && below.back() != '0') {
+            below.back() = static_cast<char>(below.back() - 1);
+            expect_reads_as_reference(below + "9");
+        }
+    }
+}
+
+// The exact shortcut's edges: the integer 2^53 and one past it, 19 and 20
+// digits, and powers of ten 10^22 and 10^23 either way.
+TEST(ReadNumber, ShortcutEdgesAgreeWithFromChars)
+{
+    const char* const texts[] = {
+        "9007199254740992", "9007199254740993", "9007199254740993e5", "9007199254740993e-5",
+        "1234567890123456789", "12345678901234567891", "1234567890.123456789", "0.00000000001234567890123",
+        "1e22", "1e23", "1e-22", "1e-23", "3e22", "3e-22", "123456789e22", "123456789e-22",
+        "4.5e-44", "7.0064923e-45", "1.4012984e-45", "7.006492321624085e-46", "3.4028235e38",
+        "3.40282356779733661637539395458142568448e38", "340282356779733661637539395458142568447.9999",
+        "0000000000000000000000000000000001.5", "1.50000000000000000000000000000000000",
+        "16777217", "16777217.0", "16777217.000000001", "33554435", "33554433",
+    };
+    for (const char* t : texts) {
+        expect_reads_as_reference(t);
+        expect_reads_as_reference(std::string("-") + t);
     }
 }
 

@@ -1,5 +1,7 @@
 // Reads every polyline of a DXF text in memory, as the driver does, and
-// keeps the polygons or the failure message.
+// keeps the polygons or the failure message. A small chunk makes every
+// refill read only that many bytes, so tokens, lines and line ends fall
+// across the block's refills.
 #pragma once
 
 #include <memory>
@@ -14,11 +16,13 @@ struct ReadAll {
     std::string error;  // empty when the section was read to its ENDSEC
 };
 
-inline ReadAll read_all(const std::string& text, int16_t dimension_code)
+inline ReadAll read_all(const std::string& text, int16_t dimension_code,
+                        std::size_t chunk = Input::block_size)
 {
     static Vector v[max_vertices + 1];
     auto in = std::make_unique<Input>();
     input_open_memory(in.get(), text.data(), text.size());
+    in->chunk = chunk;
     ReadAll r;
     Token t{};
     try {

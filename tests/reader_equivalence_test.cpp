@@ -85,7 +85,7 @@ Reading program_reading(const std::string& text, int16_t dimension_code)
             out.error = e.message;
         }
     }
-    out.end = static_cast<std::size_t>(in->p - text.data());
+    out.end = input_offset(in.get());
     out.token = t.text;
     return out;
 }

@@ -35,6 +35,15 @@ const std::string two_vertices =
     "0\nVERTEX\n8\n0\n10\n4.0\n20\n-1.0\n30\n2.0\n"
     "0\nSEQEND\n";
 
+std::string crlf(const std::string& text)
+{
+    std::string s;
+    for (const char c : text) {
+        s += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return s;
+}
+
 std::string vertex(const std::string& groups)
 {
     return "0\nVERTEX\n" + groups;
@@ -52,6 +61,10 @@ std::string modern_vertex(const char* handle, const char* x, const char* y, cons
     return std::string("0\nVERTEX\n5\n") + handle + "\n330\n2E\n100\nAcDbEntity\n8\nSite Plan\n" +
            "100\nAcDbVertex\n100\nAcDb2dVertex\n10\n" + x + "\n20\n" + y + "\n30\n" + z + "\n70\n0\n";
 }
+
+// Refill sizes: the whole text at once, and sizes that split every token,
+// line and CR LF pair somewhere.
+const std::size_t chunks[] = {Input::block_size, 1, 2, 3, 5, 8};
 
 struct ReaderCase {
     std::string what;
@@ -92,11 +105,21 @@ TEST(ReadPolyline, Polygons)
         {"negative zero", head + polyline(vertex("10\n-0.0\n30\n-0\n")) + tail, 30, "(0,0)"},
         {"Ctrl-Z ends the text", head + two_vertices + tail + "\x1a" + "garbage", 30, "(1.5,7) (4,2)"},
         {"long token", head + std::string(200, 'P') + "\n" + two_vertices + tail, 30, "(1.5,7) (4,2)"},
+        {"long token ending in a keyword", head + std::string(200, 'P') + "POLYLINE\n" + vertex("10\n1\n30\n2\n") +
+             "0\nSEQEND\n" + tail, 30, ""},
+        {"NUL inside a token", head + "0\nPOLY" + std::string(1, '\0') + "LINE\n" + vertex("10\n1\n30\n2\n") +
+             "0\nSEQEND\n" + tail, 30, ""},
+        {"control bytes are part of a token", head + "0\nPOLYLINE\x01\n\x1f" + vertex("10\n1\n30\n2\n") +
+             "0\nSEQEND\n" + tail, 30, ""},
+        {"NUL inside a passed-over value line", head + polyline(vertex("8\nA" + std::string(1, '\0') + "B\n10\n1\n30\n2\n")) +
+             tail, 30, "(1,2)"},
     };
     for (const auto& c : cases) {
-        const ReadAll r = read_all(c.text, c.dimension_code);
-        EXPECT_EQ(r.error, "") << c.what;
-        EXPECT_EQ(show(r), c.want) << c.what;
+        for (const std::size_t chunk : chunks) {
+            const ReadAll r = read_all(c.text, c.dimension_code, chunk);
+            EXPECT_EQ(r.error, "") << c.what << ", chunk " << chunk;
+            EXPECT_EQ(show(r), c.want) << c.what << ", chunk " << chunk;
+        }
     }
     // Zero is stored without a sign.
     const ReadAll r = read_all(head + polyline(vertex("10\n-0.0\n30\n-0\n")) + tail, 30);
@@ -128,10 +151,34 @@ TEST(ReadPolyline, Failures)
         {"group code that is no number", head + polyline(vertex("AcDbVertex\n10\n")) + tail,
          "Line 15: expected a group code, found 'AcDbVertex'"},
         {"binary file", "AutoCAD Binary DXF\r\n\x1a", "'' is a binary DXF file; save the drawing as ASCII DXF"},
+        {"line numbers with CR LF", crlf(head + polyline(vertex("10\n1\n30\n1x\n")) + tail),
+         "Line 18: expected a number, found '1x'"},
+        {"line numbers with lone CR and blank lines", "0\r\r\nSECTION\r2\n\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\r\n10\rx\n",
+         "Line 12: expected a number, found 'x'"},
+        {"line numbers after a long line", head + "999\n" + std::string(100000, 'x') + "\n" +
+             polyline(vertex("10\n1\n30\n1x\n")) + tail, "Line 20: expected a number, found '1x'"},
+        {"code line numbers", crlf(head + polyline(vertex("10\n1\nAcDbVertex\n1\n")) + tail),
+         "Line 17: expected a group code, found 'AcDbVertex'"},
+        {"ends inside a vertex, CR LF", crlf(head + "0\nPOLYLINE\n0\nVERTEX\n10\n1\n20\n"),
+         "Unexpected end of input in the VERTEX at line 8"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(read_all(c.text, 30).error, c.message) << c.what;
+        for (const std::size_t chunk : chunks) {
+            EXPECT_EQ(read_all(c.text, 30, chunk).error, c.message) << c.what << ", chunk " << chunk;
+        }
     }
+}
+
+TEST(ReadPolyline, LineBeyondTheBlock)
+{
+    const std::string text = head + polyline(vertex("10\n1\n8\n" + std::string(Input::block_size + 10, 'x') +
+                                                    "\n30\n2\n")) + tail;
+    EXPECT_EQ(read_all(text, 30).error, "Line 18 is too long");
+    // The same length as one token passes by.
+    const std::string token = head + std::string(Input::block_size + 10, 'x') + "\n" + two_vertices + tail;
+    const ReadAll r = read_all(token, 30);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(show(r), "(1.5,7) (4,2)");
 }
 
 std::string polygon_of(int n)

@@ -1,43 +1,103 @@
 #include "dxf/dxf_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "dxf/number.h"
+#include "dxf/scan.h"
 #include "dxf/run_error.h"
 
 const char* const too_many_vertices = "Too many vertices. Break up into smaller sections & try again.";
 
-static bool is_space(char c)
+// Whether the token is the keyword; the length test comes first and settles
+// nearly every token.
+template <std::size_t N>
+static bool is(const Token* t, const char (&keyword)[N])
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return t->len == N - 1 && std::memcmp(t->text, keyword, N - 1) == 0;
 }
 
-static bool is(const Token* t, const char* keyword)
+// Appends [s, q) to the token, keeping its first 79 bytes. A short piece
+// goes in one fixed move of 16 bytes (the block's slack allows the read,
+// the token's size the write); the bytes after it are overwritten or void.
+static void token_add(Token* t, const char* s, const char* q)
 {
-    return t->len == std::strlen(keyword) && std::memcmp(t->text, keyword, t->len) == 0;
+    const auto n = static_cast<std::size_t>(q - s);
+    if (t->len + input_slack <= sizeof t->text && n <= input_slack) {
+        std::memcpy(t->text + t->len, s, input_slack);
+    } else if (t->len < sizeof t->text - 1) {
+        const std::size_t room = sizeof t->text - 1 - t->len;
+        std::memcpy(t->text + t->len, s, n < room ? n : room);
+    }
+    t->len += n;
 }
 
-// Reads the next token; false at the end of the input. *line gets the line
-// the token stands on.
-static bool read_token(Input* in, Token* t, long* line)
+// Reads the next token; false at the end of the input. A token holds no line
+// end, so the line of the byte after it, input_line(in), is its own.
+static bool read_token(Input* in, Token* t)
 {
-    while (input_fill(in) && is_space(*in->p)) {
-        input_take(in);
-    }
-    if (!input_fill(in)) {
-        return false;
-    }
-    *line = in->line;
-    t->len = 0;
-    while (input_fill(in) && !is_space(*in->p)) {
-        if (t->len < sizeof t->text - 1) {
-            t->text[t->len] = *in->p;
+    in->cr_pending = false;
+    const char* q = in->p;
+    for (;;) {
+        while ((cls(q) & byte_space) != 0) {
+            q++;
         }
-        t->len++;
-        input_take(in);
+        if (q != in->end) {
+            break;
+        }
+        in->p = q;
+        if (!input_more(in)) {
+            return false;
+        }
+        q = in->p;
     }
+    // The common token, at most seven bytes with its whitespace in the same
+    // word: taken with one word test and one fixed copy.
+    const uint64_t m = has_less(load_word(q), 33);
+    if (m != 0) {
+        const char* z = q + first_flagged(m);
+        if ((cls(z) & byte_space) != 0) {
+            std::memcpy(t->text, q, input_slack);
+            t->len = static_cast<std::size_t>(z - q);
+            t->text[t->len] = '\0';
+            in->p = z;
+            return true;
+        }
+    }
+    t->len = 0;
+    const char* s = q;
+    for (;;) {
+        q = find_token_end(q);
+        if (q != in->end) {
+            if (*q == '\0') {
+                q++;  // a NUL of the text is part of a token
+                continue;
+            }
+            break;
+        }
+        // The buffer ends inside the token: keep what is read of it.
+        token_add(t, s, q);
+        in->p = q;
+        if (!input_more(in)) {
+            break;
+        }
+        s = q = in->p;
+    }
+    token_add(t, s, q);
+    in->p = q;
     t->text[t->len < sizeof t->text ? t->len : sizeof t->text - 1] = '\0';
+    return true;
+}
+
+// At least one unread byte is buffered; false at the end of the input.
+static bool have_byte(Input* in)
+{
+    while (in->p == in->end) {
+        if (!input_more(in)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -45,38 +105,63 @@ static bool read_token(Input* in, Token* t, long* line)
 // next read. False at the end of the input.
 static bool read_line(Input* in, const char** s, const char** e)
 {
-    if (in->last_cr && input_fill(in) && *in->p == '\n') {
-        input_take(in);  // the LF of a CR LF whose CR ended the last line
-    }
-    if (!input_fill(in)) {
+    if (!have_byte(in)) {
         return false;
     }
-    std::size_t n = 0;
-    for (;;) {
-        const char* q = in->p + n;
-        while (q < in->end && *q != '\n' && *q != '\r') {
-            q++;
+    if (in->cr_pending) {
+        in->cr_pending = false;
+        if (*in->p == '\n') {
+            in->p++;  // the LF of a CR LF whose CR ended the last line
+            if (!have_byte(in)) {
+                return false;
+            }
         }
-        n = static_cast<std::size_t>(q - in->p);
-        if (q < in->end || in->eof) {
+    }
+    const char* start = in->p;
+    const char* q = start;
+    for (;;) {
+        q = find_line_end(q);
+        if (q != in->end) {
+            if (*q == '\0') {
+                q++;
+                continue;
+            }
             break;
         }
-        if (!input_more(in) && !in->eof) {
-            throw RunError{"Line " + std::to_string(in->line) + " is too long"};
+        if (in->eof) {
+            break;
         }
+        // The buffer ends inside the line: move the line to the block's
+        // start and read on.
+        const auto done = static_cast<std::size_t>(q - start);
+        in->p = start;
+        if (!input_more(in)) {
+            if (!in->eof) {
+                throw RunError{"Line " + std::to_string(input_line(in)) + " is too long"};
+            }
+        }
+        start = in->p;
+        q = start + done;
     }
-    *s = in->p;
-    *e = in->p + n;
-    in->p += n;
-    in->last_cr = false;
-    if (in->p < in->end) {
-        input_take(in);  // the line end; a CR's LF is taken by the next read
+    *s = start;
+    *e = q;
+    if (q != in->end) {
+        in->cr_pending = *q == '\r';
+        q++;  // the line end; a CR's LF is taken by the next read
     }
+    in->p = q;
     return true;
 }
 
+// Passes over the rest of a line. Right after a token that ends its line,
+// as "VERTEX" does, that is only the line end, taken at once.
 static void skip_line(Input* in)
 {
+    const char* q = in->p;
+    if (!in->cr_pending && (*q == '\n' || (*q == '\r' && q + 1 != in->end))) {
+        in->p = q + (*q == '\r' && q[1] == '\n' ? 2 : 1);
+        return;
+    }
     const char* s = nullptr;
     const char* e = nullptr;
     read_line(in, &s, &e);
@@ -96,9 +181,8 @@ void check_text(Input* fp_in)
 
 void find_entities(Input* fp_in, Token* string)
 {
-    long line = 0;
     do {
-        if (!read_token(fp_in, string, &line)) {
+        if (!read_token(fp_in, string)) {
             throw RunError{"Unexpected end of input: no ENTITIES section"};
         }
     } while (!is(string, "ENTITIES"));
@@ -106,9 +190,8 @@ void find_entities(Input* fp_in, Token* string)
 
 bool next_polyline(Input* fp_in, Token* string)
 {
-    long line = 0;
     for (;;) {
-        if (!read_token(fp_in, string, &line)) {
+        if (!read_token(fp_in, string)) {
             throw RunError{"Unexpected end of input: the ENTITIES section has no ENDSEC"};
         }
         if (is(string, "POLYLINE")) {
@@ -120,20 +203,119 @@ bool next_polyline(Input* fp_in, Token* string)
     }
 }
 
-// Reads the number a wanted group holds; a failure names the line.
-static float wanted_value(const char* s, const char* e, long line)
+// Reads the number a wanted group holds; a failure names the line. The
+// line [s, e) is in the block, so *e is its line end or the sentinel.
+static float wanted_value(Input* in, const char* s, const char* e)
 {
     float f = 0.0F;
+    if (read_plain_number(s, e, &f)) {
+        return f;
+    }
     switch (read_number(s, e, &f)) {
     case NumberRead::ok:
         return f;
     case NumberRead::too_large:
-        throw RunError{"Line " + std::to_string(line) + ": number " + quote_text(s, e) +
+        throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": number " + quote_text(s, e) +
                        " is too large"};
     case NumberRead::not_number:
         break;
     }
-    throw RunError{"Line " + std::to_string(line) + ": expected a number, found " + quote_text(s, e)};
+    throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a number, found " + quote_text(s, e)};
+}
+
+// The group code line as writers put it, blanks and at most six digits:
+// read as an integer, which is the float read_number would give (below
+// 2^24, exact), in a few steps. Any other text is left to read_number.
+static bool plain_code(const char* s, const char* e, float* code)
+{
+    while (s < e && *s == ' ') {
+        s++;
+    }
+    if (s == e || e - s > 6) {
+        return false;
+    }
+    int v = 0;
+    for (; s < e; s++) {
+        if (*s < '0' || *s > '9') {
+            return false;
+        }
+        v = v * 10 + (*s - '0');
+    }
+    *code = static_cast<float>(v);
+    return true;
+}
+
+// The byte after the line end at c, or null when c holds no line end or
+// a CR whose LF, if any, is not yet buffered.
+static const char* past_line_end(const Input* in, const char* c)
+{
+    if (*c == '\n') {
+        return c + 1;
+    }
+    if (*c != '\r' || c + 1 == in->end) {
+        return nullptr;
+    }
+    return c[1] == '\n' ? c + 2 : c + 1;
+}
+
+// The shortcut for a group as writers put it: a code line of blanks and at
+// most six digits, then, unless the code is 0, its value line, both with
+// their line ends in the buffer. Gives exactly what read_line, plain_code
+// and read_line again give: the code, and the value line in [*s, *e). When
+// the group has any other shape nothing is taken and the result is false.
+// A code 0 takes only its own line: the next entity's name is a token.
+static bool quick_group(Input* in, float* code, const char** s, const char** e)
+{
+    const char* q = in->p;
+    if (in->cr_pending && *q == '\n') {
+        q++;
+    }
+    while (*q == ' ') {
+        q++;
+    }
+    const char* digits = q;
+    int v = 0;
+    while (*q >= '0' && *q <= '9' && q - digits < 6) {
+        v = v * 10 + (*q - '0');
+        q++;
+    }
+    if (q == digits) {
+        return false;
+    }
+    q = past_line_end(in, q);
+    if (q == nullptr) {
+        return false;
+    }
+    const char* value_end = nullptr;
+    if (v != 0) {
+        value_end = find_line_end(q);
+        const char* next = past_line_end(in, value_end);
+        if (next == nullptr) {
+            return false;
+        }
+        *s = q;
+        *e = value_end;
+        q = next;
+    }
+    in->p = q;
+    in->cr_pending = false;
+    *code = static_cast<float>(v);
+    return true;
+}
+
+// A group code line inside a VERTEX, read the general way.
+static void read_code(Input* in, float* code)
+{
+    const char* s = nullptr;
+    const char* e = nullptr;
+    if (!read_line(in, &s, &e)) {
+        throw RunError{"Unexpected end of input in the VERTEX at line " +
+                       std::to_string(input_mark_line(in, mark_vertex))};
+    }
+    if (!plain_code(s, e, code) && read_number(s, e, code) != NumberRead::ok) {
+        throw RunError{"Line " + std::to_string(input_line_at(in, s)) + ": expected a group code, found " +
+                       quote_text(s, e)};
+    }
 }
 
 // A VERTEX's groups, read as code and value lines from the line after the
@@ -142,7 +324,7 @@ static float wanted_value(const char* s, const char* e, long line)
 // the vertex is left to the token search, as for everything else in the
 // file. A group 0 ends the vertex: a coordinate still missing is DXF's
 // default, 0, and the next entity's name is read as a token.
-static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vector* out)
+static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
 {
     skip_line(in);
     float x = 0.0F;
@@ -154,14 +336,10 @@ static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vec
     const char* s = nullptr;
     const char* e = nullptr;
     for (;;) {
-        const long code_line = in->line;
-        if (!read_line(in, &s, &e)) {
-            throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(vertex_line)};
-        }
         float code = 0.0F;
-        if (read_number(s, e, &code) != NumberRead::ok) {
-            throw RunError{"Line " + std::to_string(code_line) + ": expected a group code, found " +
-                           quote_text(s, e)};
+        const bool quick = quick_group(in, &code, &s, &e);
+        if (!quick) {
+            read_code(in, &code);
         }
         if (code == 0.0F) {
             if (have_y_early) {
@@ -169,20 +347,20 @@ static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vec
             }
             break;
         }
-        const long value_line = in->line;
-        if (!read_line(in, &s, &e)) {
-            throw RunError{"Unexpected end of input in the VERTEX at line " + std::to_string(vertex_line)};
+        if (!quick && !read_line(in, &s, &e)) {
+            throw RunError{"Unexpected end of input in the VERTEX at line " +
+                           std::to_string(input_mark_line(in, mark_vertex))};
         }
         if (code == 10.0F && !have_x) {
-            x = wanted_value(s, e, value_line);
+            x = wanted_value(in, s, e);
             have_x = true;
         } else if (code == dim) {
             if (have_x) {
-                y = wanted_value(s, e, value_line);
+                y = wanted_value(in, s, e);
                 break;
             }
             if (!have_y_early) {
-                y_early = wanted_value(s, e, value_line);
+                y_early = wanted_value(in, s, e);
                 have_y_early = true;
             }
         }
@@ -192,13 +370,12 @@ static void read_vertex(Input* in, int16_t dimension_code, long vertex_line, Vec
 
 void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, int16_t dimension_code)
 {
-    const long polyline_line = fp_in->line;
+    input_mark(fp_in, mark_polyline);
     *polysize = 0;
-    long line = 0;
     for (;;) {
-        if (!read_token(fp_in, string, &line)) {
-            throw RunError{"Unexpected end of input: the POLYLINE at line " + std::to_string(polyline_line) +
-                           " has no SEQEND"};
+        if (!read_token(fp_in, string)) {
+            throw RunError{"Unexpected end of input: the POLYLINE at line " +
+                           std::to_string(input_mark_line(fp_in, mark_polyline)) + " has no SEQEND"};
         }
         if (is(string, "SEQEND")) {
             return;
@@ -206,7 +383,8 @@ void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, in
         if (!is(string, "VERTEX")) {
             continue;
         }
-        read_vertex(fp_in, dimension_code, line, &v[*polysize]);
+        input_mark(fp_in, mark_vertex);
+        read_vertex(fp_in, dimension_code, &v[*polysize]);
         ++*polysize;
         if (*polysize > max_vertices) {
             throw RunError{too_many_vertices};

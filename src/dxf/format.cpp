@@ -10,13 +10,47 @@
 // writes ...812).
 #include "dxf/format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 using u128 = unsigned __int128;
 
+// "00" to "99": two digits per division halve the divisions.
+static constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// v in decimal, without leading zeros; returns the length (at most 20).
+static std::size_t put_u64(char* out, uint64_t v)
+{
+    std::size_t n = 1;
+    for (uint64_t t = v; t >= 10; t /= 10) {
+        n++;
+    }
+    char* q = out + n;
+    while (v >= 100) {
+        q -= 2;
+        std::memcpy(q, digit_pairs + std::size_t{2} * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        std::memcpy(q - 2, digit_pairs + std::size_t{2} * v, 2);
+    } else {
+        q[-1] = static_cast<char>('0' + v);
+    }
+    return n;
+}
+
+// The same for the integers of 2^64 and more, which only floats of 1e19 and
+// more reach.
 static std::size_t put_digits(char* out, u128 v)
 {
+    if (v >> 64 == 0) {
+        return put_u64(out, static_cast<uint64_t>(v));
+    }
     char tmp[40];
     std::size_t n = 0;
     do {
@@ -48,6 +82,74 @@ static int count_digits(u128 v)
     return d;
 }
 
+// The eight decimal digits of x < 10^8, leading zeros included, as the
+// bytes of a little-endian word in reading order. The word is split in
+// lanes that are divided all at once, each step exact for its lane's range:
+//   two 32-bit lanes x / 10^4 and x % 10^4, each y < 10^4 split by
+//     y / 100 = (y * 5243) >> 19 (exact for y < 43699; y * 5243 < 2^26 stays
+//     in its lane);
+//   four 16-bit lanes y < 100, split by y / 10 = (y * 103) >> 10 (exact for
+//     y < 179; y * 103 < 2^14 stays in its lane);
+//   eight bytes 0..9 (the caller adds '0' to each).
+// Worked number: 12345678 gives lanes 1234 and 5678, then 12 34 56 78, then
+// the bytes 1 2 3 4 5 6 7 8.
+static uint64_t eight_digits(uint32_t x)
+{
+    uint64_t v = (x / 10000) | (uint64_t{x % 10000} << 32);
+    uint64_t t = ((v * 5243) >> 19) & 0x0000007F0000007F;
+    v = ((v - t * 100) << 16) | t;
+    t = ((v * 103) >> 10) & 0x000F000F000F000F;
+    return ((v - t * 10) << 8) | t;
+}
+
+// The number of decimal digits of v (1 for 0). A bit length of b means v is
+// in [2^(b-1), 2^b), so its digit count is floor(b * log10 2) or one more;
+// 1233 / 4096 is log10 2 close enough for b <= 32, and one comparison
+// settles which. Worked number: 100 has 7 bits, 7 * 1233 >> 12 = 2, and
+// 100 >= 10^2 makes it 3.
+static std::size_t digit_count(uint32_t v)
+{
+    static constexpr uint32_t pow10_u32[] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
+    // v | 1 has the digit count of v and makes 0 count as 1 (an even v
+    // is never 10^n - 1, so setting its lowest bit crosses no power of ten).
+    const uint32_t u = v | 1;
+    const auto bits = static_cast<uint32_t>(32 - std::countl_zero(u));
+    const uint32_t guess = (bits * 1233) >> 12;
+    return guess + 1 - static_cast<std::size_t>(u < pow10_u32[guess]);
+}
+
+// Integers, k >= 0: the value is m << k, written with ".000000".
+[[gnu::noinline]] static std::size_t put_whole(char* out, uint64_t m, int k)
+{
+    std::size_t n = 0;
+    // m < 2^24, so up to k = 29 the value is below 2^53 < 10^16: no
+    // digit is dropped.
+    if (k <= 29) {
+        n = put_u64(out, m << k);
+    } else {
+        const u128 whole = static_cast<u128>(m) << k;
+        const int digits = count_digits(whole);
+        if (digits <= 16) {
+            n = put_digits(out, whole);
+        } else {
+            // Sixteen significant digits, the half rounded away from zero.
+            const u128 unit = pow10(digits - 16);
+            u128 q = whole / unit;
+            if (2 * (whole % unit) >= unit) {
+                q++;
+            }
+            n = put_digits(out, q);
+            for (int i = 0; i < digits - 16; i++) {
+                out[n++] = '0';
+            }
+        }
+    }
+    static constexpr char no_fraction[] = ".000000";
+    std::copy_n(no_fraction, sizeof no_fraction - 1, out + n);
+    return n + 7;
+}
+
 std::size_t format_coord(char* out, float f)
 {
     const auto b = std::bit_cast<uint32_t>(f);
@@ -57,49 +159,93 @@ std::size_t format_coord(char* out, float f)
     const uint64_t m = biased == 0 ? frac : (frac | 0x800000);
     const int k = biased == 0 ? -149 : static_cast<int>(biased) - 150;
 
+    if (m == 0) {
+        static constexpr char zero[] = "0.000000";  // either zero; every Z is one
+        std::copy_n(zero, sizeof zero - 1, out);
+        return 8;
+    }
     std::size_t n = 0;
-    if (neg && m != 0) {
+    if (neg) {
         out[n++] = '-';
     }
     if (k >= 0) {
-        const u128 whole = static_cast<u128>(m) << k;
-        const int digits = count_digits(whole);
-        if (digits <= 16) {
-            n += put_digits(out + n, whole);
-        } else {
-            // Sixteen significant digits, the half rounded away from zero.
-            const u128 unit = pow10(digits - 16);
-            u128 q = whole / unit;
-            if (2 * (whole % unit) >= unit) {
-                q++;
-            }
-            n += put_digits(out + n, q);
-            for (int i = 0; i < digits - 16; i++) {
-                out[n++] = '0';
-            }
-        }
-        const char zeros[] = ".000000";
-        for (std::size_t i = 0; i < 7; i++) {
-            out[n++] = zeros[i];
-        }
-        return n;
+        return n + put_whole(out + n, m, k);
     }
     const int s = -k;
     uint64_t units = 0;  // the value in millionths, rounded
     if (s <= 45) {
-        const uint64_t scaled = m * 1000000;
-        units = scaled >> s;
-        const uint64_t rest = scaled & ((uint64_t{1} << s) - 1);
-        if (rest >= uint64_t{1} << (s - 1)) {
-            units++;
+        // Adding half a unit before the shift rounds a half up, away from
+        // zero for the magnitude, without a branch on the data (m * 10^6 +
+        // 2^44 < 2^64).
+        units = (m * 1000000 + (uint64_t{1} << (s - 1))) >> s;
+    }
+    // units < 2^44, so the integer part is below 2^44 / 10^6 < 10^8: at
+    // most eight digits.
+    const auto whole = static_cast<uint32_t>(units / 1000000);
+    const auto dec = static_cast<uint32_t>(units % 1000000);
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time; the stores run up to two bytes past the
+        // text, which out has room for. The length comes from the bit
+        // length, not from the digit word: the next number's place waits
+        // for it, and this is the short way there.
+        const std::size_t len = digit_count(whole);
+        const uint64_t w = (eight_digits(whole) | 0x3030303030303030) >> (8 * (8 - len));  // no leading zeros
+        std::memcpy(out + n, &w, 8);
+        char* q = out + n + len;
+        q[0] = '.';
+        const uint64_t d = (eight_digits(dec) | 0x3030303030303030) >> 16;  // the last six digits
+        std::memcpy(q + 1, &d, 8);
+        return n + len + 7;
+    } else {
+        const std::size_t len = digit_count(whole);
+        char* q = out + n + len;
+        q[0] = '.';
+        std::memcpy(q + 1, digit_pairs + std::size_t{2} * (dec / 10000), 2);
+        std::memcpy(q + 3, digit_pairs + std::size_t{2} * (dec / 100 % 100), 2);
+        std::memcpy(q + 5, digit_pairs + std::size_t{2} * (dec % 100), 2);
+        uint32_t v = whole;
+        while (v >= 100) {
+            q -= 2;
+            std::memcpy(q, digit_pairs + std::size_t{2} * (v % 100), 2);
+            v /= 100;
         }
+        if (v >= 10) {
+            std::memcpy(q - 2, digit_pairs + std::size_t{2} * v, 2);
+        } else {
+            q[-1] = static_cast<char>('0' + v);
+        }
+        return n + len + 7;
     }
-    n += put_digits(out + n, units / 1000000);
-    out[n++] = '.';
-    uint64_t dec = units % 1000000;
-    for (int i = 5; i >= 0; i--) {
-        out[n + static_cast<std::size_t>(i)] = static_cast<char>('0' + dec % 10);
-        dec /= 10;
+}
+
+void coord_cache_clear(CoordCache* c)
+{
+    for (CoordCache::Entry& x : c->e) {
+        x.len = 0;
     }
-    return n + 6;
+}
+
+// Out of line, so that a hit does not pay for the registers a miss needs.
+[[gnu::noinline]] static std::size_t format_miss(char* out, float f)
+{
+    return format_coord(out, f);
+}
+
+std::size_t format_coord_cached(CoordCache* c, char* out, float f)
+{
+    const auto b = std::bit_cast<uint32_t>(f);
+    // Fibonacci hashing: the top six bits of the product spread nearby
+    // values over the table.
+    CoordCache::Entry& x = c->e[(b * 2654435761U) >> 26];
+    if (x.len != 0 && x.bits == b) {
+        std::memcpy(out, x.text, CoordCache::text_size);  // out holds max_coord_text bytes
+        return x.len;
+    }
+    const std::size_t n = format_miss(out, f);
+    if (n <= CoordCache::text_size) {
+        x.bits = b;
+        x.len = static_cast<uint32_t>(n);
+        std::memcpy(x.text, out, CoordCache::text_size);
+    }
+    return n;
 }

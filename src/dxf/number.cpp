@@ -1,6 +1,10 @@
 #include "dxf/number.h"
 
+#include <cfloat>
 #include <charconv>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <system_error>
 
@@ -56,6 +60,175 @@ static bool magnitude_at_least_one(const char* s, const char* e)
     return found && lead + exp >= 0;
 }
 
+// Exact powers of ten: 10^22 < 2^53 * 2^22 is the largest double that holds
+// one exactly (10^22 = 2^22 * 5^22 and 5^22 < 2^53).
+static constexpr double exact_pow10[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+// The shortcut for the common number, a few digits with a point: when the
+// digits as an integer w and the power of ten are both exact doubles, w * 10^n
+// or w / 10^n is one IEEE operation on exact operands, so it is rounded once,
+// to nearest: exactly the double from_chars gives. The shortcut needs double
+// operations carried out in double (FLT_EVAL_METHOD 0); with wider
+// evaluation the quotient would be rounded twice.
+// Worked number: "123.456" is w = 123456, n = -3; 123456 / 1000 is the double
+// nearest 123.456, 0x1.edd2f1a9fbe77p+6, and as a float 0x1.edd2f2p+6.
+static bool read_exact(bool neg, uint64_t w, int exp10, double* out)
+{
+#if FLT_EVAL_METHOD == 0
+    if (w <= (uint64_t{1} << 53) && exp10 >= -22 && exp10 <= 22) {
+        const auto d = static_cast<double>(w);
+        *out = exp10 < 0 ? d / exact_pow10[-exp10] : d * exact_pow10[exp10];
+        if (neg) {
+            *out = -*out;
+        }
+        return true;
+    }
+#else
+    (void)neg;
+    (void)w;
+    (void)exp10;
+    (void)out;
+#endif
+    return false;
+}
+
+static constexpr uint64_t pow10_u64[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The run of up to eight digits at q: its length, and its value added to
+// *w (*w * 10^length + value). Little-endian words take all eight bytes at
+// once:
+//   a byte is no digit when below '0' (the borrow trick flags exactly the
+//   first one), or above '9' (b + 0x46 reaches the high bit), or non-ASCII;
+//   only the first flag counts, and carries run only upward, past it;
+//   the digits are moved to the word's top, which leaves leading zeros
+//   below, and combined in pairs, then fours, then eight:
+//     v * 10 + (v >> 8) puts 10 * d0 + d1 in every second byte,
+//     then two multiplications gather 100s and 10000s in the top half.
+// Worked number: "593750\r\n" has six digits; moved up it reads 00593750,
+// pairs 00 59 37 50, fours 0059 3750, and 593750.
+static std::size_t digit_run(const char* q, uint64_t* w)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t x = 0;
+        std::memcpy(&x, q, sizeof x);
+        constexpr uint64_t ones = 0x0101010101010101;
+        constexpr uint64_t highs = 0x8080808080808080;
+        const uint64_t below = (x - ones * '0') & ~x & highs;
+        const uint64_t above = ((x + ones * 0x46) | x) & highs;
+        const uint64_t stop = below | above;
+        const std::size_t n = stop == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+        if (n == 0) {
+            return 0;
+        }
+        uint64_t v = (x - ones * '0') << (8 * (8 - n));
+        v = v * 10 + (v >> 8);
+        v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+             (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+        *w = *w * pow10_u64[n] + v;
+        return n;
+    } else {
+        std::size_t n = 0;
+        for (; n < 8 && is_digit(q[n]); n++) {
+            *w = *w * 10 + static_cast<uint64_t>(q[n] - '0');
+        }
+        return n;
+    }
+}
+
+// All the digits at q, eight at a time.
+static const char* digits_at(const char* q, uint64_t* w)
+{
+    for (;;) {
+        const std::size_t n = digit_run(q, w);
+        q += n;
+        if (n < 8) {
+            return q;
+        }
+    }
+}
+
+bool read_plain_number(const char* s, const char* e, float* out)
+{
+    const char* q = s;
+    const bool neg = *q == '-';
+    q += neg ? 1 : 0;
+    const char* mant = q;
+    uint64_t w = 0;
+    q = digits_at(q, &w);
+    long digits = q - mant;
+    long frac = 0;
+    if (*q == '.') {
+        q++;
+        const char* f = q;
+        q = digits_at(q, &w);
+        frac = q - f;
+        digits += frac;
+    }
+    // No exponent, no blanks, no more than fits in w: otherwise read_number.
+    double d = 0.0;
+    if (q != e || digits == 0 || digits > 19 || !read_exact(neg, w, static_cast<int>(-frac), &d)) {
+        return false;
+    }
+    // At most 19 digits and no exponent: at most 10^19, far inside the
+    // float range.
+    const auto f = static_cast<float>(d);
+    *out = f == 0.0F ? 0.0F : f;
+    return true;
+}
+
+// The digits of [q, e) with at most one point: their integer in *w (exact
+// while there are at most 19 of them, leading zeros included: below
+// 10^19 < 2^64), their count in *digits and the scale in *exp10. Returns
+// the end of the mantissa.
+static const char* scan_mantissa(const char* q, const char* e, uint64_t* w, long* digits, int* exp10)
+{
+    const char* mant = q;
+    while (q < e && is_digit(*q)) {
+        *w = *w * 10 + static_cast<uint64_t>(*q - '0');
+        q++;
+    }
+    *digits = q - mant;
+    if (q < e && *q == '.') {
+        q++;
+        const char* frac = q;
+        while (q < e && is_digit(*q)) {
+            *w = *w * 10 + static_cast<uint64_t>(*q - '0');
+            q++;
+        }
+        *exp10 = -static_cast<int>(q - frac < 100000 ? q - frac : 100000);
+        *digits += q - frac;
+    }
+    return q;
+}
+
+// An exponent at q (e or E, optional sign, digits) added to *exp10, the
+// exponent's value saturated so that a thousand-digit exponent cannot
+// overflow. Returns its end, or q when there is none.
+static const char* scan_exponent(const char* q, const char* e, int* exp10)
+{
+    if (q == e || (*q != 'e' && *q != 'E')) {
+        return q;
+    }
+    const char* r = q + 1;
+    const bool neg = r < e && *r == '-';
+    if (r < e && (*r == '+' || *r == '-')) {
+        r++;
+    }
+    const char* digits = r;
+    int x = 0;
+    for (; r < e && is_digit(*r); r++) {
+        x = x < 100000 ? x * 10 + (*r - '0') : x;
+    }
+    if (r == digits) {
+        return q;
+    }
+    *exp10 += neg ? -x : x;
+    return r;
+}
+
 NumberRead read_number(const char* s, const char* e, float* out)
 {
     while (s < e && is_blank(*s)) {
@@ -65,54 +238,37 @@ NumberRead read_number(const char* s, const char* e, float* out)
         e--;
     }
     const char* q = s;
+    const bool neg = q < e && *q == '-';
     if (q < e && (*q == '+' || *q == '-')) {
         q++;
     }
     const char* mant = q;
-    int digits = 0;
-    bool point = false;
-    for (; q < e; q++) {
-        if (is_digit(*q)) {
-            digits++;
-        } else if (*q == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
+    uint64_t w = 0;
+    long digits = 0;
+    int exp10 = 0;
+    q = scan_mantissa(q, e, &w, &digits, &exp10);
     if (digits == 0) {
         return NumberRead::not_number;
     }
-    if (q < e && (*q == 'e' || *q == 'E')) {
-        const char* r = q + 1;
-        if (r < e && (*r == '+' || *r == '-')) {
-            r++;
-        }
-        const char* exp_digits = r;
-        while (r < e && is_digit(*r)) {
-            r++;
-        }
-        if (r > exp_digits) {
-            q = r;
-        }
-    }
-    if (q != e) {
+    if (scan_exponent(q, e, &exp10) != e) {
         return NumberRead::not_number;
     }
-    // from_chars takes no plus sign; it is correctly rounded and ignores the
-    // locale.
-    const char* start = *s == '+' ? s + 1 : s;
     double d = 0.0;
-    const auto res = std::from_chars(start, e, d, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        if (magnitude_at_least_one(mant, e)) {
-            return NumberRead::too_large;
+    if (digits > 19 || !read_exact(neg, w, exp10, &d)) {
+        // from_chars takes no plus sign; it is correctly rounded and
+        // ignores the locale.
+        const char* start = *s == '+' ? s + 1 : s;
+        const auto res = std::from_chars(start, e, d, std::chars_format::general);
+        if (res.ec == std::errc::result_out_of_range) {
+            if (magnitude_at_least_one(mant, e)) {
+                return NumberRead::too_large;
+            }
+            d = 0.0;
+        } else if (res.ec != std::errc() || res.ptr != e) {
+            return NumberRead::not_number;
         }
-        d = 0.0;
-    } else if (res.ec != std::errc() || res.ptr != e) {
-        return NumberRead::not_number;
     }
-    float f = static_cast<float>(d);
+    auto f = static_cast<float>(d);
     if (std::isinf(f)) {
         return NumberRead::too_large;
     }

@@ -8,6 +8,7 @@ void output_open_file(Output* out, std::FILE* f, const char* name)
     out->mem = nullptr;
     out->name = name;
     out->len = 0;
+    coord_cache_clear(&out->texts);
     // Our own buffer is the only one, so a failing write shows at once.
     std::setvbuf(f, nullptr, _IONBF, 0);
 }
@@ -18,6 +19,7 @@ void output_open_memory(Output* out, std::string* mem)
     out->mem = mem;
     out->name = "";
     out->len = 0;
+    coord_cache_clear(&out->texts);
 }
 
 static RunError write_failure(const Output* out)

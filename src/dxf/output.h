@@ -5,14 +5,18 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "dxf/format.h"
 
 struct Output {
     std::FILE* f = nullptr;         // null when writing to memory
     std::string* mem = nullptr;     // the memory target, when f is null
     const char* name = "";          // for messages
     std::size_t len = 0;            // bytes waiting in buf
-    static constexpr std::size_t buf_size = 1 << 16;
+    CoordCache texts;               // number texts written lately, for the face writer
+    static constexpr std::size_t buf_size = 1 << 18;
     char buf[buf_size];
 };
 
@@ -31,8 +35,21 @@ inline void output_put(Output* out, const char* s, std::size_t n)
     if (out->len + n > Output::buf_size) {
         output_flush(out);
     }
-    for (std::size_t i = 0; i < n; i++) {
-        out->buf[out->len + i] = s[i];
+    std::memcpy(out->buf + out->len, s, n);
+    out->len += n;
+}
+
+// Room for n bytes (n <= buf_size) at the end of the buffer, to be filled
+// in place and then counted with output_commit.
+inline char* output_room(Output* out, std::size_t n)
+{
+    if (out->len + n > Output::buf_size) {
+        output_flush(out);
     }
+    return out->buf + out->len;
+}
+
+inline void output_commit(Output* out, std::size_t n)
+{
     out->len += n;
 }
