@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make libgtest-dev libgmock-dev python3 python3-ezdxf python3-shapely)
+# man-db, dpkg-dev and file serve the package test (man -w, cpack's
+# dependency list); python3 runs the model check and redraws the pictures.
+packages=(cmake g++ make libgtest-dev libgmock-dev man-db dpkg-dev file python3 python3-ezdxf python3-shapely)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -18,46 +18,55 @@ static bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The power of ten of the first non-zero digit of the mantissa that starts
+// at s; *q is left after the mantissa. False when every digit is zero.
+static bool lead_power(const char* s, const char* e, const char** q, long* lead)
+{
+    bool after_point = false;
+    long int_digits = 0;  // integer digits from the first non-zero one
+    long zeros = 0;       // zeros after the point before the first non-zero digit
+    bool found = false;
+    for (; s < e && (is_digit(*s) || *s == '.'); s++) {
+        if (*s == '.') {
+            after_point = true;
+        } else if (found || *s != '0') {
+            found = true;
+            int_digits += after_point ? 0 : 1;
+        } else if (after_point) {
+            zeros++;
+        }
+    }
+    *q = s;
+    *lead = int_digits > 0 ? int_digits - 1 : -(zeros + 1);
+    return found;
+}
+
+// The value of an exponent part at q ("e-12"), or 0 when there is none;
+// saturated so that a thousand-digit exponent cannot overflow.
+static long exponent_value(const char* q, const char* e)
+{
+    if (q == e || (*q != 'e' && *q != 'E')) {
+        return 0;
+    }
+    q++;
+    const bool neg = q < e && *q == '-';
+    if (q < e && (*q == '+' || *q == '-')) {
+        q++;
+    }
+    long exp = 0;
+    for (; q < e && is_digit(*q); q++) {
+        exp = exp < 100000 ? exp * 10 + (*q - '0') : exp;
+    }
+    return neg ? -exp : exp;
+}
+
 // For a text that from_chars found out of range: whether its magnitude is at
-// least 1 (so it overflowed) rather than tiny (so it underflowed). The first
-// non-zero digit's power of ten plus the exponent decides; the exponent is
-// saturated so that a thousand-digit exponent cannot overflow the sum.
+// least 1 (so it overflowed) rather than tiny (so it underflowed).
 static bool magnitude_at_least_one(const char* s, const char* e)
 {
-    long lead = 0;  // power of ten of the first non-zero digit
-    bool found = false;
-    bool after_point = false;
-    long int_digits = 0;
-    long zeros_after_point = 0;
-    const char* q = s;
-    for (; q < e && (is_digit(*q) || *q == '.'); q++) {
-        if (*q == '.') {
-            after_point = true;
-        } else if (!found && *q == '0') {
-            zeros_after_point += after_point ? 1 : 0;
-        } else {
-            found = true;
-            if (!after_point) {
-                int_digits++;
-            }
-        }
-    }
-    lead = int_digits > 0 ? int_digits - 1 : -(zeros_after_point + 1);
-    long exp = 0;
-    if (q < e && (*q == 'e' || *q == 'E')) {
-        q++;
-        const bool neg = q < e && *q == '-';
-        if (q < e && (*q == '+' || *q == '-')) {
-            q++;
-        }
-        for (; q < e && is_digit(*q); q++) {
-            if (exp < 100000) {
-                exp = exp * 10 + (*q - '0');
-            }
-        }
-        exp = neg ? -exp : exp;
-    }
-    return found && lead + exp >= 0;
+    const char* q = nullptr;
+    long lead = 0;
+    return lead_power(s, e, &q, &lead) && lead + exponent_value(q, e) >= 0;
 }
 
 // Exact powers of ten: 10^22 < 2^53 * 2^22 is the largest double that holds
