@@ -1,6 +1,8 @@
 // The float is m * 2^k with an integer m < 2^24, so everything here is exact
 // integer arithmetic:
 //   k >= 0: the value is the integer m << k (below 2^128), with no fraction;
+//           past 2^53 it is built in base 10^9 (five limbs hold
+//           10^45 > 2^128), so that no integer wider than 64 bits is needed;
 //   k < 0:  the value in millionths is m * 10^6 / 2^-k (m * 10^6 < 2^44),
 //           rounded by its remainder. Beyond k = -45 the value is below
 //           2^44 / 2^45 = 0.5 millionths and rounds to 0.
@@ -14,8 +16,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-using u128 = unsigned __int128;
 
 // "00" to "99": two digits per division halve the divisions.
 static constexpr char digit_pairs[] =
@@ -44,42 +44,37 @@ static std::size_t put_u64(char* out, uint64_t v)
     return n;
 }
 
-// The same for the integers of 2^64 and more, which only floats of 1e19 and
-// more reach.
-static std::size_t put_digits(char* out, u128 v)
+// The decimal digits of m * 2^k, k < 128, without leading zeros, into
+// digits; returns their number (at most 39).
+static int whole_digits(char* digits, uint64_t m, int k)
 {
-    if (v >> 64 == 0) {
-        return put_u64(out, static_cast<uint64_t>(v));
+    constexpr uint64_t base = 1000000000;
+    uint64_t limb[5] = {m % base, m / base, 0, 0, 0};  // least significant first
+    while (k > 0) {
+        const int s = k < 32 ? k : 32;  // limb * 2^32 + carry < 2^62
+        uint64_t carry = 0;
+        for (uint64_t& l : limb) {
+            const uint64_t v = (l << s) + carry;
+            l = v % base;
+            carry = v / base;
+        }
+        k -= s;
     }
-    char tmp[40];
-    std::size_t n = 0;
-    do {
-        tmp[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
-        v /= 10;
-    } while (v != 0);
-    for (std::size_t i = 0; i < n; i++) {
-        out[i] = tmp[n - 1 - i];
+    int n = 0;
+    for (int i = 4; i >= 0; i--) {
+        uint64_t v = limb[i];
+        for (int d = 8; d >= 0; d--) {
+            digits[n + d] = static_cast<char>('0' + static_cast<int>(v % 10));
+            v /= 10;
+        }
+        n += 9;
     }
-    return n;
-}
-
-static u128 pow10(int n)
-{
-    u128 p = 1;
-    for (int i = 0; i < n; i++) {
-        p *= 10;
+    int lead = 0;
+    while (lead < n - 1 && digits[lead] == '0') {
+        lead++;
     }
-    return p;
-}
-
-static int count_digits(u128 v)
-{
-    int d = 1;
-    while (v >= 10) {
-        v /= 10;
-        d++;
-    }
-    return d;
+    std::memmove(digits, digits + lead, static_cast<std::size_t>(n - lead));
+    return n - lead;
 }
 
 // The eight decimal digits of x < 10^8, leading zeros included, as the
@@ -128,21 +123,24 @@ static std::size_t digit_count(uint32_t v)
     if (k <= 29) {
         n = put_u64(out, m << k);
     } else {
-        const u128 whole = static_cast<u128>(m) << k;
-        const int digits = count_digits(whole);
-        if (digits <= 16) {
-            n = put_digits(out, whole);
-        } else {
-            // Sixteen significant digits, the half rounded away from zero.
-            const u128 unit = pow10(digits - 16);
-            u128 q = whole / unit;
-            if (2 * (whole % unit) >= unit) {
-                q++;
+        // From 17 digits on, sixteen significant digits, the half rounded
+        // away from zero (up when the first digit dropped is 5 or more), and
+        // zeros for the rest.
+        char digits[45];
+        const int count = whole_digits(digits, m, k);
+        if (count > 16 && digits[16] >= '5') {
+            int i = 15;
+            for (; i >= 0 && digits[i] == '9'; i--) {
+                digits[i] = '0';
             }
-            n = put_digits(out, q);
-            for (int i = 0; i < digits - 16; i++) {
-                out[n++] = '0';
+            if (i >= 0) {
+                digits[i]++;
+            } else {
+                out[n++] = '1';  // 99...9 rounded up to 10...0
             }
+        }
+        for (int i = 0; i < count; i++) {
+            out[n++] = i < 16 ? digits[i] : '0';
         }
     }
     static constexpr char no_fraction[] = ".000000";

@@ -132,13 +132,17 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
     }
     e->synced[s] = e->cuts;
     e->used[s] = e->steps;
+    // Added with vect_add, each sum stored into a record: a float local
+    // would not be rounded after each addition where float expressions run
+    // in the x87's wider registers (32-bit x86 with GCC before 13).
     const float* t = e->term[s];
-    float z = 0.0F;
-    for (int16_t j = 0; j < n; j++) {
-        z = z + t[e->number[j]];
-    }
     Vector sum;
-    vect_init(&sum, 0.0F, 0.0F, z);
+    Vector term;
+    vect_init(&sum, 0.0F, 0.0F, 0.0F);
+    for (int16_t j = 0; j < n; j++) {
+        vect_init(&term, 0.0F, 0.0F, t[e->number[j]]);
+        vect_add(&sum, &sum, &term);
+    }
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/acos.h"
 #include "geometry/extended.h"
 
 void vect_init(Vector* v, float x, float y, float z)
@@ -17,7 +18,14 @@ void vect_copy(Vector* v1, const Vector* v2)
 }
 
 // One float operation each: the result is the correctly rounded float of the
-// exact sum, difference or product, whatever precision evaluates it.
+// exact sum, difference or product, whatever precision evaluates it. On a
+// 32-bit x87 build the operation runs in the 80-bit registers and the store
+// into the record rounds it; rounding first to 64 bits changes nothing, as
+// 64 >= 2 * 24 + 2 (a product of floats is even exact there). GCC before 13
+// does not round a float assigned to a local variable in C++ on the x87, so
+// the geometry keeps no float arithmetic result in a local: each goes
+// straight into a record, and every other float is a conversion, which it
+// does round.
 void vect_add(Vector* v1, const Vector* v2, const Vector* v3)
 {
     v1->x = v2->x + v3->x;
@@ -81,5 +89,5 @@ float vect_angle(const Vector* v1, const Vector* v2)
     if (cos_theta >= 1.0) {
         return 0.0F;
     }
-    return static_cast<float>(std::acos(static_cast<double>(cos_theta)));
+    return acos_rounded(cos_theta);  // float(acos(double(cos_theta)))
 }
