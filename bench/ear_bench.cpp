@@ -63,6 +63,9 @@ shapes::Poly make(int family, int n)
     Vector b;
     Vector c;
     int k = 0;
+    // Every run starts as the first polygon of a drawing would: no angle
+    // remembered from an earlier run.
+    std::memset(&engine.memo, 0, sizeof engine.memo);
     ear_start(&engine, buf, n);
     while (ear_step(&engine, buf, &n, &a, &b, &c) == 1) {
         k++;

@@ -84,6 +84,49 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
     EXPECT_LT(decided, checked);
 }
 
+// The three-sign triangle test gives the crossing count's answer, undecided
+// included, on small grids where corners coincide, triangles are flat and
+// points sit on corners, edges and their extensions; and off the grid.
+// A triangle of a small grid (scaled off the integers now and then) and a
+// point on it: a grid point, a point near one, or a corner's midpoint with
+// another grid point.
+void grid_case(int round, shapes::Rng* r, Vector* tri, Vector* v)
+{
+    const int g = 1 + r->below(4);
+    const float f = round % 3 == 0 ? 0.37F : 1.0F;
+    const auto at = [&] { return f * static_cast<float>(r->below(g + 1)); };
+    for (int k = 0; k < 3; k++) {
+        tri[k] = {at(), at(), 0.0F};
+    }
+    *v = {at(), at(), 0.0F};
+    if (round % 4 == 0) {
+        v->x = v->x + static_cast<float>(r->range(-1, 1));
+        v->y = v->y + static_cast<float>(r->range(-1, 1));
+    } else if (round % 4 == 1) {
+        vect_add(v, v, &tri[r->below(3)]);
+        vect_scale(v, 0.5F);
+    }
+}
+
+TEST(EarEngine, TriangleTestAgreesWithCrossingCount)
+{
+    shapes::Rng r{5};
+    int counts[3] = {0, 0, 0};  // undecided, outside, inside
+    for (int round = 0; round < 200000; round++) {
+        Vector tri[3];
+        Vector v;
+        grid_case(round, &r, tri, &v);
+        const int want = wind_inside(tri, 3, &v);
+        ASSERT_EQ(wind_in_triangle(tri, &v), want) << diff::hex(tri[0]) << diff::hex(tri[1]) << diff::hex(tri[2])
+                                                  << " at " << diff::hex(v);
+        ASSERT_EQ(wind_triangle(tri, &v), want);
+        counts[want + 1]++;
+    }
+    EXPECT_GT(counts[0], 1000);
+    EXPECT_GT(counts[1], 1000);
+    EXPECT_GT(counts[2], 1000);
+}
+
 // The count changed behind the engine's back: it hands over to the
 // reference rather than trusting its memory.
 TEST(EarEngine, ForeignCountGoesToReference)

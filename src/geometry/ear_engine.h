@@ -13,17 +13,24 @@
 
 #include <cstdint>
 
+#include "geometry/terms.h"
 #include "geometry/vector.h"
 
-// Working storage for polygons of up to ear_capacity vertices, about 1.1 MB,
-// set up once; nothing is allocated per polygon or per cut.
+// Working storage for polygons of up to ear_capacity vertices, about 1.2 MB,
+// set up once; nothing is allocated per polygon or per cut. It must start
+// zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
-// Centroids on the polygon's boundary whose inside-test terms are kept.
-inline constexpr int ear_slots = 128;
+// Centroids on the polygon's boundary whose inside-test terms are kept. A
+// test build sets a tiny count, to run out of slots all the time.
+#ifndef TRIFILL_EAR_SLOTS
+#define TRIFILL_EAR_SLOTS 128
+#endif
+inline constexpr int ear_slots = TRIFILL_EAR_SLOTS;
 
 struct EarEngine {
     int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
     int16_t head;  // vertex number of the vertex at index 0
+    int16_t size;  // count at ear_start: vertex numbers run below it
     // Vertices are numbered by their index at ear_start; the numbers of the
     // vertices still in the polygon keep their order.
     int16_t next[ear_capacity];
@@ -33,11 +40,21 @@ struct EarEngine {
     // Candidate memory, by the number of the candidate's first corner.
     uint8_t state[ear_capacity];
     int16_t blocker[ear_capacity];  // the vertex found inside, for blocked
+    uint8_t clear[ear_capacity];    // no vertex inside the triangle
     Vector center[ear_capacity];    // the centroid
+    // The same centroid's x and y while state is outside, else NaN (which
+    // no box contains), laid out for a loop without branches.
+    float wx[ear_capacity];
+    float wy[ear_capacity];
+    // x and y of the vertex at each index, moved along with the buffer.
+    float px[ear_capacity];
+    float py[ear_capacity];
     // Kept terms: for candidate owner[s], term[s][k] is poly_inside's term
     // for the edge from vertex k to the next one, at that candidate's
     // centroid.
     int16_t slot[ear_capacity];  // by candidate; -1: none
+    int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit
+    uint8_t lit[ear_capacity];       // that sum's answer
     int16_t owner[ear_slots];    // -1: free
     int16_t synced[ear_slots];   // cuts whose changed edge the slot has seen
     int32_t used[ear_slots];     // the step that last used the slot
@@ -49,6 +66,7 @@ struct EarEngine {
     int16_t cut_a[ear_capacity];
     int16_t cut_c[ear_capacity];
     Vector vertex[ear_capacity];  // by number
+    AcosMemo memo;                // kept from polygon to polygon
 };
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);

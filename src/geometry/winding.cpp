@@ -64,69 +64,147 @@ static int side(float a, float b)
     return static_cast<int>(a > b) - static_cast<int>(a < b);
 }
 
-// Sign of det(v - a, v - b) for the rounded vectors poly_inside uses.
-static int orient(const Vector* v, const Vector* a, const Vector* b)
+// Sign of det(v - a, v - b) for the rounded vectors poly_inside uses (the
+// differences rounded to float, as vect_sub rounds them).
+static int orient(float x, float y, const Vector* a, const Vector* b)
 {
-    Vector ua;
-    Vector ub;
-    vect_sub(&ua, v, a);
-    vect_sub(&ub, v, b);
-    const double l = static_cast<double>(ua.x) * ub.y;
-    const double r = static_cast<double>(ua.y) * ub.x;
+    const float uax = x - a->x;
+    const float uay = y - a->y;
+    const float ubx = x - b->x;
+    const float uby = y - b->y;
+    const double l = static_cast<double>(uax) * uby;
+    const double r = static_cast<double>(uay) * ubx;
     return static_cast<int>(l > r) - static_cast<int>(l < r);
 }
 
-// Adds edge a-b's crossing of the ray from the origin along +x to *w, given
-// the signs sa, sb of its rounded vectors' y (each crossing counted once, at
-// its upper end open). False when the origin lies on the edge.
-static bool cross_ray(const Vector* v, const Vector* a, const Vector* b, int sa, int sb, int* w)
+// Adds the crossing of edge a-b, which crosses the line u.y = 0 (upward
+// when up), to *w; false when it passes through the origin.
+static bool cross_ray(float x, float y, const Vector* a, const Vector* b, bool up, int* w)
 {
-    if (sa <= 0 && sb > 0) {  // upward
-        const int d = orient(v, a, b);
-        *w += d > 0 ? 1 : 0;
-        return d != 0;
+    if (x > a->x && x > b->x) {
+        *w += up ? 1 : -1;
+        return true;
     }
-    if (sa > 0 && sb <= 0) {  // downward
-        const int d = orient(v, a, b);
-        *w -= d < 0 ? 1 : 0;
-        return d != 0;
+    if (x < a->x && x < b->x) {
+        return true;
     }
-    // Both on y = 0: on the edge when the two x have opposite signs.
-    return !(sa == 0 && sb == 0 && side(v->x, a->x) != side(v->x, b->x));
+    const int d = orient(x, y, a, b);
+    *w += up ? static_cast<int>(d > 0) : -static_cast<int>(d < 0);
+    return d != 0;
 }
 
-// The winding number of the chain u_k around the origin. The edge from the
-// last vertex to the first is taken first; the order of an integer sum does
-// not matter.
+// The winding number of the chain u_k around the origin, counted as
+// crossings of the ray from the origin along +x. With p_k = (u_k.y > 0),
+// edge a-b crosses the line u.y = 0 upward when !p_a && p_b (u_a.y <= 0 <
+// u_b.y) and downward when p_a && !p_b, each crossing counted once, at its
+// upper end open. It crosses the ray when det(u_a, u_b) has the sign of the
+// direction (+ upward), and passes through the origin when det = 0.
+// Where both u.x > 0 that sign needs no products: upward, u_a.x u_b.y > 0
+// and u_a.y u_b.x <= 0, so det > 0; downward likewise det < 0. Where both
+// u.x < 0 the edge crosses on the far side, det != 0 the other way round.
+// The edge from the last vertex to the first is taken first; the order of
+// an integer sum does not matter.
 int wind_inside(const Vector* poly, int16_t n, const Vector* v)
 {
+    const float x = v->x;
+    const float y = v->y;
     int w = 0;
     const Vector* a = &poly[n - 1];
-    int sa = side(v->y, a->y);
+    bool pa = y > a->y;
     for (int16_t i = 0; i < n; i++) {
         const Vector* b = &poly[i];
-        const int sb = side(v->y, b->y);
-        if (sb == 0 && v->x == b->x) {
-            return undecided;  // on a vertex: poly_inside adds the angle there
+        const bool pb = y > b->y;
+        if (b->y == y) {
+            // On a vertex (poly_inside adds the angle there), or on an edge
+            // along the line: the two x on different sides of v.
+            if (b->x == x || (a->y == y && side(x, a->x) != side(x, b->x))) {
+                return undecided;
+            }
         }
-        if (!cross_ray(v, a, b, sa, sb, &w)) {
-            return undecided;  // on an edge
+        if (pa != pb && !cross_ray(x, y, a, b, pb, &w)) {
+            return undecided;  // on the edge
         }
         a = b;
-        sa = sb;
+        pa = pb;
     }
     return w != 0 ? 1 : 0;
 }
 
 // A point beyond the box on one side has all its rounded vectors strictly on
 // one side of an axis (signs are exact, 5. above): W = 0 and no exception.
-int wind_triangle(const Vector* tri, const Vector* v)
+// Below the box, say: v.y < every corner's y, so every u.y = v.y - y_k is
+// negative, no edge crosses the ray and none passes through the origin.
+static float lo3(float a, float b, float c)
+{
+    const float m = a < b ? a : b;
+    return m < c ? m : c;
+}
+
+static float hi3(float a, float b, float c)
+{
+    const float m = a > b ? a : b;
+    return m > c ? m : c;
+}
+
+Box box_of(const Vector* tri)
+{
+    return {lo3(tri[0].x, tri[1].x, tri[2].x), hi3(tri[0].x, tri[1].x, tri[2].x), lo3(tri[0].y, tri[1].y, tri[2].y),
+            hi3(tri[0].y, tri[1].y, tri[2].y)};
+}
+
+// Sign of det(a, b), exact: two products of floats compared in double.
+static int det_sign(float ax, float ay, float bx, float by)
+{
+    const double l = static_cast<double>(ax) * by;
+    const double r = static_cast<double>(ay) * bx;
+    return static_cast<int>(l > r) - static_cast<int>(l < r);
+}
+
+// For non-zero a, b with det(a, b) = 0: b = k a for some k, and the origin
+// lies between them exactly when k < 0, that is when some coordinate
+// changes its sign (a k > 0 keeps every sign, zeros included).
+static bool opposite(float ax, float ay, float bx, float by)
+{
+    return side(ax, 0.0F) != side(bx, 0.0F) || side(ay, 0.0F) != side(by, 0.0F);
+}
+
+// wind_inside(tri, 3, v) in three sign tests. For the rounded vectors u_0,
+// u_1, u_2, the sign of det(u_k, u_k+1) tells on which side of the directed
+// edge u_k -> u_k+1 the origin lies. Off the boundary, the chain winds
+// around the origin (W = +-1) exactly when it is strictly on the same side
+// of all three edges; a flat chain has dets of both signs or zero and W = 0.
+// On the boundary -- some u_k zero, or some det zero with the two vectors
+// opposite -- wind_inside is undecided, and so is this.
+int wind_in_triangle(const Vector* tri, const Vector* v)
 {
     const float x = v->x;
     const float y = v->y;
-    if ((x < tri[0].x && x < tri[1].x && x < tri[2].x) || (x > tri[0].x && x > tri[1].x && x > tri[2].x) ||
-        (y < tri[0].y && y < tri[1].y && y < tri[2].y) || (y > tri[0].y && y > tri[1].y && y > tri[2].y)) {
+    const float ax = x - tri[0].x;
+    const float ay = y - tri[0].y;
+    const float bx = x - tri[1].x;
+    const float by = y - tri[1].y;
+    const float cx = x - tri[2].x;
+    const float cy = y - tri[2].y;
+    if ((ax == 0.0F && ay == 0.0F) || (bx == 0.0F && by == 0.0F) || (cx == 0.0F && cy == 0.0F)) {
+        return undecided;
+    }
+    const int d0 = det_sign(ax, ay, bx, by);
+    const int d1 = det_sign(bx, by, cx, cy);
+    const int d2 = det_sign(cx, cy, ax, ay);
+    if (d0 != 0 && d0 == d1 && d1 == d2) {
+        return 1;
+    }
+    if ((d0 == 0 && opposite(ax, ay, bx, by)) || (d1 == 0 && opposite(bx, by, cx, cy)) ||
+        (d2 == 0 && opposite(cx, cy, ax, ay))) {
+        return undecided;
+    }
+    return 0;
+}
+
+int wind_triangle(const Vector* tri, const Vector* v)
+{
+    if (beyond(box_of(tri), v)) {
         return 0;
     }
-    return wind_inside(tri, 3, v);
+    return wind_in_triangle(tri, v);
 }

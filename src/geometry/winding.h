@@ -21,5 +21,29 @@ bool wind_usable(const Vector* p);
 // lies on a vertex or on an edge (as the test rounds it).
 int wind_inside(const Vector* poly, int16_t n, const Vector* v);
 
+// A triangle's bounding box. A point strictly beyond it on one side has all
+// its rounded vectors strictly on one side of an axis (signs are exact):
+// winding number 0 and no vertex or edge through it, so poly_inside gives 0.
+struct Box {
+    float lox, hix, loy, hiy;
+};
+Box box_of(const Vector* tri);
+// Without short cuts: four compares and no branch to mispredict.
+inline bool beyond(const Box& b, const Vector* v)
+{
+    return static_cast<bool>(static_cast<int>(v->x < b.lox) | static_cast<int>(v->x > b.hix) |
+                             static_cast<int>(v->y < b.loy) | static_cast<int>(v->y > b.hiy));
+}
+
+// !beyond for a point (x, y), as an integer; 0 for NaN.
+inline int in_box(const Box& b, float x, float y)
+{
+    return static_cast<int>(x >= b.lox) & static_cast<int>(x <= b.hix) & static_cast<int>(y >= b.loy) &
+           static_cast<int>(y <= b.hiy);
+}
+
+// wind_inside(tri, 3, v), by three sign tests instead of a crossing count.
+int wind_in_triangle(const Vector* tri, const Vector* v);
+
 // The same for a triangle, with its bounding box as a first, cheap reject.
 int wind_triangle(const Vector* tri, const Vector* v);

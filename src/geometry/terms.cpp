@@ -1,0 +1,114 @@
+// poly_inside's edge terms, literally and in one pass over a polygon.
+//
+// Why edge_terms gives edge_term's bits. With z = 0 (either sign) at the
+// point and at every vertex, u = v - poly[k] has u.z = +-0, so edge k's
+// cross product u_k x u_(k+1) is (+-0, +-0, t), t = u_k.x u_(k+1).y -
+// u_k.y u_(k+1).x rounded (extended, then float), as cross_prod forms it:
+//   * t = 0: magcross is 0, nothing is normalised, and the angle (never -0,
+//     never negative) scales +-0 to the same +-0: the term is t itself.
+//   * t != 0: vect_mag finds (0 + 0) + t*t, exact in extended and again in
+//     double (48 significant bits, exponent from -298 to 256), whose square
+//     root is |t| exactly: magcross = |t|. The term is then
+//     angle * (recip(|t|) * t), each product rounded to float, as the two
+//     vect_scale calls round them.
+//   * the angle is vect_angle's own steps on u_k and u_(k+1); the lengths of
+//     the u are vect_mag's, and a vector that appears in two edges (u_(k+1)
+//     is the second vector of edge k and the first of edge k+1) is formed by
+//     the same float subtraction both times, so its length is formed once.
+// Every expression below is the one in vector.cpp, with its extended steps
+// from extended.h; nothing is reordered.
+#include "geometry/terms.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "geometry/extended.h"
+
+float edge_term(const Vector* a, const Vector* b, const Vector* v)
+{
+    Vector v1;
+    Vector v2;
+    Vector cross;
+    vect_sub(&v1, v, a);
+    vect_sub(&v2, v, b);
+    cross_prod(&cross, &v1, &v2);
+    const float magcross = vect_mag(&cross);
+    if (magcross > 0.0) {
+        vect_scale(&cross, ext::recip(magcross));
+    }
+    vect_scale(&cross, vect_angle(&v1, &v2));
+    return cross.z;
+}
+
+namespace {
+
+// A vertex as seen from the point: its rounded vector and vect_mag of it.
+struct Seen {
+    float x, y, z, mag;
+};
+
+inline Seen seen(const Vector* p, const Vector* v)
+{
+    Seen s{v->x - p->x, v->y - p->y, v->z - p->z, 0.0F};
+    if (!(s.x == 0.0 && s.y == 0.0 && s.z == 0.0)) {
+        s.mag = static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, s.z)));
+    }
+    return s;
+}
+
+constexpr uint32_t one_bits = 0x3F800000;  // 1.0F
+
+// float(acos(double(c))) for -1 < c < 1, from the memo where it is there.
+inline float arc_cos(float c, AcosMemo* memo)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &c, sizeof bits);
+    const uint32_t h = (bits * 2654435761U) >> (32 - memo_bits);
+    if (memo->key[h] == (bits ^ one_bits)) {
+        return memo->angle[h];
+    }
+    const auto a = static_cast<float>(std::acos(static_cast<double>(c)));
+    memo->key[h] = bits ^ one_bits;
+    memo->angle[h] = a;
+    return a;
+}
+
+// vect_angle on two seen vertices, their lengths already formed.
+inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
+{
+    if (ext::prod_is_zero(a.mag, b.mag)) {
+        return 0.0F;
+    }
+    const float cos_theta = ext::div_prod(ext::sum3_prod(a.x, b.x, a.y, b.y, a.z, b.z), a.mag, b.mag);
+    if (cos_theta <= -1.0) {
+        return 3.1415927F;
+    }
+    if (cos_theta >= 1.0) {
+        return 0.0F;
+    }
+    return arc_cos(cos_theta, memo);
+}
+
+inline float term_of(const Seen& a, const Seen& b, AcosMemo* memo)
+{
+    const float t = ext::diff_prod(a.x, b.y, a.y, b.x);
+    if (t == 0.0F) {
+        return t;
+    }
+    const float unit = ext::recip(std::fabs(t)) * t;
+    return angle(a, b, memo) * unit;
+}
+
+}  // namespace
+
+void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
+{
+    const Seen first = seen(&poly[0], v);
+    Seen a = first;
+    for (int16_t k = 0; k + 1 < n; k++) {
+        const Seen b = seen(&poly[k + 1], v);
+        term[number != nullptr ? number[k] : k] = term_of(a, b, memo);
+        a = b;
+    }
+    term[number != nullptr ? number[n - 1] : n - 1] = term_of(a, first, memo);
+}

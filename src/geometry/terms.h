@@ -1,0 +1,33 @@
+// poly_inside's per-edge terms, one at a time and a whole polygon at once.
+//
+// For a point v and vertices with z = 0, edge a-b adds to poly_inside's sum
+// the vector (+-0, +-0, term): its unit normal, scaled by the angle the
+// edge subtends at v. These functions give that term bit for bit, so a sum
+// of them in edge order is poly_inside's sum.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/vector.h"
+
+// Angles already found, by the bits of their single-precision cosine: the
+// arc cosine is a pure function of those bits, so a hit is the very angle
+// vect_angle would compute. On integer and repeated coordinates the same
+// cosines recur all the time. The table must start zeroed (static storage):
+// an entry holds its cosine's bits XOR those of 1.0, a cosine that never
+// reaches the arc cosine (it is clamped first), so zero means empty.
+inline constexpr int memo_bits = 14;
+struct AcosMemo {
+    uint32_t key[1 << memo_bits];
+    float angle[1 << memo_bits];
+};
+
+// The term of edge a-b at v, by the very operations poly_inside uses.
+float edge_term(const Vector* a, const Vector* b, const Vector* v);
+
+// term[number[k]] = edge_term(&poly[k], &poly[(k + 1) % n], v) for k = 0 ..
+// n-1 (term[k] when number is null), n >= 1, when v and every vertex have
+// z = 0 (either sign). Each vertex's
+// vector and length are formed once and serve both its edges, and an edge
+// whose cross product is zero gets its exact 0 without an angle.
+void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo);

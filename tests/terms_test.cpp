@@ -1,0 +1,137 @@
+// The one-pass edge terms against the literal per-edge operations, bit for
+// bit, and their sum against poly_inside.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "bits.h"
+#include "diff.h"
+#include "geometry/terms.h"
+#include "geometry/triangulate.h"
+#include "geometry/winding.h"
+#include "shapes.h"
+
+namespace {
+
+using shapes::Poly;
+
+AcosMemo memo;  // static storage: starts zeroed, as the engine's does
+
+// Points that hit vertices, edges, their extensions and the open plane.
+Vector point_for(const Poly& p, shapes::Rng* r)
+{
+    const auto pick = [&] { return p[static_cast<size_t>(r->below(static_cast<int>(p.size())))]; };
+    Vector v = pick();
+    switch (r->below(4)) {
+    case 0:
+        break;  // on a vertex
+    case 1: {   // on an edge, or on its line
+        const Vector& w = pick();
+        vect_add(&v, &v, &w);
+        vect_scale(&v, r->below(2) == 0 ? 0.5F : 0.25F);
+        break;
+    }
+    case 2: {  // a centroid, as the ear step forms it
+        Vector c{0, 0, 0};
+        const Vector a = pick();
+        const Vector b = pick();
+        vect_add(&c, &c, &v);
+        vect_add(&c, &c, &a);
+        vect_add(&c, &c, &b);
+        vect_scale(&c, 0.33333334F);
+        v = c;
+        break;
+    }
+    default:
+        v.x = v.x + static_cast<float>(r->range(-1, 1));
+        v.y = v.y + static_cast<float>(r->range(-1, 1));
+        break;
+    }
+    return v;
+}
+
+bool all_usable(const Poly& p, const Vector& v)
+{
+    for (const auto& q : p) {
+        if (!wind_usable(&q)) {
+            return false;
+        }
+    }
+    return wind_usable(&v);
+}
+
+struct Tally {
+    int nonzero = 0;
+    int on_boundary_sums = 0;
+};
+
+// edge_terms at v against edge_term edge by edge, and the sum's outcome
+// against poly_inside.
+void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* tally)
+{
+    static float term[ear_capacity];
+    const auto n = static_cast<int16_t>(p.size());
+    edge_terms(p.data(), n, &v, number, term, &memo);
+    float z = 0.0F;
+    for (int16_t k = 0; k < n; k++) {
+        const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
+        const float got = term[number == nullptr ? k : number[k]];
+        ASSERT_EQ(bits(lit), bits(got)) << "edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
+        tally->nonzero += lit != 0.0F ? 1 : 0;
+        z = z + got;
+    }
+    // Where every coordinate is in the winding test's range, the sum's x
+    // and y stay +-0 and its length is |z|: the same outcome as poly_inside.
+    // (Far outside it, a reciprocal overflows and x and y become NaN.)
+    if (!all_usable(p, v)) {
+        return;
+    }
+    ASSERT_EQ(std::fabs(z) > 3.1415926535 ? 1 : 0, poly_inside(p.data(), n, &v))
+        << diff::show(p) << " at " << diff::hex(v);
+    tally->on_boundary_sums += std::fabs(std::fabs(z) - 3.14159265F) < 1e-5F ? 1 : 0;
+}
+
+// A polygon of any family, listed either way, sometimes scaled far from 1,
+// with either sign of zero in z.
+Poly some_polygon(int round, shapes::Rng* r)
+{
+    Poly p = shapes::make(round % shapes::family_count, 3 + r->below(round % 50 == 0 ? 400 : 30), r);
+    shapes::relist(&p, r);
+    if (r->below(4) == 0) {
+        static const int exps[6] = {-140, -60, -30, 20, 60, 100};
+        shapes::scale(&p, exps[r->below(6)], r->below(2) == 0 ? 1.0 : 1.37);
+    }
+    for (auto& q : p) {
+        q.z = r->below(5) == 0 ? -0.0F : 0.0F;
+    }
+    return p;
+}
+
+TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
+{
+    shapes::Rng r{11};
+    int16_t number[ear_capacity] = {};
+    Tally tally;
+    for (int round = 0; round < 3000; round++) {
+        const Poly p = some_polygon(round, &r);
+        const auto n = static_cast<int16_t>(p.size());
+        for (int16_t k = 0; k < n; k++) {
+            number[k] = static_cast<int16_t>(n - 1 - k);  // a scattered order
+        }
+        for (int m = 0; m < 8; m++) {
+            Vector v = point_for(p, &r);
+            v.z = r.below(5) == 0 ? -0.0F : 0.0F;
+            // Twice: the second pass answers the angles from the memo.
+            check_point(p, v, nullptr, &tally);
+            check_point(p, v, number, &tally);
+        }
+        if (HasFatalFailure()) {
+            return;  // the first difference is the one to read
+        }
+    }
+    // Not vacuous: real angles, and many sums right at the threshold.
+    EXPECT_GT(tally.nonzero, 100000);
+    EXPECT_GT(tally.on_boundary_sums, 1000);
+}
+
+}  // namespace
