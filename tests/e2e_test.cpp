@@ -11,6 +11,12 @@
 
 namespace fs = std::filesystem;
 
+// A command that runs the program for the test, such as a memory checker;
+// empty to run it directly.
+#ifndef TRIFILL_LAUNCHER
+#define TRIFILL_LAUNCHER ""
+#endif
+
 namespace {
 
 struct Outcome {
@@ -31,7 +37,7 @@ protected:
 
     [[nodiscard]] Outcome run(const std::string& args) const
     {
-        const std::string cmd = "cd '" + dir.string() + "' && '" TRIFILL_BIN "' " + args + " > stdout.txt";
+        const std::string cmd = "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt";
         const int raw = std::system(cmd.c_str());
         Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt")};
         fs::remove(dir / "stdout.txt");

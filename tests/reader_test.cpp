@@ -105,6 +105,7 @@ TEST(ReadPolyline, Polygons)
         {"Z before X is still the vertex's Z", head + polyline(vertex("30\n9\n10\n1\n")) + tail, 30, "(1,9)"},
         {"negative zero", head + polyline(vertex("10\n-0.0\n30\n-0\n")) + tail, 30, "(0,0)"},
         {"Ctrl-Z ends the text", head + two_vertices + tail + "\x1a" + "garbage", 30, "(1.5,7) (4,2)"},
+        {"the last token ends the text", head + two_vertices + "0\nENDSEC", 30, "(1.5,7) (4,2)"},
         {"long token", head + std::string(200, 'P') + "\n" + two_vertices + tail, 30, "(1.5,7) (4,2)"},
         {"long token ending in a keyword", head + std::string(200, 'P') + "POLYLINE\n" + vertex("10\n1\n30\n2\n") +
              "0\nSEQEND\n" + tail, 30, ""},

@@ -79,10 +79,13 @@ static bool read_token(Input* in, Token* t)
         // The buffer ends inside the token: keep what is read of it.
         token_add(t, s, q);
         in->p = q;
-        if (!input_more(in)) {
+        const bool more = input_more(in);
+        // The refill moved the block: go on from the new position, also when
+        // nothing came, so the piece kept is not added twice.
+        s = q = in->p;
+        if (!more) {
             break;
         }
-        s = q = in->p;
     }
     token_add(t, s, q);
     in->p = q;

@@ -78,11 +78,12 @@ static long count_ends(const char* s, std::size_t len)
     while (i < len) {
         const std::size_t run = len - i < 255 ? len - i : 255;
         const char* r = s + i;
+        const char* before = r - 1;  // i >= 1: still inside [s, s + len)
         unsigned char c = 0;
         for (std::size_t j = 0; j < run; j++) {
             // Bitwise, not short-circuit: the branch-free form vectorises.
             const auto is_cr = static_cast<unsigned>(r[j] == '\r');
-            const auto lone_lf = static_cast<unsigned>(r[j] == '\n') & static_cast<unsigned>(r[j - 1] != '\r');
+            const auto lone_lf = static_cast<unsigned>(r[j] == '\n') & static_cast<unsigned>(before[j] != '\r');
             c += static_cast<unsigned char>(is_cr | lone_lf);
         }
         n += c;

@@ -1,0 +1,158 @@
+// Ear removal on fuzzed polygons.
+//
+// The input's first byte chooses how the rest becomes vertices (z is 0, as
+// the reader stores it):
+//   even: two signed bytes per vertex, small integers, so collinear runs,
+//         repeated vertices and points exactly on edges are common;
+//   odd:  two floats' bits per vertex, any finite value.
+// Every step of remove_triangle is checked against its contract: 0 leaves
+// polygon, count and corners untouched; 1 hands out three cyclically
+// consecutive vertices and removes exactly the middle one (or, at three
+// vertices, hands out all three and sets the count to 0). A polygon of n
+// vertices gives at most n - 2 triangles.
+//
+// The fast engine cuts the same polygon beside the reference and must agree
+// with it on every result, corner, count and buffer record.
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "geometry/ear_engine.h"
+#include "geometry/triangulate.h"
+
+namespace {
+
+constexpr int max_n = 2000;
+constexpr int16_t most = 1999;  // vertices the reader keeps at most
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "ear_fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+// Bit for bit, so that -0 and 0 differ and a NaN equals itself.
+bool same(const Vector& a, const Vector& b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
+int16_t make_polygon(const uint8_t* data, size_t size, Vector* poly)
+{
+    if (size == 0) {
+        return 0;
+    }
+    int16_t n = 0;
+    if (data[0] % 2 == 0) {
+        for (size_t i = 1; i + 2 <= size && n < most; i += 2) {
+            vect_init(&poly[n++], static_cast<int8_t>(data[i]), static_cast<int8_t>(data[i + 1]), 0.0F);
+        }
+    } else {
+        for (size_t i = 1; i + 8 <= size && n < most; i += 8) {
+            float c[2];
+            std::memcpy(c, data + i, sizeof c);
+            for (float& x : c) {
+                x = std::isfinite(x) ? x : 0.0F;
+            }
+            vect_init(&poly[n++], c[0], c[1], 0.0F);
+        }
+    }
+    return n;
+}
+
+// A step that cut nothing changed nothing.
+void check_no_cut(const Vector* poly, const Vector* before, int16_t n, int16_t m, const Vector* v,
+                  const Vector& mark)
+{
+    check(n == m, "a failed step changed the count");
+    for (int k = 0; k < 3; k++) {
+        check(same(v[k], mark), "a failed step wrote a corner");
+    }
+    for (int16_t j = 0; j < m; j++) {
+        check(same(poly[j], before[j]), "a failed step changed the polygon");
+    }
+}
+
+// A cut from m >= 4 vertices: for some tip b the corners are before[b-1],
+// before[b], before[b+1] (cyclically), and the polygon is the old one
+// without record b.
+void check_cut(const Vector* poly, const Vector* before, int16_t n, int16_t m, const Vector* v)
+{
+    check(n == m - 1, "a cut did not remove one vertex");
+    for (int16_t b = 0; b < m; b++) {
+        const auto a = static_cast<int16_t>((b + m - 1) % m);
+        const auto c = static_cast<int16_t>((b + 1) % m);
+        if (!same(v[0], before[a]) || !same(v[1], before[b]) || !same(v[2], before[c])) {
+            continue;
+        }
+        bool rest = true;
+        for (int16_t j = 0; j < n && rest; j++) {
+            rest = same(poly[j], before[j < b ? j : j + 1]);
+        }
+        if (rest) {
+            return;
+        }
+    }
+    check(false, "a cut that is not one vertex's ear removed in place");
+}
+
+// The engine's step must match the reference's in everything it hands out.
+void check_engine(int16_t got_fast, int16_t got, int16_t nf, int16_t n, const Vector* f, const Vector* v,
+                  const Vector* fast, const Vector* poly, int16_t m)
+{
+    check(got_fast == got && nf == n, "the engine's result or count differs");
+    for (int k = 0; k < 3; k++) {
+        check(same(f[k], v[k]), "the engine's corner differs");
+    }
+    for (int16_t j = 0; j < m; j++) {
+        check(same(fast[j], poly[j]), "the engine's buffer differs");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Vector poly[max_n];
+    static Vector before[max_n];
+    int16_t n = make_polygon(data, size, poly);
+    const int16_t start = n;
+    static Vector fast[max_n];
+    static EarEngine engine;
+    std::memcpy(fast, poly, sizeof(Vector) * static_cast<size_t>(n));
+    int16_t nf = n;
+    ear_start(&engine, fast, nf);
+    const Vector mark{-7.0F, -7.0F, -7.0F};
+    for (int cuts = 1;; cuts++) {
+        const int16_t m = n;
+        std::memcpy(before, poly, sizeof(Vector) * static_cast<size_t>(m));
+        Vector v[3] = {mark, mark, mark};
+        const int16_t got = remove_triangle(poly, &n, &v[0], &v[1], &v[2]);
+        Vector f[3] = {mark, mark, mark};
+        const int16_t got_fast = ear_step(&engine, fast, &nf, &f[0], &f[1], &f[2]);
+        check_engine(got_fast, got, nf, n, f, v, fast, poly, m);
+        check(got == 0 || got == 1, "a result other than 0 or 1");
+        if (got == 0) {
+            check_no_cut(poly, before, n, m, v, mark);
+            break;
+        }
+        check(m >= 3 && cuts <= start - 2, "more triangles than n - 2");
+        if (m > 3) {
+            check_cut(poly, before, n, m, v);
+            continue;
+        }
+        check(n == 0, "the last triangle did not empty the polygon");
+        for (int k = 0; k < 3; k++) {
+            check(same(v[k], before[k]), "the last triangle is not the three vertices");
+        }
+    }
+    return 0;
+}
