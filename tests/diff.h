@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,15 @@
 #include "shapes.h"
 
 namespace diff {
+
+// n, or n divided by TRIFILL_DIFF_SHARE, which the slow builds (under an
+// emulator, under sanitizers) set; the long runs are tests/long_diff.sh's.
+inline uint64_t share_of(uint64_t n)
+{
+    const char* share = std::getenv("TRIFILL_DIFF_SHARE");
+    const long d = share != nullptr ? std::strtol(share, nullptr, 10) : 1;
+    return n / static_cast<uint64_t>(d > 1 ? d : 1);
+}
 
 inline std::string hex(const Vector& v)
 {

@@ -21,7 +21,7 @@ TEST(FewSlots, SameCutsAsReference)
                             shapes::grid_rect, shapes::comb,     shapes::zigzag};
     for (const int family : families) {
         long cuts_total = 0;
-        for (uint64_t i = 0; i < 6000; i++) {
+        for (uint64_t i = 0; i < diff::share_of(6000); i++) {
             const shapes::Poly p = diff::make_case(static_cast<uint64_t>(family) + 101, i, 150, family);
             int cuts = 0;
             ASSERT_EQ(diff::compare(p, &cuts), "") << shapes::family_name(family) << " case " << i << ": "
