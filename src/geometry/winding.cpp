@@ -189,18 +189,25 @@ int wind_boundary(const Vector* poly, int16_t n, const Vector* v)
     int w = 0;
     int m = 0;
     const Vector* a = &poly[s];
+    int sa = side(y, a->y);
     bool bridged = false;
-    for (int16_t step = 1; step <= n; step++) {
-        const Vector* b = &poly[(s + step) % n];
+    for (int k = s + 1; k <= s + n; k++) {
+        const Vector* b = &poly[k < n ? k : k - n];
         if (b->x == x && b->y == y) {
             bridged = true;
             continue;
         }
-        if (!add_pair(x, y, a, b, bridged, &w, &m)) {
-            return undecided;
+        // Both strictly on one side of the line u.y = 0: no crossing, and
+        // not opposite. Only a bridge needs its angle checked.
+        const int sb = side(y, b->y);
+        if (bridged || sa != sb || sa == 0) {
+            if (!add_pair(x, y, a, b, bridged, &w, &m)) {
+                return undecided;
+            }
         }
         bridged = false;
         a = b;
+        sa = sb;
     }
     const int h = 2 * w - m;
     if (h == 0) {
