@@ -320,7 +320,9 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
 
     const bool usable = wind_usable(&center);
     int w = usable ? wind_inside(poly, n, &center) : undecided;
-    if (w == undecided && usable) {
+    // Centroids whose terms are kept were left undecided by it already, and
+    // mostly stay so: their sum is cheaper than a second pass.
+    if (w == undecided && usable && e->slot[a] < 0) {
         w = wind_boundary(poly, n, &center);
     }
     if (w == 0) {
