@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 
 #include <string>
 
@@ -288,10 +289,20 @@ TEST(EarEngine, ZigzagAndOneLine)
 // and at scales inside and outside the range the winding test covers.
 class Family : public ::testing::TestWithParam<int> {};
 
+// Polygons per family: 25000, or that divided by TRIFILL_DIFF_SHARE, which
+// the slow builds (under an emulator, under sanitizers) set; the long runs
+// are tests/long_diff.sh's.
+uint64_t family_count()
+{
+    const char* share = std::getenv("TRIFILL_DIFF_SHARE");
+    const long d = share != nullptr ? std::strtol(share, nullptr, 10) : 1;
+    return 25000 / static_cast<uint64_t>(d > 1 ? d : 1);
+}
+
 TEST_P(Family, SameCutsAsReference)
 {
     const int family = GetParam();
-    const uint64_t count = 25000;
+    const uint64_t count = family_count();
     long cuts_total = 0;
     for (uint64_t i = 0; i < count; i++) {
         const Poly p = diff::make_case(static_cast<uint64_t>(family) + 1, i, 120, family);
