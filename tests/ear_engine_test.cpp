@@ -89,6 +89,88 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
     EXPECT_LT(decided, checked);
 }
 
+// A small integer polygon for the boundary test: on one line (y = 2x),
+// between two vertical lines, or on a small grid (flat, folded back on
+// itself, with repeated vertices).
+Poly boundary_poly(int round, shapes::Rng* r)
+{
+    const int n = 3 + r->below(10);
+    const int g = 1 + r->below(3);
+    Poly p;
+    for (int k = 0; k < n; k++) {
+        const auto t = static_cast<float>(k);
+        if (round % 4 == 0) {
+            p.push_back({t, 2 * t, 0.0F});
+        } else if (round % 4 == 1) {
+            p.push_back({static_cast<float>(k % 2), t, 0.0F});
+        } else {
+            p.push_back({static_cast<float>(r->below(g + 1)), static_cast<float>(r->below(g + 1)), 0.0F});
+        }
+    }
+    if (round % 4 < 2) {
+        shapes::relist(&p, r);
+    }
+    return p;
+}
+
+// Vertex k, the midpoint of the edge from it, and the centroid of the
+// candidate at k, rounded as remove_triangle rounds it.
+void boundary_points(const Poly& p, size_t k, Vector* pts)
+{
+    const size_t m = p.size();
+    pts[0] = p[k];
+    vect_add(&pts[1], &p[k], &p[(k + 1) % m]);
+    vect_scale(&pts[1], 0.5F);
+    vect_init(&pts[2], 0.0F, 0.0F, 0.0F);
+    for (size_t q = 0; q < 3; q++) {
+        vect_add(&pts[2], &pts[2], &p[(k + q) % m]);
+    }
+    vect_scale(&pts[2], 0.33333334F);
+}
+
+// Checks the boundary test against poly_inside at p's boundary points that
+// the crossing count leaves undecided, counting its answers.
+void check_boundary(const Poly& p, int* decided, int* left)
+{
+    const auto m = static_cast<int16_t>(p.size());
+    for (size_t k = 0; k < p.size(); k++) {
+        Vector pts[3];
+        boundary_points(p, k, pts);
+        for (const Vector& v : pts) {
+            if (!wind_usable(&v) || wind_inside(p.data(), m, &v) != undecided) {
+                continue;
+            }
+            const int w = wind_boundary(p.data(), m, &v);
+            if (w == undecided) {
+                (*left)++;
+                continue;
+            }
+            decided[w]++;
+            ASSERT_EQ(w, poly_inside(p.data(), m, &v)) << diff::show(p) << " at " << diff::hex(v);
+        }
+    }
+}
+
+// On vertices and edges the boundary test answers what poly_inside answers,
+// where it answers: most of these points are on the boundary, many with an
+// angle sum of 0 or 2 pi, some with +-pi.
+TEST(EarEngine, BoundaryTestAgreesWithInsideTest)
+{
+#if FLT_EVAL_METHOD != 0
+    GTEST_SKIP() << "float expressions are evaluated wider here; the engine cuts with remove_triangle";
+#endif
+    shapes::Rng r{11};
+    int decided[2] = {0, 0};
+    int left = 0;
+    for (int round = 0; round < 3000 && !HasFatalFailure(); round++) {
+        check_boundary(boundary_poly(round, &r), decided, &left);
+    }
+    // Answers of both kinds, and points left to the terms' bits.
+    EXPECT_GT(decided[0], 1000);
+    EXPECT_GT(decided[1], 100);
+    EXPECT_GT(left, 100);
+}
+
 // The three-sign triangle test gives the crossing count's answer, undecided
 // included, on small grids where corners coincide, triangles are flat and
 // points sit on corners, edges and their extensions; and off the grid.
@@ -177,6 +259,28 @@ TEST(EarEngine, LargerPolygons)
         int cuts = 0;
         EXPECT_EQ(diff::compare(p, &cuts), "") << shapes::family_name(family) << " " << n;
         EXPECT_GT(cuts, 0) << shapes::family_name(family) << " " << n;
+    }
+}
+
+// Polygons whose centroids lie on vertices and edges all the time, with an
+// angle sum of exactly 0 there: a zigzag between two vertical lines and a
+// run of vertices on one sloped line, in several lengths and listings.
+TEST(EarEngine, ZigzagAndOneLine)
+{
+    for (const int n : {5, 6, 40, 41, 300}) {
+        for (int shape = 0; shape < 2; shape++) {
+            shapes::Rng r{static_cast<uint64_t>(n * 2 + shape)};
+            Poly p;
+            for (int k = 0; k < n; k++) {
+                const auto t = static_cast<float>(k);
+                p.push_back(shape == 0 ? Vector{static_cast<float>(k % 2), t, 0.0F} : Vector{t, 2 * t, 0.0F});
+            }
+            for (int listing = 0; listing < 3; listing++) {
+                int cuts = 0;
+                EXPECT_EQ(diff::compare(p, &cuts), "") << shape << " " << n << " " << listing;
+                shapes::relist(&p, &r);
+            }
+        }
     }
 }
 

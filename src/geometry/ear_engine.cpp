@@ -18,6 +18,11 @@
 //     triangle and off its boundary (wind_triangle gives 0), the number stays
 //     0 and no vertex or edge of the new chain passes through the centroid:
 //     still outside, still decided. Otherwise the answer is forgotten.
+//   * centroid outside by wind_boundary (on a vertex or an edge, S = 0): if
+//     wind_triangle gives 0, u_A, u_B, u_C are not zero and no two of them
+//     are opposite, so the exact angles of A-B, B-C add up to that of A-C
+//     (the triangle winds 0 times); the zero vectors, bridges and opposite
+//     pairs are those of before: S stays 0, still outside.
 //   * an answer that needed poly_inside of the whole polygon (a centroid on
 //     the boundary) depends on the order and rounding of every term, so it
 //     is found again on every visit; but each term belongs to one edge, and
@@ -314,7 +319,12 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     e->center[a] = center;
 
     const bool usable = wind_usable(&center);
-    const int w = usable ? wind_inside(poly, n, &center) : undecided;
+    int w = usable ? wind_inside(poly, n, &center) : undecided;
+    // Centroids whose terms are kept were left undecided by it already, and
+    // mostly stay so: their sum is cheaper than a second pass.
+    if (w == undecided && usable && e->slot[a] < 0) {
+        w = wind_boundary(poly, n, &center);
+    }
     if (w == 0) {
         set_state(e, a, outside);  // holds until a cut covers the centroid
         return false;

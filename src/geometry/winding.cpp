@@ -130,6 +130,92 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v)
     return w != 0 ? 1 : 0;
 }
 
+// On the boundary. With v on a vertex or an edge, the edges through v add
+// exactly 0 (t = 0), and the others add up to about S, the sum of their
+// exact angles p_k. Those that have t = 0 without passing through v (u_k and
+// u_(k+1) the same way) have p_k = 0 too, so with z_k the zero vectors (v on
+// that vertex) and o_k the edges whose two vectors are opposite (v on it):
+//   * drop the zero vectors from the chain. Where one or more are dropped,
+//     the vectors before and after them are joined by a bridge, which adds
+//     0 to the float sum (both its edges touch a zero vector). If the two
+//     are not on one line through the origin the bridge's angle is
+//     arbitrary: undecided. Same way, it is an angle 0; opposite, it is
+//     counted with the o_k.
+//   * give each of the m opposite pairs (edges and bridges) the angle +pi,
+//     a turn counter-clockwise. The chain is closed, so its angles add up
+//     to 2 pi W*, W* an integer, and S = 2 pi W* - m pi.
+// The error bound of 3. and 4. covers every term with t != 0 and costs
+// nothing for the exact zeros: |T - S| <= 1.8711. So 2 W* = m gives |T| <
+// 1.88: outside; |2 W* - m| >= 2 gives |T| >= 2 pi - 1.8711 > 3.1415927:
+// inside; only |2 W* - m| = 1 (S = +-pi) needs the terms' bits.
+// W* is the crossing count of wind_inside with one more rule for a turn by
+// +pi from u_a: it passes the ray along +x upward exactly when it starts
+// below it (u_a.y < 0) or on it (u_a.y = 0 < u_a.x; the ray's own points
+// count as below, as in the crossing count, where p_k is u_k.y > 0). A
+// point on the polygon's every line (all vectors on one line through the
+// origin, or zero) thus gets S = 0: m is even and W* = m / 2.
+// Adds the pair u_a, u_b (an edge, or a bridge when bridged) to the count
+// *w of ray crossings and the count *m of opposite pairs; false for a
+// bridge at an arbitrary angle.
+static bool add_pair(float x, float y, const Vector* a, const Vector* b, bool bridged, int* w, int* m)
+{
+    const int d = orient(x, y, a, b);
+    const bool pa = y > a->y;
+    const bool pb = y > b->y;
+    if (d != 0) {
+        if (pa != pb) {
+            *w += pb ? static_cast<int>(d > 0) : -static_cast<int>(d < 0);
+        }
+        return !bridged;
+    }
+    if (side(x, a->x) != side(x, b->x) || side(y, a->y) != side(y, b->y)) {
+        (*m)++;
+        *w += static_cast<int>(!pa && (pb || x > a->x));
+    }
+    return true;
+}
+
+int wind_boundary(const Vector* poly, int16_t n, const Vector* v)
+{
+    const float x = v->x;
+    const float y = v->y;
+    int16_t s = 0;
+    while (s < n && poly[s].x == x && poly[s].y == y) {
+        s++;
+    }
+    if (s == n) {
+        return 0;  // every vector zero: every term is exactly 0
+    }
+    int w = 0;
+    int m = 0;
+    const Vector* a = &poly[s];
+    int sa = side(y, a->y);
+    bool bridged = false;
+    for (int k = s + 1; k <= s + n; k++) {
+        const Vector* b = &poly[k < n ? k : k - n];
+        if (b->x == x && b->y == y) {
+            bridged = true;
+            continue;
+        }
+        // Both strictly on one side of the line u.y = 0: no crossing, and
+        // not opposite. Only a bridge needs its angle checked.
+        const int sb = side(y, b->y);
+        if (bridged || sa != sb || sa == 0) {
+            if (!add_pair(x, y, a, b, bridged, &w, &m)) {
+                return undecided;
+            }
+        }
+        bridged = false;
+        a = b;
+        sa = sb;
+    }
+    const int h = 2 * w - m;
+    if (h == 0) {
+        return 0;
+    }
+    return h == 1 || h == -1 ? undecided : 1;
+}
+
 // A point beyond the box on one side has all its rounded vectors strictly on
 // one side of an axis (signs are exact, 5. above): W = 0 and no exception.
 // Below the box, say: v.y < every corner's y, so every u.y = v.y - y_k is

@@ -21,6 +21,13 @@ bool wind_usable(const Vector* p);
 // lies on a vertex or on an edge (as the test rounds it).
 int wind_inside(const Vector* poly, int16_t n, const Vector* v);
 
+// poly_inside(poly, n, v) for a point on a vertex or an edge, under the
+// same conditions as wind_inside: 1 or 0 where the angle sum of the edges
+// that do not pass through v is a multiple of pi other than +-pi, else
+// undecided (v on a straight edge, or on a vertex whose neighbours do not
+// lie on one line through it).
+int wind_boundary(const Vector* poly, int16_t n, const Vector* v);
+
 // A triangle's bounding box. A point strictly beyond it on one side has all
 // its rounded vectors strictly on one side of an axis (signs are exact):
 // winding number 0 and no vertex or edge through it, so poly_inside gives 0.
