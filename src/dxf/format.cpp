@@ -23,6 +23,21 @@ static constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// v in decimal, without leading zeros, ending just before end.
+static void put_backward(char* end, uint64_t v)
+{
+    while (v >= 100) {
+        end -= 2;
+        std::memcpy(end, digit_pairs + std::size_t{2} * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        std::memcpy(end - 2, digit_pairs + std::size_t{2} * v, 2);
+    } else {
+        end[-1] = static_cast<char>('0' + v);
+    }
+}
+
 // v in decimal, without leading zeros; returns the length (at most 20).
 static std::size_t put_u64(char* out, uint64_t v)
 {
@@ -30,17 +45,7 @@ static std::size_t put_u64(char* out, uint64_t v)
     for (uint64_t t = v; t >= 10; t /= 10) {
         n++;
     }
-    char* q = out + n;
-    while (v >= 100) {
-        q -= 2;
-        std::memcpy(q, digit_pairs + std::size_t{2} * (v % 100), 2);
-        v /= 100;
-    }
-    if (v >= 10) {
-        std::memcpy(q - 2, digit_pairs + std::size_t{2} * v, 2);
-    } else {
-        q[-1] = static_cast<char>('0' + v);
-    }
+    put_backward(out + n, v);
     return n;
 }
 
@@ -201,17 +206,7 @@ std::size_t format_coord(char* out, float f)
         std::memcpy(q + 1, digit_pairs + std::size_t{2} * (dec / 10000), 2);
         std::memcpy(q + 3, digit_pairs + std::size_t{2} * (dec / 100 % 100), 2);
         std::memcpy(q + 5, digit_pairs + std::size_t{2} * (dec % 100), 2);
-        uint32_t v = whole;
-        while (v >= 100) {
-            q -= 2;
-            std::memcpy(q, digit_pairs + std::size_t{2} * (v % 100), 2);
-            v /= 100;
-        }
-        if (v >= 10) {
-            std::memcpy(q - 2, digit_pairs + std::size_t{2} * v, 2);
-        } else {
-            q[-1] = static_cast<char>('0' + v);
-        }
+        put_backward(q, whole);
         return n + len + 7;
     }
 }
