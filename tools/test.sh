@@ -7,15 +7,6 @@ cd "$(dirname "$0")/.."
 # man-db, dpkg-dev and file serve the package test (man -w, cpack's
 # dependency list); python3 runs the model check and redraws the pictures.
 packages=(cmake g++ make libgtest-dev libgmock-dev man-db dpkg-dev file python3 python3-ezdxf python3-shapely)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+tools/need.sh "${packages[@]}"
 
 cmake --workflow --preset test
