@@ -1,63 +1,18 @@
 // Runs the built program in a fresh folder, as a user would.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "program_folder.h"
 
-// A command that runs the program for the test, such as a memory checker;
-// empty to run it directly.
-#ifndef TRIFILL_LAUNCHER
-#define TRIFILL_LAUNCHER ""
-#endif
+namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;  // standard output
-};
-
-class E2e : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("trifill-e2e-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    [[nodiscard]] Outcome run(const std::string& args) const
-    {
-        const std::string cmd = "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt";
-        const int raw = std::system(cmd.c_str());
-        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt")};
-        fs::remove(dir / "stdout.txt");
-        return r;
-    }
-    [[nodiscard]] std::string read(const std::string& name) const
-    {
-        std::ifstream f(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-    void write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-    [[nodiscard]] bool exists(const std::string& name) const { return fs::exists(dir / name); }
-
-    fs::path dir;
-};
+class E2e : public ProgramFolder {};
 
 const std::string head = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
 const std::string tail = "0\r\nENDSEC\r\n0\r\nEOF\r\n";

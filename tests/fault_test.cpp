@@ -4,64 +4,27 @@
 // it was.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "program_folder.h"
 
-#ifndef TRIFILL_LAUNCHER
-#define TRIFILL_LAUNCHER ""
-#endif
+namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;  // standard output
-};
-
-class Fault : public ::testing::Test {
+class Fault : public ProgramFolder {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("trifill-fault-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
     void TearDown() override
     {
         std::error_code ec;
         fs::permissions(dir / "ro", fs::perms::owner_all, ec);
-        fs::remove_all(dir);
+        ProgramFolder::TearDown();
     }
 
-    [[nodiscard]] Outcome run(const std::string& args) const
-    {
-        const std::string cmd =
-            "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt";
-        const int raw = std::system(cmd.c_str());
-        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt")};
-        fs::remove(dir / "stdout.txt");
-        return r;
-    }
-    [[nodiscard]] std::string read(const std::string& name) const
-    {
-        std::ifstream f(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-    void write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
     void expect_run(const std::string& what, const std::string& input, int status, const std::string& out,
                     const std::string& output_name = "out") const
     {
@@ -70,8 +33,6 @@ protected:
         EXPECT_EQ(r.status, status) << what;
         EXPECT_EQ(r.out, out) << what;
     }
-
-    fs::path dir;
 };
 
 const std::string head = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
