@@ -180,7 +180,7 @@ void run(const uint8_t* data, size_t size, int16_t dimension_code, Input* in)
     output_open_memory(&out, &text);
     std::string error;
     try {
-        convert(in, &out, dimension_code);
+        convert(in, &out, dimension_code, false);
     } catch (const RunError& e) {
         error = e.message;
     }

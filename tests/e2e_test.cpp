@@ -133,18 +133,6 @@ TEST_F(E2e, RefusesToOverwriteTheInput)
     }
 }
 
-TEST_F(E2e, FullDiskIsAFailure)
-{
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
-    write("plan.dxf", triangle);
-    fs::create_symlink("/dev/full", dir / "full.dxf");
-    const Outcome r = run("plan full");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Cannot write output file 'full.dxf'\r\n");
-}
-
 // Vertices on the parabola z = x^2: convex, so cheap to cut.
 std::string polyline_of(int n)
 {
@@ -153,6 +141,36 @@ std::string polyline_of(int n)
         s += vertex(static_cast<float>(i), 0, static_cast<float>(i * i));
     }
     return s + "0\nSEQEND\n";
+}
+
+TEST_F(E2e, FullDiskIsAFailure)
+{
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    fs::create_symlink("/dev/full", dir / "full.dxf");
+    // Of a failed write and a failed reading, the first reported is the
+    // one that came first in the drawing, however far reading ran ahead.
+    std::string many = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 8000; i++) {
+        many += polyline_of(3);
+    }
+    const std::string bad = "0\nPOLYLINE\n0\nVERTEX\n10\nabc\n";
+    const struct {
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {triangle, "Cannot write output file 'full.dxf'\r\n"},
+        {many + "0\nENDSEC\n", "Cannot write output file 'full.dxf'\r\n"},
+        {many + bad, "Cannot write output file 'full.dxf'\r\n"},
+        {"0\nSECTION\n2\nENTITIES\n" + polyline_of(3) + bad, "Line 44: expected a number, found 'abc'\r\n"},
+    };
+    for (const auto& c : cases) {
+        write("plan.dxf", c.input);
+        const Outcome r = run("plan full");
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.out, c.message);
+    }
 }
 
 TEST_F(E2e, VertexLimit)

@@ -82,9 +82,12 @@ int main(int argc, char** argv)
     }
     input_open_file(&fp_in, in, infile.c_str());
     output_open_file(&fp_out, out, outfile.c_str());
+    // Reading, cutting and writing each take a thread where there are
+    // threads to be had; the output is the same without them.
+    output_start_writer(&fp_out);
 
     try {
-        convert(&fp_in, &fp_out, dimension_code);
+        convert(&fp_in, &fp_out, dimension_code, true);
     } catch (const RunError& e) {
         // The output keeps what was written before the failure.
         std::fclose(in);
