@@ -1,4 +1,5 @@
-// Polylines read ahead of the cutting, a batch at a time, in input order.
+// Polylines read ahead of the cutting, a batch at a time, in input order,
+// and the faces cut from them.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,6 @@
 
 #include "dxf/dxf_reader.h"
 #include "dxf/input.h"
-#include "dxf/output.h"
 #include "geometry/ear_engine.h"
 #include "geometry/vector.h"
 
@@ -37,5 +37,24 @@ struct ReadState {
 // fails; a failure is kept in b, after the polylines read before it.
 void read_batch(Batch* b, ReadState* r);
 
-// Writes one face per triangle cut from each polyline of b.
-void cut_batch(Output* out, EarEngine* e, Batch* b);
+// Calls put(v1, v2, v3) for each triangle cut from each polyline of b, in
+// order. The polylines are cut up in place.
+template <class Put>
+void cut_batch(EarEngine* e, Batch* b, Put put)
+{
+    Vector* v = b->v;
+    Vector v1;
+    Vector v2;
+    Vector v3;
+    for (int i = 0; i < b->count; i++) {
+        // The engine cuts exactly the triangles remove_triangle would, in
+        // the same order. Each cut shortens the polygon, so the loop ends;
+        // what cannot be cut is dropped.
+        int16_t polysize = b->size[i];
+        ear_start(e, v, polysize);
+        while (ear_step(e, v, &polysize, &v1, &v2, &v3) == 1) {
+            put(v1, v2, v3);
+        }
+        v += b->size[i];
+    }
+}

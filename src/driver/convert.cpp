@@ -10,76 +10,168 @@
 
 namespace {
 
-constexpr int batch_slots = 3;
-static_assert(batch_slots <= SlotQueue::room, "a queue holds every slot");
+// Faces cut and not yet written, with the end of the reading when it came.
+struct Faces {
+    static constexpr int room = 1 << 10;
+    struct Face {
+        Vector v1;
+        Vector v2;
+        Vector v3;
+    };
+    Face face[room];
+    int count = 0;
+    bool last = false;
+    bool failed = false;
+    std::string message;
+};
 
-// Batches go from the reading thread to the cutting one through full and
-// come back through free.
-struct Pipeline {
-    ReadState read;
+// Three stages, each on its own thread: reading, cutting, and writing the
+// faces (the output may hand its bytes to a fourth). Slots of work go
+// forward through a full queue and come back through a free one.
+constexpr int slots = 3;
+static_assert(slots <= SlotQueue::room, "a queue holds every slot");
+
+struct Stage {
     SlotQueue full;
     SlotQueue free;
-    Batch batch[batch_slots];
 };
+
+struct Pipeline {
+    ReadState read;
+    EarEngine engine;
+    Stage batches;
+    Stage faces;
+    Batch batch[slots];
+    Faces face[slots];
+};
+
+void stage_reset(Stage* st)
+{
+    queue_reset(&st->full);
+    queue_reset(&st->free);
+    for (int s = 0; s < slots; s++) {
+        queue_push(&st->free, s);
+    }
+}
+
+void stage_close(Stage* st)
+{
+    queue_close(&st->full);
+    queue_close(&st->free);
+}
 
 void read_ahead(Pipeline* p)
 {
     int s = 0;
-    while (queue_pop(&p->free, &s)) {
+    while (queue_pop(&p->batches.free, &s)) {
         read_batch(&p->batch[s], &p->read);
         const bool last = p->batch[s].last;
-        queue_push(&p->full, s);
+        queue_push(&p->batches.full, s);
         if (last) {
             return;
         }
     }
 }
 
-// A batch that ends in a failure: what was written before it must reach
-// the file first, so a write that failed earlier is the failure reported.
-[[noreturn]] void fail_after(Output* out, const Batch* b)
+// The pipeline was given up while this stage waited.
+struct Stopped {};
+
+Faces* take_faces(Pipeline* p, int* f)
 {
-    output_wait(out);
-    throw RunError{b->message};
+    if (!queue_pop(&p->faces.free, f)) {
+        throw Stopped{};
+    }
+    Faces* out = &p->face[*f];
+    out->count = 0;
+    out->last = false;
+    out->failed = false;
+    return out;
 }
 
-// One thread reads and cuts in turn.
-void convert_in_turn(Pipeline* p, Output* out, EarEngine* engine)
+void cut_ahead(Pipeline* p)
+{
+    try {
+        int f = 0;
+        Faces* out = take_faces(p, &f);
+        int s = 0;
+        for (;;) {
+            if (!queue_pop(&p->batches.full, &s)) {
+                return;
+            }
+            Batch* b = &p->batch[s];
+            cut_batch(&p->engine, b, [&](const Vector& v1, const Vector& v2, const Vector& v3) {
+                if (out->count == Faces::room) {
+                    queue_push(&p->faces.full, f);
+                    out = take_faces(p, &f);
+                }
+                out->face[out->count++] = {v1, v2, v3};
+            });
+            if (b->last) {
+                out->last = true;
+                out->failed = b->failed;
+                out->message = b->message;
+                queue_push(&p->faces.full, f);
+                return;
+            }
+            queue_push(&p->batches.free, s);
+        }
+    } catch (const Stopped&) {
+    }
+}
+
+// The end of a failed reading: what was written before it must reach the
+// file first, so a write that failed earlier is the failure reported.
+[[noreturn]] void fail_after(Output* out, const std::string& message)
+{
+    output_wait(out);
+    throw RunError{message};
+}
+
+// One thread reads, cuts and writes in turn.
+void convert_in_turn(Pipeline* p, Output* out)
 {
     Batch* b = &p->batch[0];
     do {
         read_batch(b, &p->read);
-        cut_batch(out, engine, b);
+        cut_batch(&p->engine, b, [out](const Vector& v1, const Vector& v2, const Vector& v3) {
+            write_face(out, &v1, &v2, &v3);
+        });
     } while (!b->last);
     if (b->failed) {
-        fail_after(out, b);
+        fail_after(out, b->message);
     }
 }
 
-// The cutting thread's side; it stops the reader however it ends.
-void convert_ahead(Pipeline* p, Output* out, EarEngine* engine, std::thread* reader)
+// The writing stage, on the calling thread; however it ends, the other
+// stages are stopped.
+void write_ahead(Pipeline* p, Output* out, std::thread* reader, std::thread* cutter)
 {
     struct Stop {
         Pipeline* p;
         std::thread* reader;
+        std::thread* cutter;
         ~Stop()
         {
-            queue_close(&p->free);
+            stage_close(&p->batches);
+            stage_close(&p->faces);
             reader->join();
+            cutter->join();
         }
-    } stop{p, reader};
-    int s = 0;
+    } stop{p, reader, cutter};
+    int f = 0;
     for (;;) {
-        queue_pop(&p->full, &s);
-        Batch* b = &p->batch[s];
-        cut_batch(out, engine, b);
-        if (b->last) {
-            if (b->failed) {
-                fail_after(out, b);
+        queue_pop(&p->faces.full, &f);
+        const Faces* in = &p->face[f];
+        for (int i = 0; i < in->count; i++) {
+            write_face(out, &in->face[i].v1, &in->face[i].v2, &in->face[i].v3);
+        }
+        if (in->last) {
+            if (in->failed) {
+                fail_after(out, in->message);
             }
             return;
         }
-        queue_push(&p->free, s);
+        queue_push(&p->faces.free, f);
     }
 }
 
@@ -88,28 +180,33 @@ void convert_ahead(Pipeline* p, Output* out, EarEngine* engine, std::thread* rea
 void convert(Input* fp_in, Output* fp_out, int16_t dimension_code, bool ahead)
 {
     static Pipeline p;
-    static EarEngine engine;
     static_assert(max_vertices < ear_capacity, "the engine holds every polygon the reader accepts");
     p.read = ReadState{fp_in, dimension_code, false, Token{}};
-    queue_reset(&p.full);
-    queue_reset(&p.free);
+    stage_reset(&p.batches);
+    stage_reset(&p.faces);
 
     write_header(fp_out);
+    std::thread cutter;
     std::thread reader;
     if (ahead) {
-        for (int s = 0; s < batch_slots; s++) {
-            queue_push(&p.free, s);
-        }
+        // The cutter first: until the reader runs it takes nothing, so the
+        // run can still go on in turn when no second thread can be had.
         try {
+            cutter = std::thread(cut_ahead, &p);
             reader = std::thread(read_ahead, &p);
         } catch (const std::system_error&) {
-            ahead = false;  // no thread to be had: read and cut in turn
+            ahead = false;
+            if (cutter.joinable()) {
+                stage_close(&p.batches);
+                stage_close(&p.faces);
+                cutter.join();
+            }
         }
     }
     if (ahead) {
-        convert_ahead(&p, fp_out, &engine, &reader);
+        write_ahead(&p, fp_out, &reader, &cutter);
     } else {
-        convert_in_turn(&p, fp_out, &engine);
+        convert_in_turn(&p, fp_out);
     }
     write_trailer(fp_out);
 }
