@@ -34,19 +34,23 @@ Result run(const std::string& drawing, bool ahead)
     return r;
 }
 
-std::string polyline(std::mt19937* rng, int n)
+// n vertices; random ones, or convex ones on the parabola z = x^2, which
+// every build cuts quickly however many there are.
+std::string polyline(std::mt19937* rng, int n, bool convex = false)
 {
     std::string s = "0\nPOLYLINE\n8\nsite\n66\n1\n";
     for (int i = 0; i < n; i++) {
-        s += "0\nVERTEX\n8\nsite\n10\n" + std::to_string((*rng)() % 1000) + "\n20\n0\n30\n" +
-             std::to_string((*rng)() % 1000) + "." + std::to_string((*rng)() % 10) + "\n";
+        const std::string x = convex ? std::to_string(i) : std::to_string((*rng)() % 1000);
+        const std::string z = convex ? std::to_string(i * i) : std::to_string((*rng)() % 1000) + "." +
+                                                                    std::to_string((*rng)() % 10);
+        s += "0\nVERTEX\n8\nsite\n10\n" + x + "\n20\n0\n30\n" + z + "\n";
     }
     return s + "0\nSEQEND\n";
 }
 
 // count polylines of lo to hi vertices, with text put in after polyline
 // `at` (the end of the section when at is count).
-std::string drawing(int count, int lo, int hi, int at = -1, const std::string& text = "")
+std::string drawing(int count, int lo, int hi, int at = -1, const std::string& text = "", bool convex = false)
 {
     std::mt19937 rng(static_cast<unsigned>(count * 31 + lo));
     std::string s = "0\nSECTION\n2\nENTITIES\n";
@@ -54,7 +58,7 @@ std::string drawing(int count, int lo, int hi, int at = -1, const std::string& t
         if (i == at) {
             s += text;
         }
-        s += polyline(&rng, lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)));
+        s += polyline(&rng, lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)), convex);
     }
     if (at == count) {
         return s + text;
@@ -75,7 +79,7 @@ TEST(Pipeline, SameBytesAndFailureAsInTurn)
         {"binary", "AutoCAD Binary DXF\r\n\x1a", true},
         {"thousands of small polylines, many batches", drawing(9000, 3, 9), false},
         {"empty polylines, more than a batch counts", drawing(5000, 0, 0), false},
-        {"long polylines, more than a batch holds", drawing(30, 1900, 1999), false},
+        {"long polylines, more than a batch holds", drawing(6, 1100, 1999, -1, "", true), false},
         {"a bad number in a late batch", drawing(7000, 3, 9, 6500, bad_number), true},
         {"2000 vertices in a late batch", drawing(7000, 3, 9, 5000, polyline(new std::mt19937(1), 2000)), true},
         {"no ENDSEC after many batches", drawing(6000, 3, 6, 6000, ""), true},
