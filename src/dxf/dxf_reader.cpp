@@ -313,8 +313,14 @@ static bool quick_group(Input* in, int want_a, int want_b, float* code, const ch
     }
     const char* digits = q;
     int v = 0;
-    while (*q >= '0' && *q <= '9' && q - digits < 6) {
-        v = v * 10 + (*q - '0');
+    // A fixed count of steps, which the compiler unrolls: a digit test is
+    // one unsigned compare, and no step tests the count.
+    for (int k = 0; k < 6; k++) {
+        const unsigned d = static_cast<unsigned char>(*q) - unsigned{'0'};
+        if (d > 9) {
+            break;
+        }
+        v = v * 10 + static_cast<int>(d);
         q++;
     }
     if (q == digits) {
@@ -441,12 +447,46 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
     vect_init(out, r.x, r.y, 0.0F);
 }
 
+// The boundary between entities as writers put it: whitespace, a code line
+// 0, whitespace, then "VERTEX" or "SEQEND" ended by whitespace, all in the
+// block. None of the bytes before the keyword can start a candidate (no E,
+// P, S or V), and whitespace stands before it, so it is the token that
+// read_candidate would give, which this takes in its place. False for any
+// other shape, with nothing taken.
+static bool quick_keyword(Input* in, Token* t)
+{
+    const char* q = in->p;
+    while ((cls(q) & byte_space) != 0) {
+        q++;
+    }
+    if (*q != '0' || (cls(q + 1) & byte_space) == 0) {
+        return false;
+    }
+    q++;
+    while ((cls(q) & byte_space) != 0) {
+        q++;
+    }
+    // The keyword's six bytes and the whitespace after them lie before end.
+    if (in->end - q <= 6 || (cls(q + 6) & byte_space) == 0) {
+        return false;
+    }
+    if (std::memcmp(q, "VERTEX", 6) != 0 && std::memcmp(q, "SEQEND", 6) != 0) {
+        return false;
+    }
+    std::memcpy(t->text, q, 6);
+    t->text[6] = '\0';
+    t->len = 6;
+    in->p = q + 6;
+    in->cr_pending = false;
+    return true;
+}
+
 void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize, int16_t dimension_code)
 {
     input_mark(fp_in, mark_polyline);
     *polysize = 0;
     for (;;) {
-        if (!read_candidate(fp_in, string)) {
+        if (!quick_keyword(fp_in, string) && !read_candidate(fp_in, string)) {
             throw RunError{"Unexpected end of input: the POLYLINE at line " +
                            std::to_string(input_mark_line(fp_in, mark_polyline)) + " has no SEQEND"};
         }

@@ -179,7 +179,11 @@ static bool two_words(const char* q, uint64_t* w, long* frac, const char** end)
         uint64_t x = 0;
         std::memcpy(&x, q, sizeof x);
         const std::size_t i = digit_count(x);
-        if (i == 0 || q[i] != '.') {
+        // The point is looked for in x when it lies there, which spares the
+        // scan a load that waits for i.
+        const unsigned next = i < 8 ? static_cast<unsigned>(x >> (8 * i)) & 0xFFU
+                                    : static_cast<unsigned char>(q[i]);
+        if (i == 0 || next != '.') {
             return false;
         }
         uint64_t y = 0;
@@ -244,8 +248,8 @@ static const char* plain_value(const char* s, bool* ok, float* out)
     if (*ok) {
         // At most 19 digits and no exponent: at most 10^19, far inside the
         // float range.
-        const auto f = static_cast<float>(d);
-        *out = f == 0.0F ? 0.0F : f;
+        // Adding +0 turns -0 into +0 and leaves every other value as it is.
+        *out = static_cast<float>(d) + 0.0F;
     }
     return q;
 }
