@@ -7,7 +7,9 @@
 //   * the run fails exactly when reading the polylines alone fails, with the
 //     same message;
 //   * every face's corners are vertices of one polyline, polylines give their
-//     faces in input order, and a polyline of n vertices gives at most n - 2.
+//     faces in input order, and a polyline of n vertices gives at most n - 2;
+//   * reading ahead and writing behind on threads gives the same bytes and
+//     the same failure as one thread.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -170,22 +172,38 @@ void check_faces(const std::string& text, size_t pos, size_t end, const Reading&
     check(pos == end, "text after the last face");
 }
 
+// The conversion's output text and its failure message, if any.
+void convert_all(const uint8_t* data, size_t size, int16_t dimension_code, bool ahead, Input* in,
+                 std::string* text, std::string* error)
+{
+    static Output out;
+    input_open_memory(in, reinterpret_cast<const char*>(data), size);
+    output_open_memory(&out, text);
+    if (ahead) {
+        check(output_start_writer(&out), "no writing thread");
+    }
+    try {
+        convert(in, &out, dimension_code, ahead);
+    } catch (const RunError& e) {
+        *error = e.message;
+    }
+    output_close(&out);
+}
+
 void run(const uint8_t* data, size_t size, int16_t dimension_code, Input* in)
 {
     const Reading want = read_polylines(data, size, dimension_code, in);
 
-    static Output out;
     std::string text;
-    input_open_memory(in, reinterpret_cast<const char*>(data), size);
-    output_open_memory(&out, &text);
     std::string error;
-    try {
-        convert(in, &out, dimension_code, false);
-    } catch (const RunError& e) {
-        error = e.message;
-    }
-    output_close(&out);
+    convert_all(data, size, dimension_code, false, in, &text, &error);
     check(error == want.error, "the run and the reader disagree on failing");
+    if (dimension_code == 30) {
+        std::string ahead_text;
+        std::string ahead_error;
+        convert_all(data, size, dimension_code, true, in, &ahead_text, &ahead_error);
+        check(ahead_text == text && ahead_error == error, "threads change the run");
+    }
 
     check(text.compare(0, head.size(), head) == 0, "no opening records");
     size_t end = text.size();
