@@ -43,7 +43,7 @@ std::string polyline(std::mt19937* rng, int n, bool convex = false)
         const std::string x = convex ? std::to_string(i) : std::to_string((*rng)() % 1000);
         const std::string z = convex ? std::to_string(i * i) : std::to_string((*rng)() % 1000) + "." +
                                                                     std::to_string((*rng)() % 10);
-        s += "0\nVERTEX\n8\nsite\n10\n" + x + "\n20\n0\n30\n" + z + "\n";
+        s.append("0\nVERTEX\n8\nsite\n10\n").append(x).append("\n20\n0\n30\n").append(z).append("\n");
     }
     return s + "0\nSEQEND\n";
 }
