@@ -301,10 +301,12 @@ static const char* past_line_end(const Input* in, const char* c)
 // For a code that is one of the two wanted ones (-1: none), a value line
 // that is a plain number is read at once, in the pass that finds its end:
 // then *value holds what wanted_value would give and *have_value is set.
-static bool quick_group(Input* in, int want_a, int want_b, float* code, const char** s, const char** e,
-                        float* value, bool* have_value)
+// The group starts at *at, which stands for in->p: the caller keeps the
+// position in a register over a run of groups and stores it once.
+static bool quick_group(Input* in, const char** at, int want_a, int want_b, float* code, const char** s,
+                        const char** e, float* value, bool* have_value)
 {
-    const char* q = in->p;
+    const char* q = *at;
     if (in->cr_pending && *q == '\n') {
         q++;
     }
@@ -350,7 +352,7 @@ static bool quick_group(Input* in, int want_a, int want_b, float* code, const ch
         *e = value_end;
         q = next;
     }
-    in->p = q;
+    *at = q;
     in->cr_pending = false;
     *code = static_cast<float>(v);
     return true;
@@ -419,6 +421,7 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
     const auto dim = static_cast<float>(dimension_code);
     const char* s = nullptr;
     const char* e = nullptr;
+    const char* at = in->p;  // in->p, stored when a general step needs it
     for (;;) {
         // The codes whose value is wanted now: it is read in the quick pass.
         const int want_x = r.have_x ? -1 : 10;
@@ -426,9 +429,11 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
         float code = 0.0F;
         float value = 0.0F;
         bool have_value = false;
-        const bool quick = quick_group(in, want_x, want_y, &code, &s, &e, &value, &have_value);
+        const bool quick = quick_group(in, &at, want_x, want_y, &code, &s, &e, &value, &have_value);
         if (!quick) {
+            in->p = at;
             read_code(in, &code);
+            at = in->p;
         }
         if (code == 0.0F) {
             if (r.have_y_early) {
@@ -436,14 +441,21 @@ static void read_vertex(Input* in, int16_t dimension_code, Vector* out)
             }
             break;
         }
-        if (!quick && !read_line(in, &s, &e)) {
-            throw RunError{"Unexpected end of input in the VERTEX at line " +
-                           std::to_string(input_mark_line(in, mark_vertex))};
+        if (!quick) {
+            if (!read_line(in, &s, &e)) {
+                throw RunError{"Unexpected end of input in the VERTEX at line " +
+                               std::to_string(input_mark_line(in, mark_vertex))};
+            }
+            at = in->p;
+        }
+        if (!have_value) {
+            in->p = at;  // a value read the general way may fail with its line
         }
         if (take_group(in, &r, code, dim, have_value ? &value : nullptr, s, e)) {
             break;
         }
     }
+    in->p = at;
     vect_init(out, r.x, r.y, 0.0F);
 }
 

@@ -11,18 +11,4 @@ enum class NumberRead { ok, not_number, too_large };
 // a sign. A value beyond the float range is too_large; one below it is 0.
 NumberRead read_number(const char* s, const char* e, float* out);
 
-// The same reading for the common shape, an optional minus sign and digits
-// with at most one point, taken in one quick pass; false for any other text
-// (read_number then decides). The byte at e must be no digit or point, as
-// the line end or the sentinel after a line in the input block is, so the
-// scan needs no bound; it reads words of eight bytes, so the eight bytes
-// from e must be readable (the block's slack).
-bool read_plain_number(const char* s, const char* e, float* out);
-
-// The same reading for a line that holds such a number and nothing else,
-// without knowing where the line ends: returns the line end (a CR or LF)
-// right after the number, or null when the line holds anything else or
-// the text needs read_number. The bytes from s on must end in a byte that
-// is no digit or point, with eight bytes readable after it.
-const char* read_plain_line(const char* s, float* out);
-
+#include "dxf/plain_number.h"
