@@ -1,6 +1,9 @@
 // Decimal numbers as DXF files write them, read independently of the locale.
 #pragma once
 
+// The quick reading of the common shape comes with it.
+#include "dxf/plain_number.h"
+
 enum class NumberRead { ok, not_number, too_large };
 
 // Reads [s, e), which must hold exactly one number with optional blanks
@@ -11,4 +14,3 @@ enum class NumberRead { ok, not_number, too_large };
 // a sign. A value beyond the float range is too_large; one below it is 0.
 NumberRead read_number(const char* s, const char* e, float* out);
 
-#include "dxf/plain_number.h"
