@@ -68,6 +68,7 @@ std::string drawing(int count, int lo, int hi, int at = -1, const std::string& t
 
 TEST(Pipeline, SameBytesAndFailureAsInTurn)
 {
+    std::mt19937 rng(1);
     const std::string bad_number = "0\nPOLYLINE\n0\nVERTEX\n10\n1x\n";
     const struct {
         const char* what;
@@ -81,7 +82,7 @@ TEST(Pipeline, SameBytesAndFailureAsInTurn)
         {"empty polylines, more than a batch counts", drawing(5000, 0, 0), false},
         {"long polylines, more than a batch holds", drawing(6, 1100, 1999, -1, "", true), false},
         {"a bad number in a late batch", drawing(7000, 3, 9, 6500, bad_number), true},
-        {"2000 vertices in a late batch", drawing(7000, 3, 9, 5000, polyline(new std::mt19937(1), 2000)), true},
+        {"2000 vertices in a late batch", drawing(7000, 3, 9, 5000, polyline(&rng, 2000)), true},
         {"no ENDSEC after many batches", drawing(6000, 3, 6, 6000, ""), true},
     };
     for (const auto& c : cases) {
