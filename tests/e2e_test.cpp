@@ -70,7 +70,7 @@ TEST_F(E2e, ConvertsWithEitherSecondCoordinate)
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 0) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
-        EXPECT_EQ(read("out.dxf"), head + face(tx, c.y) + tail) << c.args;
+        EXPECT_EQ(read("out.dxf"), std::string(head).append(face(tx, c.y)).append(tail)) << c.args;
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(E2e, NameCompletion)
         write(in, triangle);
         const Outcome r = run(std::string(c.in) + " " + c.out);
         EXPECT_EQ(r.status, 0) << c.in;
-        EXPECT_EQ(read(c.written), head + face(tx, ty_xz) + tail) << c.in;
+        EXPECT_EQ(read(c.written), std::string(head).append(face(tx, ty_xz)).append(tail)) << c.in;
     }
 }
 
