@@ -55,17 +55,25 @@ bool exponent(const std::string& s, size_t e, size_t* i)
     return k > first;
 }
 
+// [*b, *e): s without its leading and trailing blanks.
+void trim(const std::string& s, size_t* b, size_t* e)
+{
+    *b = 0;
+    *e = s.size();
+    while (*b < *e && blank(s[*b])) {
+        ++*b;
+    }
+    while (*e > *b && blank(s[*e - 1])) {
+        --*e;
+    }
+}
+
 // The number text without its blanks when the grammar takes s, else false.
 bool grammar(const std::string& s, std::string* number)
 {
     size_t b = 0;
-    size_t e = s.size();
-    while (b < e && blank(s[b])) {
-        b++;
-    }
-    while (e > b && blank(s[e - 1])) {
-        e--;
-    }
+    size_t e = 0;
+    trim(s, &b, &e);
     size_t i = b;
     if (i < e && (s[i] == '+' || s[i] == '-')) {
         i++;
@@ -95,13 +103,8 @@ bool grammar(const std::string& s, std::string* number)
 bool finite_for_from_chars(const std::string& s)
 {
     size_t b = 0;
-    size_t e = s.size();
-    while (b < e && blank(s[b])) {
-        b++;
-    }
-    while (e > b && blank(s[e - 1])) {
-        e--;
-    }
+    size_t e = 0;
+    trim(s, &b, &e);
     if (b + 1 < e && s[b] == '+' && s[b + 1] != '-') {
         b++;
     }
