@@ -1,5 +1,5 @@
-// Reading ahead on a second thread, and writing on a third, must give the
-// bytes and the failure of reading, cutting and writing in turn.
+// Reading, cutting and writing on threads of their own must give the bytes
+// and the failure of reading, cutting and writing in turn.
 #include <gtest/gtest.h>
 
 #include "pipeline_drawings.h"
