@@ -1,0 +1,271 @@
+#include "dxf/groups.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "dxf/run_error.h"
+#include "dxf/scan.h"
+
+namespace {
+
+std::string line_text(long line)
+{
+    return "Line " + std::to_string(line);
+}
+
+[[noreturn]] void bad_value(const Group& g, const char* expected)
+{
+    const char* s = g.value.data();
+    throw RunError{line_text(g.line + 1) + ": expected " + expected + ", found " + quote_text(s, s + g.value.size())};
+}
+
+// One line: [*s, *e) is its text without the line end, valid until the next
+// read. False at the end of the input. A line end is a LF, a CR LF or a lone
+// CR; a CR that is the block's last byte leaves its LF to the next call.
+bool next_line(Groups* gs, const char** s, const char** e)
+{
+    Input* in = gs->in;
+    while (in->p == in->end) {
+        if (!input_more(in)) {
+            return false;
+        }
+    }
+    if (gs->cr_pending) {
+        gs->cr_pending = false;
+        if (*in->p == '\n') {
+            in->p++;
+            while (in->p == in->end) {
+                if (!input_more(in)) {
+                    return false;
+                }
+            }
+        }
+    }
+    const char* start = in->p;
+    const char* q = start;
+    for (;;) {
+        q = find_line_end(q);
+        if (q != in->end) {
+            if (*q == '\0') {
+                q++;  // a NUL of the text is part of the line
+                continue;
+            }
+            break;
+        }
+        if (in->eof) {
+            break;
+        }
+        // The block ends inside the line: move it to the block's start and
+        // read on.
+        const auto done = q - start;
+        in->p = start;
+        if (!input_more(in) && !in->eof) {
+            throw RunError{line_text(gs->line) + " is too long"};
+        }
+        start = in->p;
+        q = start + done;
+    }
+    *s = start;
+    *e = q;
+    if (q != in->end) {
+        if (*q == '\r' && q + 1 == in->end) {
+            gs->cr_pending = true;
+            q++;
+        } else {
+            q += *q == '\r' && q[1] == '\n' ? 2 : 1;
+        }
+    }
+    in->p = q;
+    gs->line++;
+    return true;
+}
+
+bool blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view v)
+{
+    while (!v.empty() && blank(v.front())) {
+        v.remove_prefix(1);
+    }
+    while (!v.empty() && blank(v.back())) {
+        v.remove_suffix(1);
+    }
+    return v;
+}
+
+// A code line: blanks, an optional minus, one to nine digits, blanks.
+bool parse_code(const char* s, const char* e, int* code)
+{
+    while (s < e && blank(*s)) {
+        s++;
+    }
+    while (e > s && blank(e[-1])) {
+        e--;
+    }
+    const bool minus = s < e && *s == '-';
+    s += minus ? 1 : 0;
+    if (s == e || e - s > 9) {
+        return false;
+    }
+    int v = 0;
+    for (; s < e; s++) {
+        const unsigned d = static_cast<unsigned char>(*s) - unsigned{'0'};
+        if (d > 9) {
+            return false;
+        }
+        v = v * 10 + static_cast<int>(d);
+    }
+    *code = minus ? -v : v;
+    return true;
+}
+
+// The decimal shape of a real, [sign] digits [. digits] [(e|E) [sign]
+// digits] with a digit before the exponent. *scale is the power of ten of
+// the leading significant digit, roughly (only its sign matters): what
+// tells a value beyond the range from one below it.
+bool real_shape(std::string_view v, long* scale)
+{
+    std::size_t i = 0;
+    const std::size_t n = v.size();
+    if (i < n && (v[i] == '+' || v[i] == '-')) {
+        i++;
+    }
+    long lead = 0;  // digits before the point, from the first nonzero one
+    long zeros = 0; // zeros after the point before the first nonzero digit
+    bool nonzero = false;
+    bool digit = false;
+    for (; i < n && v[i] >= '0' && v[i] <= '9'; i++) {
+        digit = true;
+        nonzero = nonzero || v[i] != '0';
+        lead += nonzero ? 1 : 0;
+    }
+    if (i < n && v[i] == '.') {
+        for (i++; i < n && v[i] >= '0' && v[i] <= '9'; i++) {
+            digit = true;
+            if (!nonzero && v[i] == '0') {
+                zeros++;
+            }
+            nonzero = nonzero || v[i] != '0';
+        }
+    }
+    if (!digit) {
+        return false;
+    }
+    long exp = 0;
+    if (i < n && (v[i] == 'e' || v[i] == 'E')) {
+        i++;
+        const bool minus = i < n && v[i] == '-';
+        if (i < n && (v[i] == '+' || v[i] == '-')) {
+            i++;
+        }
+        if (i == n) {
+            return false;
+        }
+        for (; i < n && v[i] >= '0' && v[i] <= '9'; i++) {
+            exp = exp < 100000 ? exp * 10 + (v[i] - '0') : exp;
+        }
+        exp = minus ? -exp : exp;
+    }
+    *scale = (lead > 0 ? lead : -zeros) + exp;
+    return i == n;
+}
+
+}  // namespace
+
+void groups_open(Groups* gs, Input* in)
+{
+    *gs = Groups{};
+    gs->in = in;
+}
+
+bool group_next(Groups* gs, Group* g)
+{
+    if (gs->held) {
+        gs->held = false;
+        *g = gs->g;
+        return true;
+    }
+    const char* s = nullptr;
+    const char* e = nullptr;
+    const long line = gs->line;
+    if (!next_line(gs, &s, &e)) {
+        return false;
+    }
+    int code = 0;
+    if (!parse_code(s, e, &code)) {
+        throw RunError{line_text(line) + ": expected a group code, found " + quote_text(s, e)};
+    }
+    if (!next_line(gs, &s, &e)) {
+        throw RunError{"Unexpected end of input: the group code at line " + std::to_string(line) +
+                       " has no value"};
+    }
+    gs->g.code = code;
+    gs->g.value = std::string_view(s, static_cast<std::size_t>(e - s));
+    gs->g.line = line;
+    *g = gs->g;
+    return true;
+}
+
+void group_hold(Groups* gs)
+{
+    gs->held = true;
+}
+
+std::string_view group_name(const Group& g)
+{
+    return trim(g.value);
+}
+
+double group_real(const Group& g)
+{
+    std::string_view v = trim(g.value);
+    long scale = 0;
+    if (!real_shape(v, &scale)) {
+        bad_value(g, "a number");
+    }
+    if (v.front() == '+') {
+        v.remove_prefix(1);  // from_chars takes a minus only
+    }
+    double d = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (r.ec == std::errc::result_out_of_range) {
+        if (scale > 0) {
+            const char* s = g.value.data();
+            throw RunError{line_text(g.line + 1) + ": number " + quote_text(s, s + g.value.size()) +
+                           " is too large"};
+        }
+        d = 0;
+    } else if (r.ec != std::errc{} || r.ptr != v.data() + v.size()) {
+        bad_value(g, "a number");
+    }
+    return d + 0.0;  // -0 + 0 is +0
+}
+
+long group_int(const Group& g)
+{
+    const std::string_view v = trim(g.value);
+    const char* s = v.data();
+    const char* e = s + v.size();
+    if (s != e && *s == '+' && e - s > 1 && s[1] != '-') {
+        s++;  // from_chars takes a minus only
+    }
+    long n = 0;
+    const auto r = std::from_chars(s, e, n);
+    if (r.ec == std::errc{} && r.ptr == e && s != e) {
+        return n;
+    }
+    // A flag written as a real: 1.0, or 1e0.
+    long scale = 0;
+    if (real_shape(v, &scale) && scale < 12) {
+        const double d = group_real(g);
+        if (d == std::floor(d)) {
+            return static_cast<long>(d);
+        }
+    }
+    bad_value(g, "an integer");
+}
