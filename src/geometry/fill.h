@@ -77,17 +77,39 @@ struct FillNode {
     uint32_t z;      // z-order key of the point's cell
 };
 
+// A bounding box. Internal to the filler.
+struct FillBox {
+    double x0;
+    double x1;
+    double y0;
+    double y1;
+};
+
+// A point where an edge is cut: on edge (by its start node), at position t
+// along it, corner id. Internal to the filler.
+struct FillCut {
+    P2 p;
+    double t;
+    uint32_t edge;
+    uint32_t id;
+};
+
 // Working memory of the filler, kept by the caller between calls so that a
 // call in steady state allocates nothing: its buffers grow to the largest
 // region cut and are reused. Its contents between calls mean nothing; its
 // fields are the filler's own. One record per thread.
 struct FillWork {
     std::vector<FillNode> nodes;
-    std::vector<uint32_t> a;   // index lists: loop starts, sort orders
-    std::vector<uint32_t> b;
+    std::vector<uint32_t> a;   // index lists: ring starts, depths, holes,
+    std::vector<uint32_t> b;   // cells, edges
+    std::vector<uint32_t> c;
+    std::vector<uint32_t> d;
+    std::vector<uint32_t> e;
+    std::vector<uint32_t> f;
+    std::vector<FillCut> cuts;
+    std::vector<uint64_t> pairs;
+    std::vector<FillBox> boxes;
     std::vector<uint64_t> keys;
-    std::vector<double> t;     // positions of crossings along edges
-    std::vector<P2> pts;       // points with the crossings added
 };
 
 // Cuts the region of in into faces, replacing out's contents (its buffers
