@@ -94,12 +94,24 @@ TEST(AllWriter, TextsReadBack)
     }
 }
 
+// Writes the face of corners c[0..3].
+void put(Output* out, const FaceLook& look, const V3* c, unsigned hidden)
+{
+    CornerText t[4];
+    const CornerText* at[4];
+    for (int k = 0; k < 4; k++) {
+        corner_text(&t[k], c[k]);
+        at[k] = &t[k];
+    }
+    write_face_all(out, look, at, hidden);
+}
+
 std::string written(const FaceLook& look, const V3* c, unsigned hidden)
 {
     std::string mem;
     auto out = std::make_unique<Output>();
     output_open_memory(out.get(), &mem);
-    write_face_all(out.get(), look, c, hidden);
+    put(out.get(), look, c, hidden);
     output_close(out.get());
     return mem;
 }
@@ -139,7 +151,7 @@ TEST(AllWriter, LongestFacesFit)
     output_open_memory(out.get(), &mem);
     const int faces = 3000;
     for (int i = 0; i < faces; i++) {
-        write_face_all(out.get(), {layer, 7}, c, 15);
+        put(out.get(), {layer, 7}, c, 15);
     }
     output_close(out.get());
     const std::string one = written({layer, 7}, c, 15);

@@ -5,9 +5,7 @@
 
 namespace {
 
-// The longest shortest text of a double: sign, 17 digits, point, "e-308".
-constexpr std::size_t max_real = 24;
-constexpr std::size_t max_line = 4 + max_real + 2;  // code, CR LF, value, CR LF
+constexpr std::size_t max_line = 4 + max_real_text + 2;  // code, CR LF, value, CR LF
 
 // Writes "code\r\ntext\r\n" at out; returns the length.
 std::size_t put_line(char* out, const char* code, const char* text, std::size_t n)
@@ -22,24 +20,29 @@ std::size_t put_line(char* out, const char* code, const char* text, std::size_t 
     return c + 4 + n;
 }
 
-std::size_t put_real(char* out, const char* code, double v)
-{
-    char t[max_real];
-    return put_line(out, code, t, real_text(t, v));
-}
-
-constexpr const char* codes[4][3] = {{"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
+// The code lines of corner k's X, Y and Z.
+constexpr char codes[4][3][5] = {{"10\r\n", "20\r\n", "30\r\n"},
+                                 {"11\r\n", "21\r\n", "31\r\n"},
+                                 {"12\r\n", "22\r\n", "32\r\n"},
+                                 {"13\r\n", "23\r\n", "33\r\n"}};
 
 }  // namespace
 
 std::size_t real_text(char* out, double v)
 {
     // Adding +0 turns -0 into +0 and changes no other value.
-    const auto r = std::to_chars(out, out + max_real, v + 0.0);
+    const auto r = std::to_chars(out, out + max_real_text, v + 0.0);
     return static_cast<std::size_t>(r.ptr - out);
 }
 
-void write_face_all(Output* out, const FaceLook& look, const V3* c, unsigned hidden)
+void corner_text(CornerText* out, const V3& c)
+{
+    out->n[0] = static_cast<uint8_t>(real_text(out->t[0], c.x));
+    out->n[1] = static_cast<uint8_t>(real_text(out->t[1], c.y));
+    out->n[2] = static_cast<uint8_t>(real_text(out->t[2], c.z));
+}
+
+void write_face_all(Output* out, const FaceLook& look, const CornerText* const* c, unsigned hidden)
 {
     static constexpr char start[] = "0\r\n3DFACE\r\n8\r\n";
     output_put(out, start, sizeof start - 1);
@@ -52,10 +55,17 @@ void write_face_all(Output* out, const FaceLook& look, const V3* c, unsigned hid
         const auto r = std::to_chars(t, t + sizeof t, look.colour);
         n += put_line(p + n, "62", t, static_cast<std::size_t>(r.ptr - t));
     }
+    // Each line in fixed moves: the code line's four bytes, the whole room
+    // of the text (the buffer has it), then the line end after the text.
     for (int k = 0; k < 4; k++) {
-        n += put_real(p + n, codes[k][0], c[k].x);
-        n += put_real(p + n, codes[k][1], c[k].y);
-        n += put_real(p + n, codes[k][2], c[k].z);
+        for (int a = 0; a < 3; a++) {
+            std::memcpy(p + n, codes[k][a], 4);
+            std::memcpy(p + n + 4, c[k]->t[a], max_real_text);
+            n += 4 + c[k]->n[a];
+            p[n] = '\r';
+            p[n + 1] = '\n';
+            n += 2;
+        }
     }
     if (hidden != 0) {
         char t[4];

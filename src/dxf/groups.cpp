@@ -175,6 +175,68 @@ bool real_shape(std::string_view v, long* scale)
     return i == n;
 }
 
+// The byte after the line end at c, or null when c holds no line end or a
+// CR that is the block's last byte, whose LF may be still to come.
+const char* past_line_end(const Input* in, const char* c)
+{
+    if (c[0] == '\n') {
+        return c + 1;
+    }
+    if (c[0] != '\r' || c + 1 == in->end) {
+        return nullptr;
+    }
+    return c[1] == '\n' ? c + 2 : c + 1;
+}
+
+// The shortcut for a group as writers put it, both lines in the block: a
+// code line of blanks, an optional minus and one to nine digits, then a
+// value line. Gives exactly what the general path gives; false, with
+// nothing taken, for any other shape, which the general path then reads.
+// The block's sentinel NUL at its end stops every scan here, and a NUL
+// sends the group to the general path.
+bool quick_group(Groups* gs, Group* g)
+{
+    Input* in = gs->in;
+    if (gs->cr_pending) {
+        return false;
+    }
+    const char* q = in->p;
+    while (*q == ' ') {
+        q++;
+    }
+    const bool minus = *q == '-';
+    q += minus ? 1 : 0;
+    const char* digits = q;
+    int v = 0;
+    for (int k = 0; k < 9; k++) {
+        const unsigned d = static_cast<unsigned char>(*q) - unsigned{'0'};
+        if (d > 9) {
+            break;
+        }
+        v = v * 10 + static_cast<int>(d);
+        q++;
+    }
+    if (q == digits) {
+        return false;
+    }
+    const char* s = past_line_end(in, q);
+    if (s == nullptr) {
+        return false;
+    }
+    const char* e = find_line_end(s);
+    const char* next = past_line_end(in, e);
+    if (next == nullptr) {
+        return false;
+    }
+    in->p = next;
+    gs->g.code = minus ? -v : v;
+    gs->g.value = std::string_view(s, static_cast<std::size_t>(e - s));
+    gs->g.line = gs->line;
+    gs->line += 2;
+    *g = gs->g;
+    return true;
+}
+
 }  // namespace
 
 void groups_open(Groups* gs, Input* in)
@@ -188,6 +250,9 @@ bool group_next(Groups* gs, Group* g)
     if (gs->held) {
         gs->held = false;
         *g = gs->g;
+        return true;
+    }
+    if (quick_group(gs, g)) {
         return true;
     }
     const char* s = nullptr;
@@ -223,27 +288,35 @@ std::string_view group_name(const Group& g)
 
 double group_real(const Group& g)
 {
-    std::string_view v = trim(g.value);
-    long scale = 0;
-    if (!real_shape(v, &scale)) {
-        bad_value(g, "a number");
-    }
-    if (v.front() == '+') {
+    const std::string_view text = trim(g.value);
+    std::string_view v = text;
+    const bool plus = !v.empty() && v.front() == '+';
+    if (plus) {
         v.remove_prefix(1);  // from_chars takes a minus only
     }
+    // The common case first: from_chars takes every text of the decimal
+    // shape and, besides those, only "inf", "nan" and their kin, which are
+    // not finite. So a finite value read to the end, with no sign after a
+    // plus, is a number of the shape; the rest is settled by the shape.
     double d = 0;
     const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+    const bool whole = r.ptr == v.data() + v.size();
+    if (r.ec == std::errc{} && whole && std::isfinite(d) && !(plus && v.front() == '-')) {
+        return d + 0.0;  // -0 + 0 is +0
+    }
+    long scale = 0;
+    if (!real_shape(text, &scale) || !whole) {
+        bad_value(g, "a number");
+    }
     if (r.ec == std::errc::result_out_of_range) {
         if (scale > 0) {
             const char* s = g.value.data();
             throw RunError{line_text(g.line + 1) + ": number " + quote_text(s, s + g.value.size()) +
                            " is too large"};
         }
-        d = 0;
-    } else if (r.ec != std::errc{} || r.ptr != v.data() + v.size()) {
-        bad_value(g, "a number");
+        return 0;  // below the range
     }
-    return d + 0.0;  // -0 + 0 is +0
+    bad_value(g, "a number");
 }
 
 long group_int(const Group& g)
