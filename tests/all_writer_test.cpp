@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "dxf/all_writer.h"
 #include "dxf/dxf_writer.h"
@@ -104,6 +105,35 @@ void put(Output* out, const FaceLook& look, const V3* c, unsigned hidden)
         at[k] = &t[k];
     }
     write_face_all(out, look, at, hidden);
+}
+
+// The shortcut for values of six decimal places must give to_chars' text
+// bit for bit: on values of up to six places at every magnitude it takes,
+// round numbers whose exponent form is shorter, the edges of its range,
+// and any double.
+TEST(AllWriter, TextsAreThoseOfToChars)
+{
+    std::mt19937_64 rng(14);
+    const auto reference = [](double v) {
+        char t[32];
+        const auto r = std::to_chars(t, t + sizeof t, v + 0.0);
+        return std::string(t, r.ptr);
+    };
+    std::vector<double> values = {1e-3, 0.000999, 0.0015, 0.001, 0.01, 0.1, 1, 10, 100, 1000, 10000, 100000,
+                                  1000000, 1200000, 1230000, 2000000000, 2147483647.999999, 2147483648.0,
+                                  -0.5, 5000000.41, 48177.481533, 0.123456, 0.1234567, 999999.999999};
+    for (int i = 0; i < 300000; i++) {
+        const auto m = static_cast<double>(rng() % 2200000000000000ULL);
+        values.push_back(m / 1e6);
+        values.push_back(-m / std::pow(10.0, static_cast<double>(rng() % 7)));
+        values.push_back(std::bit_cast<double>(rng()));
+        values.push_back(std::round(m / 1e9) * std::pow(10.0, static_cast<double>(rng() % 4)));
+    }
+    for (const double v : values) {
+        if (std::isfinite(v)) {
+            ASSERT_EQ(text(v), reference(v)) << std::hexfloat << v;
+        }
+    }
 }
 
 std::string written(const FaceLook& look, const V3* c, unsigned hidden)

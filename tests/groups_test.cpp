@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <charconv>
 #include <cstdio>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,6 +164,29 @@ TEST(Groups, Reals)
     };
     for (const RealCase& c : cases) {
         EXPECT_EQ(real_or_message(c.text), c.want) << "'" << c.text << "'";
+    }
+}
+
+// The shortcut for plain decimals must give from_chars' double bit for
+// bit: random texts of 1 to 17 digits with the point anywhere, signs,
+// leading and trailing zeros.
+TEST(Groups, RealsAsFromChars)
+{
+    std::mt19937_64 rng(12);
+    for (int i = 0; i < 200000; i++) {
+        std::string t = rng() % 3 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 17);
+        const int point = static_cast<int>(rng() % (digits + 2)) - 1;  // -1: none
+        for (int k = 0; k < digits; k++) {
+            if (k == point) {
+                t += '.';
+            }
+            t += static_cast<char>('0' + rng() % 10);
+        }
+        double want = 0;
+        std::from_chars(t.data(), t.data() + t.size(), want);
+        const Group g{10, t, 1};
+        ASSERT_EQ(std::bit_cast<uint64_t>(group_real(g)), std::bit_cast<uint64_t>(want + 0.0)) << t;
     }
 }
 

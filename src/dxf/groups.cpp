@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -237,6 +238,47 @@ bool quick_group(Groups* gs, Group* g)
     return true;
 }
 
+// The shortcut for the common number: an optional minus, at most 15
+// digits with at most one point among them, nothing else. Then the digits
+// as an integer i < 10^15 < 2^53 and the count f of digits after the point
+// are exact doubles (10^f up to 10^22 is exact), and i / 10^f, one
+// correctly rounded division of exact operands, is the double nearest to
+// the decimal: what from_chars gives. False, with nothing read, for any
+// other text.
+bool plain_real(std::string_view v, double* out)
+{
+    static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* q = v.data();
+    const char* e = q + v.size();
+    const bool minus = q != e && *q == '-';
+    q += minus ? 1 : 0;
+    int64_t i = 0;
+    int digits = 0;
+    int after = -1;  // digits after the point, once there is one
+    for (; q != e; q++) {
+        const unsigned d = static_cast<unsigned char>(*q) - unsigned{'0'};
+        if (d <= 9) {
+            i = i * 10 + static_cast<int64_t>(d);
+            digits++;
+            after += after >= 0 ? 1 : 0;
+        } else if (*q == '.' && after < 0) {
+            after = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15) {
+        return false;
+    }
+    double d = static_cast<double>(i);
+    if (after > 0) {
+        d /= tens[after];
+    }
+    *out = minus ? -d : d;
+    return true;
+}
+
 }  // namespace
 
 void groups_open(Groups* gs, Input* in)
@@ -299,6 +341,9 @@ double group_real(const Group& g)
     // not finite. So a finite value read to the end, with no sign after a
     // plus, is a number of the shape; the rest is settled by the shape.
     double d = 0;
+    if (!plus && plain_real(v, &d)) {
+        return d + 0.0;  // -0 + 0 is +0
+    }
     const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
     const bool whole = r.ptr == v.data() + v.size();
     if (r.ec == std::errc{} && whole && std::isfinite(d) && !(plus && v.front() == '-')) {
