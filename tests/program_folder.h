@@ -22,6 +22,7 @@
 struct Outcome {
     int status;
     std::string out;  // standard output
+    std::string err;  // standard error, where asked for
 };
 
 class ProgramFolder : public ::testing::Test {
@@ -41,8 +42,17 @@ protected:
         const std::string cmd =
             "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt";
         const int raw = std::system(cmd.c_str());
-        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt")};
+        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt"), ""};
         std::filesystem::remove(dir / "stdout.txt");
+        return r;
+    }
+    // The same with standard error kept apart; args may redirect standard
+    // input.
+    [[nodiscard]] Outcome run_both(const std::string& args) const
+    {
+        Outcome r = run(args + " 2> stderr.txt");
+        r.err = read("stderr.txt");
+        std::filesystem::remove(dir / "stderr.txt");
         return r;
     }
     [[nodiscard]] std::string read(const std::string& name) const
