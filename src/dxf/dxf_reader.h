@@ -1,5 +1,5 @@
-// Takes the POLYLINE entities of a DXF file's ENTITIES section, one at a
-// time, as polygons.
+// The entity stage of the reader: takes the POLYLINE entities of a DXF
+// file's ENTITIES section, one at a time, as polygons.
 //
 // The file is read as whitespace-separated tokens, in which five keywords
 // are looked for wherever they stand: "ENTITIES", "POLYLINE", "VERTEX",
@@ -11,15 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dxf/input.h"
+#include "dxf/tokens.h"
+#include "io/input.h"
 #include "geometry/vector.h"
-
-// The last token read: at most 79 characters are kept; len counts them all,
-// so a longer token never equals a keyword.
-struct Token {
-    char text[80];
-    std::size_t len;
-};
 
 constexpr int16_t max_vertices = 1999;
 
