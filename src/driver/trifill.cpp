@@ -73,13 +73,20 @@ int main(int argc, char** argv)
     if (same_file(infile, outfile)) {
         fail("Input file '" + infile + "' and output file '" + outfile + "' are the same file");
     }
+    // The output is opened, and so emptied, only once the input is known
+    // to be a text drawing with an ENTITIES section: a failed start leaves
+    // an existing output as it was.
+    try {
+        conversion_start(c.get(), dimension_code);
+    } catch (const RunError& e) {
+        fail(e.message);
+    }
     std::FILE* out = std::fopen(outfile.c_str(), "wb");
     if (out == nullptr) {
         fail("Cannot open output file '" + outfile + "'");
     }
     try {
         conversion_open_output(c.get(), out, outfile);
-        conversion_start(c.get(), dimension_code);
         // Reading, cutting and writing each take a thread where there are
         // threads to be had; the output is the same without them.
         conversion_run(c.get(), true);

@@ -25,10 +25,17 @@ void check_text(Input* fp_in)
 
 void find_entities(Input* fp_in, Token* string)
 {
+    // Every DXF drawing's text begins with a section, so an input without
+    // even one SECTION is no drawing cut short but none at all.
+    bool section = false;
     do {
         if (!read_candidate(fp_in, string)) {
+            if (!section) {
+                throw RunError{std::string("'") + fp_in->name + "' is not a DXF drawing: it has no ENTITIES section"};
+            }
             throw RunError{"Unexpected end of input: no ENTITIES section"};
         }
+        section = section || is(string, kw_section);
     } while (!is(string, kw_entities));
 }
 

@@ -8,15 +8,16 @@
 
 #include "io/scan.h"
 
+inline constexpr char kw_section[] = "SECTION";
 inline constexpr char kw_entities[] = "ENTITIES";
 inline constexpr char kw_polyline[] = "POLYLINE";
 inline constexpr char kw_vertex[] = "VERTEX";
 inline constexpr char kw_seqend[] = "SEQEND";
 inline constexpr char kw_endsec[] = "ENDSEC";
 
-inline constexpr const char* keywords[] = {kw_entities, kw_polyline, kw_vertex, kw_seqend, kw_endsec};
+inline constexpr const char* keywords[] = {kw_section, kw_entities, kw_polyline, kw_vertex, kw_seqend, kw_endsec};
 
-// The keywords' first bytes, each once: E, P, V, S.
+// The keywords' first bytes, each once: S, E, P, V.
 inline constexpr ByteSet keyword_initials = [] {
     ByteSet s{};
     for (const char* k : keywords) {
