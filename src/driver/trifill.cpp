@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
-#include "driver/convert.h"
+#include "driver/conversion.h"
 #include "driver/names.h"
-#include "dxf/dxf_reader.h"
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -52,9 +52,6 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    static Input fp_in;
-    static Output fp_out;
-
     if (argc < 3) {
         pr_error();
     }
@@ -67,40 +64,43 @@ int main(int argc, char** argv)
         dimension_code = 20;
     }
 
-    std::error_code ec;
-    std::FILE* in = std::filesystem::is_directory(infile, ec) ? nullptr : std::fopen(infile.c_str(), "rb");
-    if (in == nullptr) {
+    // Default-initialised: the blocks and buffers need no zeros.
+    const auto c = std::make_unique_for_overwrite<Conversion>();
+    if (!conversion_open_input(c.get(), infile)) {
         fail("Cannot open input file '" + infile + "'");
     }
     // Opening the output empties it: refuse before that when it is the input.
     if (same_file(infile, outfile)) {
         fail("Input file '" + infile + "' and output file '" + outfile + "' are the same file");
     }
+    // The output is opened, and so emptied, only once the input is known
+    // to be a text drawing with an ENTITIES section: a failed start leaves
+    // an existing output as it was.
+    try {
+        conversion_start(c.get(), dimension_code);
+    } catch (const RunError& e) {
+        fail(e.message);
+    }
     std::FILE* out = std::fopen(outfile.c_str(), "wb");
     if (out == nullptr) {
         fail("Cannot open output file '" + outfile + "'");
     }
-    input_open_file(&fp_in, in, infile.c_str());
-    output_open_file(&fp_out, out, outfile.c_str());
-    // Reading, cutting and writing each take a thread where there are
-    // threads to be had; the output is the same without them.
-    output_start_writer(&fp_out);
-
     try {
-        convert(&fp_in, &fp_out, dimension_code, true);
+        conversion_open_output(c.get(), out, outfile);
+        // Reading, cutting and writing each take a thread where there are
+        // threads to be had; the output is the same without them.
+        conversion_run(c.get(), true);
     } catch (const RunError& e) {
         // The output keeps what was written before the failure.
-        std::fclose(in);
         try {
-            output_close(&fp_out);
+            conversion_close(c.get());
         } catch (const RunError&) {
             // the first failure is the one reported
         }
         fail(e.message);
     }
-    std::fclose(in);
     try {
-        output_close(&fp_out);
+        conversion_close(c.get());
     } catch (const RunError& e) {
         fail(e.message);
     }
