@@ -54,12 +54,12 @@ TEST_F(Cli, HelpAndVersion)
         {"plan --version out", "trifill " TRIFILL_VERSION "\n"},
     };
     for (const auto& c : cases) {
-        const Outcome r = run_both(c.args);
+        const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 0) << c.args;
         EXPECT_EQ(r.out.rfind(c.starts, 0), 0U) << c.args << ": " << r.out;
         EXPECT_EQ(r.err, "") << c.args;
     }
-    EXPECT_EQ(run_both("--version").out, "trifill " TRIFILL_VERSION "\n");
+    EXPECT_EQ(run("--version").out, "trifill " TRIFILL_VERSION "\n");
     EXPECT_FALSE(exists("out.dxf"));
 }
 
@@ -78,14 +78,14 @@ TEST_F(Cli, BadOptionsAreNamedAndTouchNothing)
         {"--bogus", "trifill: unknown option '--bogus' (trifill --help lists the options)\n"},
     };
     for (const auto& c : cases) {
-        const Outcome r = run_both(c.args);
+        const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(r.err, c.err) << c.args;
         EXPECT_EQ(read("out.dxf"), "keep me") << c.args;
     }
     // Fewer than two names stays the usage, also among options.
-    const Outcome r = run_both("--quiet plan");
+    const Outcome r = run("--quiet plan");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, usage);
 }
@@ -98,14 +98,14 @@ TEST_F(Cli, OptionsStandAnywhere)
     for (const char* args : {"--quiet plan out xy", "plan --quiet out xy", "plan out --quiet xy", "plan out xy --quiet",
                              "-- plan out xy"}) {
         fs::remove(dir / "out.dxf");
-        const Outcome r = run_both(args);
+        const Outcome r = run(args);
         EXPECT_EQ(r.status, 0) << args;
         EXPECT_EQ(r.out + r.err, "") << args;
         EXPECT_EQ(read("out.dxf"), want) << args;
     }
     // After --, a word with a dash is a name.
     write("-odd.dxf", drawing(3));
-    const Outcome r = run_both("-- -odd -out xy");
+    const Outcome r = run("-- -odd -out xy");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read("-out.dxf"), want);
 }
@@ -135,7 +135,7 @@ TEST_F(Cli, ThirdWordThatLooksMeantAsTheSwitch)
         {"plan out xy Xy", true, ""},  // a fourth word is never looked at
     };
     for (const auto& c : cases) {
-        const Outcome r = run_both(c.args);
+        const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 0) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(r.err, c.err) << c.args;
@@ -162,7 +162,7 @@ TEST_F(Cli, StandardInputAndOutputGiveTheFileBytes)
     };
     for (const auto& w : ways) {
         fs::remove(dir / "out.dxf");
-        const Outcome r = run_both(w.args);
+        const Outcome r = run(w.args);
         EXPECT_EQ(r.status, 0) << w.args;
         EXPECT_EQ(r.err, "") << w.args;
         EXPECT_TRUE((w.to_stdout ? r.out : read("out.dxf")) == want) << w.args;
@@ -176,18 +176,18 @@ TEST_F(Cli, StandardInputAndOutputGiveTheFileBytes)
 TEST_F(Cli, FailuresBesideADrawingOnStandardOutput)
 {
     write("bad.dxf", "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\n10\nabc\n");
-    Outcome r = run_both("bad -");
+    Outcome r = run("bad -");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Line 10: expected a number, found 'abc'\r\n");
     EXPECT_EQ(r.out, "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
 
-    r = run_both("missing -");
+    r = run("missing -");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Cannot open input file 'missing.dxf'\r\n");
 
     // With a file as output, the messages stay where they always were.
-    r = run_both("- out < bad.dxf");
+    r = run("- out < bad.dxf");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Line 10: expected a number, found 'abc'\r\n");
     EXPECT_EQ(r.err, "");
@@ -201,7 +201,7 @@ TEST_F(Cli, FailedStartsLeaveTheOutputAsItWas)
     for (const char* args : starts) {
         write("out.dxf", "keep me");
         ::chmod((dir / "out.dxf").c_str(), 0640);
-        const Outcome r = run_both(args);
+        const Outcome r = run(args);
         EXPECT_NE(r.status, 0) << args;
         EXPECT_EQ(read("out.dxf"), "keep me") << args;
         EXPECT_EQ(fs::status(dir / "out.dxf").permissions(), fs::perms(0640)) << args;

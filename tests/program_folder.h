@@ -22,7 +22,7 @@
 struct Outcome {
     int status;
     std::string out;  // standard output
-    std::string err;  // standard error, where asked for
+    std::string err;  // standard error
 };
 
 class ProgramFolder : public ::testing::Test {
@@ -40,18 +40,10 @@ protected:
     [[nodiscard]] Outcome run(const std::string& args) const
     {
         const std::string cmd =
-            "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt";
+            "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt 2> stderr.txt";
         const int raw = std::system(cmd.c_str());
-        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt"), ""};
+        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt"), read("stderr.txt")};
         std::filesystem::remove(dir / "stdout.txt");
-        return r;
-    }
-    // The same with standard error kept apart; args may redirect standard
-    // input.
-    [[nodiscard]] Outcome run_both(const std::string& args) const
-    {
-        Outcome r = run(args + " 2> stderr.txt");
-        r.err = read("stderr.txt");
         std::filesystem::remove(dir / "stderr.txt");
         return r;
     }

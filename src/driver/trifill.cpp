@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
-#include "driver/convert.h"
+#include "driver/conversion.h"
 #include "driver/names.h"
 #include "driver/notes.h"
 #include "driver/options.h"
-#include "dxf/dxf_reader.h"
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 #include "io/target.h"
 
 #ifdef _WIN32
@@ -57,9 +57,6 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    static Input fp_in;
-    static Output fp_out;
-
     Options o;
     read_options(&o, argc, argv);
     if (!o.error.empty()) {
@@ -96,40 +93,41 @@ int main(int argc, char** argv)
     // The drawing on standard output must not have messages mixed into it.
     std::FILE* messages = outfile == "-" ? stderr : stdout;
 
-    std::FILE* in = stdin;
-    if (infile != "-") {
-        std::error_code ec;
-        in = std::filesystem::is_directory(infile, ec) ? nullptr : std::fopen(infile.c_str(), "rb");
-    }
-    if (in == nullptr) {
+    // Default-initialised: the blocks and buffers need no zeros.
+    const auto c = std::make_unique_for_overwrite<Conversion>();
+    if (!conversion_open_input(c.get(), infile)) {
         fail(messages, "Cannot open input file '" + infile + "'");
     }
     // Replacing the output would lose the input: refuse before that.
     if (same_file(infile, outfile)) {
         fail(messages, "Input file '" + infile + "' and output file '" + outfile + "' are the same file");
     }
+    // The output is opened only once the input is known to be a text
+    // drawing with an ENTITIES section: a failed start leaves an existing
+    // output as it was.
+    try {
+        conversion_start(c.get(), dimension_code);
+    } catch (const RunError& e) {
+        fail(messages, e.message);
+    }
     Target target;
     std::FILE* out = target_open(&target, outfile);
     if (out == nullptr) {
         fail(messages, "Cannot open output file '" + outfile + "'");
     }
-    input_open_file(&fp_in, in, infile.c_str());
-    output_open_file(&fp_out, out, outfile.c_str());
-    // Reading, cutting and writing each take a thread where there are
-    // threads to be had; the output is the same without them.
-    output_start_writer(&fp_out);
-
-    // However the run ends, once the output has begun it replaces the old
-    // file: a failure keeps the faces written before it.
+    // However the run ends from here, its output replaces the old file: a
+    // failure keeps the faces written before it.
     std::string failure;
     try {
-        convert(&fp_in, &fp_out, dimension_code, true);
+        conversion_open_output(c.get(), out, outfile);
+        // Reading, cutting and writing each take a thread where there are
+        // threads to be had; the output is the same without them.
+        conversion_run(c.get(), true);
     } catch (const RunError& e) {
         failure = e.message;
     }
-    std::fclose(in);
     try {
-        output_close(&fp_out);
+        conversion_close(c.get());
     } catch (const RunError& e) {
         if (failure.empty()) {
             failure = e.message;  // the first failure is the one reported
