@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dxf/all_reader.h"
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 
 namespace {
 
@@ -175,8 +175,12 @@ TEST(AllEntities, Section)
     const EntityCase cases[] = {
         {"no ENTITIES section", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n",
          "Unexpected end of input: no ENTITIES section"},
-        {"ENTITIES as a value elsewhere is no section", "0\nTEXT\n2\nENTITIES\n0\nEOF\n",
-         "Unexpected end of input: no ENTITIES section"},
+        {"ENTITIES as a value elsewhere is no section; without any section the text is no drawing",
+         "0\nTEXT\n2\nENTITIES\n0\nEOF\n", "'' is not a DXF drawing: it has no ENTITIES section"},
+        {"a text that is no groups at all is no drawing", "Dear reader,\nthis is a letter.\n",
+         "'' is not a DXF drawing: it has no ENTITIES section"},
+        {"a fault inside a drawing is reported as such", "0\nSECTION\n2\nHEADER\nbad\n",
+         "Line 5: expected a group code, found 'bad'"},
         {"no ENDSEC", head + "0\nLINE\n10\n0\n",
          "Unexpected end of input: the ENTITIES section has no ENDSEC"},
         {"an empty section", head + tail, ""},

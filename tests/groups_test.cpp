@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dxf/groups.h"
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 
 namespace {
 

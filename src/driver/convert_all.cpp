@@ -22,26 +22,14 @@
 #include "driver/convert_all.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
-#include "dxf/all_writer.h"
 #include "dxf/dxf_reader.h"
-#include "dxf/dxf_writer.h"
-#include "geometry/fill.h"
 #include "geometry/loop.h"
 
 namespace {
 
-struct Pass {
-    AllReader reader;
-    Entity e;
-    Fill fill;
-    FillWork work;
-    std::vector<P2> loop;
-    std::vector<V3> world;  // the fill's corners in the world
-    std::vector<CornerText> texts;  // their texts, made once for all their faces
-};
+using Pass = AllPass;
 
 // The texts of every point of pts into p->texts.
 void make_texts(Pass* p, const std::vector<V3>& pts)
@@ -201,31 +189,32 @@ void mesh(Pass* p, Output* out, AllStats* st)
 
 }  // namespace
 
-void convert_all(Input* in, Output* out, const AllOptions& opt, AllStats* st)
+void all_begin(AllPass* p, Input* in)
 {
-    // The pass's buffers grow to the largest entity and are kept: one
-    // record for the run, on the heap.
-    const auto p = std::make_unique<Pass>();
     check_text(in);
     all_start(&p->reader, in);
-    write_header(out);
+}
+
+void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st)
+{
+    Output* out = w->out;
     while (all_next(&p->reader, &p->e)) {
         switch (p->e.what) {
         case EntityWhat::outline:
             if (p->e.outline.kind == OutlineKind::polyline3d) {
-                outline_3d(p.get(), out, opt, st);
+                outline_3d(p, out, opt, st);
             } else {
-                outline_2d(p.get(), out, opt, st);
+                outline_2d(p, out, opt, st);
             }
             break;
         case EntityWhat::mesh:
-            mesh(p.get(), out, st);
+            mesh(p, out, st);
             break;
         case EntityWhat::none:
             break;
         }
     }
-    write_trailer(out);
+    write_trailer(w);
     st->passed = p->reader.passed;
 }
 
@@ -247,7 +236,7 @@ void line_of(std::string* s, const std::string& what, long first)
 
 }  // namespace
 
-void print_all_stats(std::FILE* f, const AllStats& st)
+void print_all_stats(const Notes* n, const AllStats& st)
 {
     static const char* const kinds[] = {"LWPOLYLINE", "2D POLYLINE", "3D POLYLINE"};
     std::string s = "trifill: filled ";
@@ -312,5 +301,7 @@ void print_all_stats(std::FILE* f, const AllStats& st)
         }
         s.append("\n");
     }
-    std::fputs(s.c_str(), f);
+    if (!n->quiet) {
+        std::fputs(s.c_str(), n->to);  // each line as note() puts it
+    }
 }

@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "driver/notes.h"
 #include "dxf/all_entity.h"
 #include "dxf/all_reader.h"
-#include "dxf/input.h"
-#include "dxf/output.h"
+#include "dxf/all_writer.h"
+#include "dxf/dxf_writer.h"
+#include "geometry/fill.h"
+#include "io/input.h"
+#include "io/output.h"
 
 struct AllOptions {
     double tolerance = 0;  // chord tolerance in drawing units; 0: each outline's default
@@ -36,9 +40,26 @@ struct AllStats {
     std::vector<KindCount> passed;
 };
 
-// Writes the opening records, the faces, then the closing records. Throws
-// RunError on any failure; the caller closes the streams.
-void convert_all(Input* in, Output* out, const AllOptions& opt, AllStats* st);
+// The pass's working records. Their buffers grow to the largest entity
+// and are kept, so memory follows the largest entity, not the drawing.
+struct AllPass {
+    AllReader reader;
+    Entity e;
+    Fill fill;
+    FillWork work;
+    std::vector<P2> loop;
+    std::vector<V3> world;          // the fill's corners in the world
+    std::vector<CornerText> texts;  // their texts, made once for all their faces
+};
 
-// The diagnostics of a pass, a few lines on f.
-void print_all_stats(std::FILE* f, const AllStats& st);
+// Checks that the input is a text drawing and reads it up to its ENTITIES
+// section, before any output is opened. Throws RunError.
+void all_begin(AllPass* p, Input* in);
+
+// Writes the faces of the section and the closing records through w, whose
+// opening records are written. Throws RunError on any failure; the faces
+// before it stay written, and the caller closes the streams.
+void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st);
+
+// The counts of a pass as notes: a few lines.
+void print_all_stats(const Notes* n, const AllStats& st);

@@ -1,30 +1,27 @@
 // trifill: fills the polylines of a DXF drawing with triangular faces.
 //
-//   trifill infile[.dxf] outfile[.dxf] [xy]
-//   trifill --all [--tolerance D] infile[.dxf] outfile[.dxf]
+//   trifill [option...] infile[.dxf] outfile[.dxf] [xy]
+//   trifill --all [--tolerance D] [option...] infile[.dxf] outfile[.dxf]
 //
-// Every failure prints one message on standard output and ends with status
-// 1; success prints nothing and ends with status 0.
-//
-// With --all every closed outline is filled in world coordinates at full
-// precision; its messages and a few lines of counts go to standard error.
-// The words --all, --tolerance D and --tolerance=D may stand anywhere;
-// every other word keeps its place among the names.
-#include <charconv>
-#include <cmath>
+// Every failure prints one message on standard output (on standard error
+// when the output is standard output) and ends with status 1; success
+// prints nothing and ends with status 0. Notes on what the run found go to
+// standard error; a bad option ends with status 2. With --all every
+// message, and a few lines of counts, go to standard error.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
-#include <vector>
 
-#include "driver/convert.h"
+#include "driver/conversion.h"
 #include "driver/convert_all.h"
 #include "driver/names.h"
-#include "dxf/dxf_reader.h"
-#include "dxf/run_error.h"
+#include "driver/notes.h"
+#include "driver/options.h"
+#include "io/run_error.h"
+#include "io/target.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -32,146 +29,140 @@
 #endif
 
 // Messages end in CR LF on every platform.
-static void say(const std::string& message)
+static void say(std::FILE* to, const std::string& message)
 {
     const std::string line = message + "\r\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fwrite(line.data(), 1, line.size(), to);
 }
 
-[[noreturn]] static void fail(const std::string& message)
+[[noreturn]] static void fail(std::FILE* to, const std::string& message)
 {
-    say(message);
-    std::fflush(stdout);
+    say(to, message);
+    std::fflush(to);
     std::exit(1);
-}
-
-// A message of the full-precision mode, on standard error.
-[[noreturn]] static void fail_all(const std::string& message, int status)
-{
-    std::fprintf(stderr, "trifill: %s\n", message.c_str());
-    std::exit(status);
 }
 
 [[noreturn]] static void pr_error()
 {
-    fail("Usage: infile[.dxf] outfile[.dxf] [xy]\r\n");
+    fail(stdout, "Usage: infile[.dxf] outfile[.dxf] [xy]\r\n");
 }
 
 // Whether both names lead to one existing file, through any spelling or link.
 static bool same_file(const std::string& a, const std::string& b)
 {
     std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
+    return a != "-" && b != "-" && std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    static Input fp_in;
-    static Output fp_out;
-
-    // The options of the full-precision mode come out; the other words
-    // keep their order.
-    bool all = false;
-    const char* tolerance = nullptr;
-    std::vector<char*> words{argv[0]};
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--all") == 0) {
-            all = true;
-        } else if (std::strcmp(argv[i], "--tolerance") == 0) {
-            if (i + 1 == argc) {
-                fail_all("--tolerance needs a value: a distance in drawing units", 2);
-            }
-            tolerance = argv[++i];
-        } else if (std::strncmp(argv[i], "--tolerance=", 12) == 0) {
-            tolerance = argv[i] + 12;
+    Options o;
+    read_options(&o, argc, argv);
+    if (!o.error.empty()) {
+        std::fprintf(stderr, "trifill: %s\n", o.error.c_str());
+        return 2;
+    }
+    if (o.help || o.version) {
+        std::string text;
+        if (o.help) {
+            help_text(&text);
         } else {
-            words.push_back(argv[i]);
+            text = "trifill " TRIFILL_VERSION "\n";
         }
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    AllOptions opt;
-    if (tolerance != nullptr) {
-        if (!all) {
-            fail_all("--tolerance is an option of --all", 2);
-        }
-        const char* e = tolerance + std::strlen(tolerance);
-        const auto r = std::from_chars(tolerance, e, opt.tolerance);
-        if (r.ec != std::errc{} || r.ptr != e || !std::isfinite(opt.tolerance) || !(opt.tolerance > 0)) {
-            fail_all(std::string("--tolerance '") + tolerance + "' is not a positive distance", 2);
-        }
-    }
-    argc = static_cast<int>(words.size());
-    argv = words.data();
-
-    if (argc < 3) {
+    if (o.names.size() < 2) {
         pr_error();
     }
-    std::string infile = argv[1];
-    std::string outfile = argv[2];
-    add_ext(&infile, "dxf", 0);
-    add_ext(&outfile, "dxf", 0);
-    int16_t dimension_code = 30;
-    if (argc > 3 && (std::strcmp(argv[3], "xy") == 0 || std::strcmp(argv[3], "XY") == 0)) {
-        dimension_code = 20;
-        if (all) {
-            std::fputs("trifill: the switch xy changes nothing with --all: faces keep their world coordinates\n",
-                       stderr);
-        }
+    std::string infile = o.names[0];
+    std::string outfile = o.names[1];
+    // "-" is standard input or output, never a file -.dxf.
+    if (infile != "-") {
+        add_ext(&infile, "dxf", 0);
     }
+    if (outfile != "-") {
+        add_ext(&outfile, "dxf", 0);
+    }
+    const int16_t dimension_code = dimension_of(&o);
+    const Notes notes{o.quiet, stderr};
+    if (o.tolerance > 0 && !o.all) {
+        std::fputs("trifill: option '--tolerance' is one of --all\n", stderr);
+        return 2;
+    }
+    if (o.all && o.names.size() > 2) {
+        // World coordinates are written as they are: no switch chooses them.
+        note(&notes, "the third word '" + o.names[2] + "' changes nothing with --all: faces keep their world coordinates");
+    } else if (o.names.size() > 2 && near_switch(o.names[2])) {
+        note(&notes, "third word '" + o.names[2] + "' is not the switch xy: reading X and Z");
+    }
+    // The drawing on standard output must not have messages mixed into it;
+    // the messages of --all are on standard error.
+    std::FILE* messages = outfile == "-" || o.all ? stderr : stdout;
 
-    // A failure of the full-precision mode is said on standard error.
-    const auto stop = [all](const std::string& message) {
-        if (all) {
-            fail_all(message, 1);
-        }
-        fail(message);
-    };
-    std::error_code ec;
-    std::FILE* in = std::filesystem::is_directory(infile, ec) ? nullptr : std::fopen(infile.c_str(), "rb");
-    if (in == nullptr) {
-        stop("Cannot open input file '" + infile + "'");
+    // Default-initialised: the blocks and buffers need no zeros.
+    const auto c = std::make_unique_for_overwrite<Conversion>();
+    if (!conversion_open_input(c.get(), infile)) {
+        fail(messages, "Cannot open input file '" + infile + "'");
     }
-    // Opening the output empties it: refuse before that when it is the input.
+    // Replacing the output would lose the input: refuse before that.
     if (same_file(infile, outfile)) {
-        stop("Input file '" + infile + "' and output file '" + outfile + "' are the same file");
+        fail(messages, "Input file '" + infile + "' and output file '" + outfile + "' are the same file");
     }
-    std::FILE* out = std::fopen(outfile.c_str(), "wb");
-    if (out == nullptr) {
-        stop("Cannot open output file '" + outfile + "'");
-    }
-    input_open_file(&fp_in, in, infile.c_str());
-    output_open_file(&fp_out, out, outfile.c_str());
-    // Reading, cutting and writing each take a thread where there are
-    // threads to be had; the output is the same without them.
-    output_start_writer(&fp_out);
-
+    // The output is opened only once the input is known to be a text
+    // drawing with an ENTITIES section: a failed start leaves an existing
+    // output as it was.
+    const auto all = o.all ? std::make_unique<AllPass>() : nullptr;
     AllStats stats;
     try {
         if (all) {
-            convert_all(&fp_in, &fp_out, opt, &stats);
+            all_begin(all.get(), &c->in);
         } else {
-            convert(&fp_in, &fp_out, dimension_code, true);
+            conversion_start(c.get(), dimension_code);
         }
     } catch (const RunError& e) {
-        // The output keeps what was written before the failure.
-        std::fclose(in);
-        try {
-            output_close(&fp_out);
-        } catch (const RunError&) {
-            // the first failure is the one reported
-        }
-        stop(e.message);
+        fail(messages, e.message);
     }
-    std::fclose(in);
+    Target target;
+    std::FILE* out = target_open(&target, outfile);
+    if (out == nullptr) {
+        fail(messages, "Cannot open output file '" + outfile + "'");
+    }
+    // However the run ends from here, its output replaces the old file: a
+    // failure keeps the faces written before it.
+    std::string failure;
     try {
-        output_close(&fp_out);
+        conversion_open_output(c.get(), out, outfile);
+        if (all) {
+            output_start_writer(&c->out);
+            all_run(all.get(), &c->writer, AllOptions{o.tolerance}, &stats);
+        } else {
+            // Reading, cutting and writing each take a thread where there
+            // are threads to be had; the output is the same without them.
+            conversion_run(c.get(), true);
+        }
     } catch (const RunError& e) {
-        stop(e.message);
+        failure = e.message;
+    }
+    try {
+        conversion_close(c.get());
+    } catch (const RunError& e) {
+        if (failure.empty()) {
+            failure = e.message;  // the first failure is the one reported
+        }
+    }
+    if (!target_commit(&target) && failure.empty()) {
+        failure = "Cannot write output file '" + outfile + "'";
+    }
+    if (!failure.empty()) {
+        fail(messages, failure);
     }
     if (all) {
-        print_all_stats(stderr, stats);
+        print_all_stats(&notes, stats);
     }
     return 0;
 }

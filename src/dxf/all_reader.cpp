@@ -1,6 +1,8 @@
 #include "dxf/all_reader.h"
 
-#include "dxf/run_error.h"
+#include <string>
+
+#include "io/run_error.h"
 
 namespace {
 
@@ -23,11 +25,31 @@ void all_start(AllReader* r, Input* in)
     r->passed.clear();
     Group g;
     bool section = false;  // the group before was 0 SECTION
-    while (group_next(&r->gs, &g)) {
+    bool any = false;      // a section has begun
+    // Every drawing begins with a section: a text without one, or that is
+    // no groups at all before one, is no drawing cut short but none.
+    const auto none = [in] {
+        return RunError{std::string("'") + in->name + "' is not a DXF drawing: it has no ENTITIES section"};
+    };
+    for (;;) {
+        try {
+            if (!group_next(&r->gs, &g)) {
+                break;
+            }
+        } catch (const RunError&) {
+            if (!any) {
+                throw none();
+            }
+            throw;
+        }
         if (section && g.code == 2 && group_name(g) == "ENTITIES") {
             return;
         }
         section = g.code == 0 && group_name(g) == "SECTION";
+        any = any || section;
+    }
+    if (!any) {
+        throw none();
     }
     throw RunError{"Unexpected end of input: no ENTITIES section"};
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dxf/output.h"
+#include "io/output.h"
 #include "geometry/space.h"
 
 // What a face carries besides its corners.

@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "dxf/run_error.h"
-#include "dxf/scan.h"
+#include "io/run_error.h"
+#include "io/scan.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "dxf/input.h"
+#include "io/input.h"
 
 struct Group {
     int code = 0;

@@ -253,7 +253,7 @@ def main():
         # The switch xy means nothing here, and says so.
         xy = os.path.join(work, f"all_{version}_xy.out.dxf")
         p = subprocess.run([trifill, "--all", src, xy, "xy"], capture_output=True, timeout=60)
-        assert p.returncode == 0 and b"xy changes nothing" in p.stderr, f"{version} xy: {p.stderr!r}"
+        assert p.returncode == 0 and b"changes nothing with --all" in p.stderr, f"{version} xy: {p.stderr!r}"
         with open(xy, "rb") as a, open(os.path.join(work, f"all_{version}_default.out.dxf"), "rb") as b:
             assert a.read() == b.read(), f"{version}: xy changed the output"
     print(f"{len(VERSIONS)} versions, {total} faces checked")
