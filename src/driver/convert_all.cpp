@@ -1,190 +1,153 @@
-// Where the faces of an outline lie.
-//
-// A 2D outline (LWPOLYLINE, 2D POLYLINE) is given in its object coordinate
-// system: its arcs are flattened and it is cut right there, in the plane
-// Z = elevation of its frame, and each corner (x, y) goes to the world as
-// the point (x, y, elevation) of the frame of its extrusion. With the
-// default extrusion the frame is the world's and the corners are the
-// drawing's numbers, bit for bit.
-//
-// A 3D POLYLINE is given in world coordinates. It is cut in its best-fit
-// plane: the plane through its first vertex across Newell's normal (the
-// direction of the loop's vector area), into whose frame every vertex is
-// projected. A face corner that is a vertex is written as that vertex, so
-// the faces join the outline's own points; an outline whose vertices lie
-// off that plane by more than the tolerance is still filled that way (a
-// surface of flat faces spanning it, cut as its projection) and counted in
-// the diagnostics. A point the filler adds where the outline crosses itself
-// is put on the plane at the vertices' mean depth.
-//
-// Nothing that is not finite is written: an outline whose corners overflow
-// on the way to the world is left out whole and counted.
 #include "driver/convert_all.h"
 
-#include <cmath>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "dxf/dxf_reader.h"
-#include "geometry/loop.h"
+#include "io/run_error.h"
 
 namespace {
 
-using Pass = AllPass;
+// An entity holding more points than this gives its memory back once
+// written, so that a slot keeps no more than its bound.
+constexpr std::size_t kept_points = AllSlot::slot_points;
 
-// The texts of every point of pts into p->texts.
-void make_texts(Pass* p, const std::vector<V3>& pts)
+std::size_t points_of(const Entity& e)
 {
-    p->texts.resize(pts.size());
-    for (std::size_t i = 0; i < pts.size(); i++) {
-        corner_text(&p->texts[i], pts[i]);
+    return e.outline.pts.size() + e.outline.pts3.size() + e.mesh.verts.size();
+}
+
+// Reads entities into s until it is full, the section ends or reading
+// fails; a failure is kept in s, after the entities read before it.
+void read_slot(AllSlot* s, AllReader* r)
+{
+    s->count = 0;
+    s->last = false;
+    s->failed = false;
+    s->message.clear();
+    std::size_t points = 0;
+    try {
+        while (s->count < AllSlot::slot_entities && points < AllSlot::slot_points) {
+            if (s->count == s->items.size()) {
+                s->items.emplace_back();
+            }
+            Entity* e = &s->items[s->count];
+            if (!all_next(r, e)) {
+                s->last = true;
+                return;
+            }
+            points += points_of(*e);
+            s->count++;
+        }
+    } catch (const RunError& e) {
+        s->last = true;
+        s->failed = true;
+        s->message = e.message;
+    } catch (const std::bad_alloc&) {
+        s->last = true;
+        s->failed = true;
+        s->message = "Out of memory";
     }
 }
 
-bool finite(const V3& p)
+// Cuts the entities of s into its regions.
+void cut_slot(AllSlot* s, PlaceWork* w, const AllOptions& opt, AllStats* st)
 {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-void first_line(long* count, long* first, long line)
-{
-    if ((*count)++ == 0) {
-        *first = line;
-    }
-}
-
-// Writes the faces of p->fill with corners p->world; false, with nothing
-// written, when a corner is not finite.
-bool write_fill(Pass* p, Output* out, AllStats* st)
-{
-    for (const V3& c : p->world) {
-        if (!finite(c)) {
-            first_line(&st->out_of_range, &st->first_out_of_range, p->e.line);
-            return false;
+    regions_clear(&s->regions);
+    for (std::size_t i = 0; i < s->count; i++) {
+        Entity* e = &s->items[i];
+        place_entity(&s->regions, w, *e, opt, st);
+        if (points_of(*e) > kept_points) {
+            *e = Entity{};
         }
     }
-    make_texts(p, p->world);
-    const FaceLook look{p->e.layer, p->e.colour};
-    const std::vector<uint32_t>& t = p->fill.tris;
-    const CornerText* tx = p->texts.data();
-    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
-        const CornerText* c[4] = {&tx[t[k]], &tx[t[k + 1]], &tx[t[k + 2]], &tx[t[k + 2]]};
-        write_face_all(out, look, c, 0);
-    }
-    st->outline_faces += static_cast<long>(t.size() / 3);
-    return true;
 }
 
-// Cuts p->loop and counts the outcome; false when it has no face.
-bool cut(Pass* p, AllStats* st)
+// Writes the faces of s; throws after them when the reading failed, once
+// what was written before reached the file, so that a write that failed
+// earlier is the failure reported.
+void write_slot(AllSlot* s, FaceWriter* w, std::vector<CornerText>* texts)
 {
-    fill_loop(&p->fill, &p->work, p->loop.data(), p->loop.size());
-    if (p->fill.tris.empty()) {
-        first_line(&st->empty, &st->first_empty, p->e.line);
-        return false;
+    write_regions(w, s->regions, texts);
+    if (s->regions.corners.size() > 4 * kept_points) {
+        s->regions = Regions{};
     }
-    if (!p->fill.stats.simple) {
-        first_line(&st->crossing, &st->first_crossing, p->e.line);
-    }
-    return true;
-}
-
-void outline_2d(Pass* p, Output* out, const AllOptions& opt, AllStats* st)
-{
-    const Outline& o = p->e.outline;
-    const auto kind = static_cast<int>(o.kind);
-    std::size_t n = o.pts.size();
-    if (n == 0 || !close_outline(&n, o.pts.data(), o.closed_flag)) {
-        first_line(&st->open[kind], &st->first_open, p->e.line);
-        return;
-    }
-    const double tol = opt.tolerance > 0 ? opt.tolerance : default_tolerance(o.pts.data(), n);
-    bulge_loop(&p->loop, o.pts.data(), o.bulges.data(), n, tol);
-    if (!cut(p, st)) {
-        return;
-    }
-    Frame f{};
-    frame_of(&f, o.extrusion);  // a zero extrusion: the world's frame
-    p->world.clear();
-    for (const P2& c : p->fill.corners) {
-        p->world.push_back(to_world(f, {c.x, c.y, o.elevation}));
-    }
-    if (write_fill(p, out, st)) {
-        st->filled[kind]++;
+    if (s->failed) {
+        output_wait(w->out);
+        throw RunError{s->message};
     }
 }
 
-void outline_3d(Pass* p, Output* out, const AllOptions& opt, AllStats* st)
+void read_ahead(AllPass* p)
 {
-    const Outline& o = p->e.outline;
-    const auto kind = static_cast<int>(o.kind);
-    const V3* v = o.pts3.data();
-    std::size_t n = o.pts3.size();
-    if (n == 0 || !close_outline(&n, v, o.closed_flag)) {
-        first_line(&st->open[kind], &st->first_open, p->e.line);
-        return;
-    }
-    Frame f{};
-    if (!frame_of(&f, newell_normal(v, n))) {
-        first_line(&st->empty, &st->first_empty, p->e.line);  // on a line: no area
-        return;
-    }
-    // Coordinates in the plane's frame, about the first vertex.
-    const V3 o0 = v[0];
-    p->loop.clear();
-    double depth = 0;
-    double lo = 0;
-    double hi = 0;
-    for (std::size_t i = 0; i < n; i++) {
-        const V3 q = to_frame(f, {v[i].x - o0.x, v[i].y - o0.y, v[i].z - o0.z});
-        p->loop.push_back({q.x, q.y});
-        depth += q.z;
-        lo = i == 0 || q.z < lo ? q.z : lo;
-        hi = i == 0 || q.z > hi ? q.z : hi;
-    }
-    depth /= static_cast<double>(n);
-    const double tol = opt.tolerance > 0 ? opt.tolerance : default_tolerance(v, n);
-    if (hi - lo > 2 * tol) {
-        first_line(&st->not_plane, &st->first_not_plane, p->e.line);
-    }
-    if (!cut(p, st)) {
-        return;
-    }
-    p->world.clear();
-    for (std::size_t i = 0; i < p->fill.corners.size(); i++) {
-        if (i < n) {
-            p->world.push_back(v[i]);
-            continue;
+    int s = 0;
+    while (queue_pop(&p->free, &s)) {
+        read_slot(&p->slot[s], &p->reader);
+        const bool last = p->slot[s].last;
+        queue_push(&p->read, s);
+        if (last) {
+            return;
         }
-        const P2& c = p->fill.corners[i];
-        const V3 w = to_world(f, {c.x, c.y, depth});
-        p->world.push_back({w.x + o0.x, w.y + o0.y, w.z + o0.z});
-    }
-    if (write_fill(p, out, st)) {
-        st->filled[kind]++;
     }
 }
 
-void mesh(Pass* p, Output* out, AllStats* st)
+void cut_ahead(AllPass* p, const AllOptions* opt, AllStats* st)
 {
-    const Mesh& m = p->e.mesh;
-    const FaceLook look{p->e.layer, p->e.colour};
-    make_texts(p, m.verts);
-    for (const MeshFace& mf : m.faces) {
-        const CornerText* c[4];
-        for (int k = 0; k < 4; k++) {
-            c[k] = &p->texts[mf.v[k < mf.n ? k : mf.n - 1]];
+    int s = 0;
+    while (queue_pop(&p->read, &s)) {
+        cut_slot(&p->slot[s], &p->place, *opt, st);
+        const bool last = p->slot[s].last;
+        queue_push(&p->cut, s);
+        if (last) {
+            return;
         }
-        // A triangle's third edge runs from the repeated corner back to the
-        // first: the face's fourth edge, and its empty third one with it.
-        unsigned hidden = mf.hidden;
-        if (mf.n == 3 && (hidden & 4U) != 0) {
-            hidden |= 8U;
-        }
-        write_face_all(out, look, c, hidden);
     }
-    st->meshes[static_cast<int>(m.kind)]++;
-    st->mesh_faces += static_cast<long>(m.faces.size());
-    st->bad_mesh_faces += m.bad_faces;
+}
+
+void reset(AllPass* p)
+{
+    queue_reset(&p->free);
+    queue_reset(&p->read);
+    queue_reset(&p->cut);
+    for (int s = 0; s < all_slots; s++) {
+        queue_push(&p->free, s);
+    }
+}
+
+void close_all(AllPass* p)
+{
+    queue_close(&p->free);
+    queue_close(&p->read);
+    queue_close(&p->cut);
+}
+
+// The writing stage, on the calling thread; however it ends, the other
+// stages are stopped and joined.
+void write_ahead(AllPass* p, FaceWriter* w, std::thread* reader, std::thread* cutter)
+{
+    struct Stop {
+        AllPass* p;
+        std::thread* reader;
+        std::thread* cutter;
+        ~Stop()
+        {
+            close_all(p);
+            reader->join();
+            cutter->join();
+        }
+    } stop{p, reader, cutter};
+    int s = 0;
+    for (;;) {
+        queue_pop(&p->cut, &s);
+        AllSlot* slot = &p->slot[s];
+        write_slot(slot, w, &p->texts);
+        if (slot->last) {
+            return;
+        }
+        queue_push(&p->free, s);
+    }
 }
 
 }  // namespace
@@ -195,24 +158,35 @@ void all_begin(AllPass* p, Input* in)
     all_start(&p->reader, in);
 }
 
-void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st)
+void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st, bool ahead)
 {
-    Output* out = w->out;
-    while (all_next(&p->reader, &p->e)) {
-        switch (p->e.what) {
-        case EntityWhat::outline:
-            if (p->e.outline.kind == OutlineKind::polyline3d) {
-                outline_3d(p, out, opt, st);
-            } else {
-                outline_2d(p, out, opt, st);
+    reset(p);
+    std::thread cutter;
+    std::thread reader;
+    if (ahead) {
+        // The cutter first: until the reader runs it takes nothing, so the
+        // run can still go on in turn when no second thread can be had.
+        try {
+            cutter = std::thread(cut_ahead, p, &opt, st);
+            reader = std::thread(read_ahead, p);
+        } catch (const std::system_error&) {
+            ahead = false;
+            if (cutter.joinable()) {
+                close_all(p);
+                cutter.join();
+                reset(p);
             }
-            break;
-        case EntityWhat::mesh:
-            mesh(p, out, st);
-            break;
-        case EntityWhat::none:
-            break;
         }
+    }
+    if (ahead) {
+        write_ahead(p, w, &reader, &cutter);
+    } else {
+        AllSlot* s = &p->slot[0];
+        do {
+            read_slot(s, &p->reader);
+            cut_slot(s, &p->place, opt, st);
+            write_slot(s, w, &p->texts);
+        } while (!s->last);
     }
     write_trailer(w);
     st->passed = p->reader.passed;

@@ -3,53 +3,46 @@
 // written as its own faces.
 #pragma once
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "driver/all_place.h"
 #include "driver/notes.h"
 #include "dxf/all_entity.h"
 #include "dxf/all_reader.h"
-#include "dxf/all_writer.h"
 #include "dxf/dxf_writer.h"
-#include "geometry/fill.h"
 #include "io/input.h"
-#include "io/output.h"
+#include "io/slot_queue.h"
 
-struct AllOptions {
-    double tolerance = 0;  // chord tolerance in drawing units; 0: each outline's default
+// Entities read and not yet written, with the faces cut from them: a slot
+// of work that goes from the reading to the cutting to the writing and
+// back. It holds at most slot_entities entities, or fewer when they hold
+// slot_points points between them, so that its memory stays bounded.
+struct AllSlot {
+    static constexpr std::size_t slot_entities = 256;
+    static constexpr std::size_t slot_points = 1 << 15;
+    std::vector<Entity> items;
+    std::size_t count = 0;
+    bool last = false;    // nothing follows: the section ended, or reading failed
+    bool failed = false;  // reading failed after the entities held
+    std::string message;
+    Regions regions;
 };
 
-// What the pass did, for the diagnostics. Counts by OutlineKind and
-// MeshKind; a first_... line is 0 while there is none.
-struct AllStats {
-    long filled[3] = {};       // closed outlines cut into faces
-    long outline_faces = 0;
-    long open[3] = {};         // open outlines, not filled
-    long first_open = 0;
-    long empty = 0;            // closed outlines with no area: no face
-    long first_empty = 0;
-    long crossing = 0;         // outlines that cross or touch themselves, filled even-odd
-    long first_crossing = 0;
-    long not_plane = 0;        // 3D outlines off their plane by more than the tolerance
-    long first_not_plane = 0;
-    long out_of_range = 0;     // outlines whose points overflow the doubles: no face
-    long first_out_of_range = 0;
-    long meshes[2] = {};
-    long mesh_faces = 0;
-    long bad_mesh_faces = 0;   // face records that name no face
-    std::vector<KindCount> passed;
-};
+// Three stages: reading, cutting and writing, each on its own thread where
+// threads can be had, with slots going round through three queues.
+constexpr int all_slots = 4;
+static_assert(all_slots <= SlotQueue::room, "a queue holds every slot");
 
-// The pass's working records. Their buffers grow to the largest entity
-// and are kept, so memory follows the largest entity, not the drawing.
+// The pass's working records, allocated once for the run.
 struct AllPass {
     AllReader reader;
-    Entity e;
-    Fill fill;
-    FillWork work;
-    std::vector<P2> loop;
-    std::vector<V3> world;          // the fill's corners in the world
-    std::vector<CornerText> texts;  // their texts, made once for all their faces
+    PlaceWork place;
+    std::vector<CornerText> texts;
+    AllSlot slot[all_slots];
+    SlotQueue free;
+    SlotQueue read;
+    SlotQueue cut;
 };
 
 // Checks that the input is a text drawing and reads it up to its ENTITIES
@@ -57,9 +50,12 @@ struct AllPass {
 void all_begin(AllPass* p, Input* in);
 
 // Writes the faces of the section and the closing records through w, whose
-// opening records are written. Throws RunError on any failure; the faces
-// before it stay written, and the caller closes the streams.
-void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st);
+// opening records are written. Throws RunError on any failure, after the
+// faces of the entities before it; the caller closes the streams. With
+// ahead set, reading and cutting take threads of their own where they can
+// be had, and the bytes and the failure are the same. Every thread started
+// is joined before it returns or throws.
+void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st, bool ahead);
 
 // The counts of a pass as notes: a few lines.
 void print_all_stats(const Notes* n, const AllStats& st);

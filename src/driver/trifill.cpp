@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         conversion_open_output(c.get(), out, outfile);
         if (all) {
             output_start_writer(&c->out);
-            all_run(all.get(), &c->writer, AllOptions{o.tolerance}, &stats);
+            all_run(all.get(), &c->writer, AllOptions{o.tolerance}, &stats, true);
         } else {
             // Reading, cutting and writing each take a thread where there
             // are threads to be had; the output is the same without them.
