@@ -60,6 +60,13 @@ TEST(Groups, LinesAndValues)
         {"a value keeps its blanks", "1\n  two words \n", "1:1=[  two words ]"},
         {"an empty value", "1\n\n2\nx\n", "1:1=[] 3:2=[x]"},
         {"a negative code", "-1\nname\n", "1:-1=[name]"},
+        // Groups after the first, which the whole-block reading takes by its
+        // shortcut and the small refills by the general path: both the same.
+        {"later groups: negative, blanks, empty value, lone CR, CR LF",
+         "0\nX\n-1\nname\n  10  \n1.5\n 8\n\n62\r7\r\n1\r\na b\r\n",
+         "1:0=[X] 3:-1=[name] 5:10=[1.5] 7:8=[] 9:62=[7] 11:1=[a b]"},
+        {"later groups: a code of ten digits fails on its line", "0\nX\n1234567890\n1\n",
+         "1:0=[X] Line 3: expected a group code, found '1234567890'"},
         {"a comment group", "999\nwritten by hand\n0\nEOF\n", "1:999=[written by hand] 3:0=[EOF]"},
         {"nothing at all", "", ""},
         {"a Ctrl-Z ends the input", "0\nEOF\n\x1a" "garbage", "1:0=[EOF]"},
