@@ -83,7 +83,7 @@ std::string drawing(int n, std::mt19937* rng)
         case 3:
             s += "0\nPOLYLINE\n8\n" + layer + "\n70\n9\n";
             for (int k = 0; k < 4; k++) {
-                s += "0\nVERTEX\n10\n" + std::to_string(x + (k == 1 || k == 2)) + "\n20\n" + std::to_string(y) +
+                s += "0\nVERTEX\n10\n" + std::to_string(x + (k == 1 || k == 2 ? 1.0 : 0.0)) + "\n20\n" + std::to_string(y) +
                      "\n30\n" + std::to_string(k < 2 ? 0 : 3) + "\n";
             }
             s += "0\nSEQEND\n";
@@ -91,7 +91,7 @@ std::string drawing(int n, std::mt19937* rng)
         default:
             s += "0\nPOLYLINE\n8\nMESH\n70\n64\n";
             for (int k = 0; k < 4; k++) {
-                s += "0\nVERTEX\n10\n" + std::to_string(x + k % 2) + "\n20\n" + std::to_string(y + k / 2) +
+                s += "0\nVERTEX\n10\n" + std::to_string(x + k % 2) + "\n20\n" + std::to_string(y + static_cast<double>(k / 2)) +
                      "\n30\n1\n70\n192\n";
             }
             s += "0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n4\n74\n3\n0\nSEQEND\n0\nLINE\n10\n0\n20\n0\n";

@@ -89,6 +89,7 @@ TEST(Options, UnusableWords)
         {{"--tolerance=nan"}, "option '--tolerance': 'nan' is not a usable D"},
         {{"--tolerance=1e999"}, "option '--tolerance': '1e999' is not a usable D"},
         {{"--all=yes"}, "option '--all' takes no value"},
+        {{"--tolerance=1", "plan", "out"}, "option '--tolerance' is one of --all"},
     };
     for (const auto& c : cases) {
         const Options o = read(c.words);

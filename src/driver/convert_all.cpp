@@ -203,6 +203,20 @@ std::string count_of(long n, const char* one, const char* many)
     return s;
 }
 
+// "1 LWPOLYLINE, 2 2D POLYLINE": the kinds of counts, all of them or only
+// those above zero.
+std::string by_kind(const long* counts, bool all)
+{
+    static const char* const kinds[] = {"LWPOLYLINE", "2D POLYLINE", "3D POLYLINE"};
+    std::string s;
+    for (int k = 0; k < 3; k++) {
+        if (all || counts[k] > 0) {
+            s.append(s.empty() ? "" : ", ").append(std::to_string(counts[k])).append(" ").append(kinds[k]);
+        }
+    }
+    return s;
+}
+
 void line_of(std::string* s, const std::string& what, long first)
 {
     s->append("trifill: ").append(what).append("; the first at line ").append(std::to_string(first)).append("\n");
@@ -212,25 +226,14 @@ void line_of(std::string* s, const std::string& what, long first)
 
 void print_all_stats(const Notes* n, const AllStats& st)
 {
-    static const char* const kinds[] = {"LWPOLYLINE", "2D POLYLINE", "3D POLYLINE"};
     std::string s = "trifill: filled ";
-    s.append(count_of(st.filled[0] + st.filled[1] + st.filled[2], "outline", "outlines")).append(" (");
-    for (int k = 0; k < 3; k++) {
-        s.append(k > 0 ? ", " : "").append(std::to_string(st.filled[k])).append(" ").append(kinds[k]);
-    }
-    s.append(") with ").append(count_of(st.outline_faces, "face", "faces")).append("\n");
+    s.append(count_of(st.filled[0] + st.filled[1] + st.filled[2], "outline", "outlines"));
+    s.append(" (").append(by_kind(st.filled, true)).append(") with ");
+    s.append(count_of(st.outline_faces, "face", "faces")).append("\n");
     const long open = st.open[0] + st.open[1] + st.open[2];
     if (open > 0) {
-        std::string what = count_of(open, "open outline", "open outlines");
-        what.append(" not filled (");
-        bool more = false;
-        for (int k = 0; k < 3; k++) {
-            if (st.open[k] > 0) {
-                what.append(more ? ", " : "").append(std::to_string(st.open[k])).append(" ").append(kinds[k]);
-                more = true;
-            }
-        }
-        line_of(&s, what.append(")"), st.first_open);
+        line_of(&s, count_of(open, "open outline", "open outlines") + " not filled (" + by_kind(st.open, false) + ")",
+                st.first_open);
     }
     if (st.empty > 0) {
         line_of(&s, count_of(st.empty, "closed outline has", "closed outlines have") + " no area and no face",

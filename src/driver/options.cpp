@@ -146,6 +146,9 @@ void read_options(Options* o, int argc, const char* const* argv)
             return;
         }
     }
+    if (o->tolerance > 0 && !o->all) {
+        o->error = "option '--tolerance' is one of --all";
+    }
 }
 
 void help_text(std::string* text)
@@ -171,7 +174,7 @@ void help_text(std::string* text)
         std::string left = s.letter != 0 ? std::string("  -") + s.letter + ", --" : std::string("      --");
         left += s.name;
         if (s.value != nullptr) {
-            left = left + " " + s.value;
+            left.append(" ").append(s.value);
         }
         left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');
         *text += left + s.help + "\n";

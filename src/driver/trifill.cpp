@@ -54,6 +54,52 @@ static bool same_file(const std::string& a, const std::string& b)
     return a != "-" && b != "-" && std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
+// A note on a third word that is no switch, or any with --all, whose world
+// coordinates are written as they are, so no switch chooses them.
+static void third_word_note(const Options& o, const Notes* notes)
+{
+    if (o.names.size() <= 2) {
+        return;
+    }
+    if (o.all) {
+        note(notes, "the third word '" + o.names[2] + "' changes nothing with --all: faces keep their world coordinates");
+    } else if (near_switch(o.names[2])) {
+        note(notes, "third word '" + o.names[2] + "' is not the switch xy: reading X and Z");
+    }
+}
+
+// Where failures are told: standard output as ever, but standard error when
+// the drawing goes to standard output, which must not have messages mixed
+// into it, and for every message of --all.
+static std::FILE* messages_to(const Options& o, const std::string& outfile)
+{
+    return outfile == "-" || o.all ? stderr : stdout;
+}
+
+// Checks the input and reads it up to its ENTITIES section: in the default
+// mode, or in the full-precision mode when all is given.
+static void start(Conversion* c, AllPass* all, int16_t dimension_code)
+{
+    if (all != nullptr) {
+        all_begin(all, &c->in);
+    } else {
+        conversion_start(c, dimension_code);
+    }
+}
+
+// Writes the faces and the closing records. Reading, cutting and writing
+// each take a thread where there are threads to be had; the output is the
+// same without them.
+static void run(Conversion* c, AllPass* all, const AllOptions& opt, AllStats* stats)
+{
+    if (all != nullptr) {
+        output_start_writer(&c->out);
+        all_run(all, &c->writer, opt, stats, true);
+    } else {
+        conversion_run(c, true);
+    }
+}
+
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
@@ -90,19 +136,8 @@ int main(int argc, char** argv)
     }
     const int16_t dimension_code = dimension_of(&o);
     const Notes notes{o.quiet, stderr};
-    if (o.tolerance > 0 && !o.all) {
-        std::fputs("trifill: option '--tolerance' is one of --all\n", stderr);
-        return 2;
-    }
-    if (o.all && o.names.size() > 2) {
-        // World coordinates are written as they are: no switch chooses them.
-        note(&notes, "the third word '" + o.names[2] + "' changes nothing with --all: faces keep their world coordinates");
-    } else if (o.names.size() > 2 && near_switch(o.names[2])) {
-        note(&notes, "third word '" + o.names[2] + "' is not the switch xy: reading X and Z");
-    }
-    // The drawing on standard output must not have messages mixed into it;
-    // the messages of --all are on standard error.
-    std::FILE* messages = outfile == "-" || o.all ? stderr : stdout;
+    third_word_note(o, &notes);
+    std::FILE* messages = messages_to(o, outfile);
 
     // Default-initialised: the blocks and buffers need no zeros.
     const auto c = std::make_unique_for_overwrite<Conversion>();
@@ -119,11 +154,7 @@ int main(int argc, char** argv)
     const auto all = o.all ? std::make_unique<AllPass>() : nullptr;
     AllStats stats;
     try {
-        if (all) {
-            all_begin(all.get(), &c->in);
-        } else {
-            conversion_start(c.get(), dimension_code);
-        }
+        start(c.get(), all.get(), dimension_code);
     } catch (const RunError& e) {
         fail(messages, e.message);
     }
@@ -137,14 +168,7 @@ int main(int argc, char** argv)
     std::string failure;
     try {
         conversion_open_output(c.get(), out, outfile);
-        if (all) {
-            output_start_writer(&c->out);
-            all_run(all.get(), &c->writer, AllOptions{o.tolerance}, &stats, true);
-        } else {
-            // Reading, cutting and writing each take a thread where there
-            // are threads to be had; the output is the same without them.
-            conversion_run(c.get(), true);
-        }
+        run(c.get(), all.get(), AllOptions{o.tolerance}, &stats);
     } catch (const RunError& e) {
         failure = e.message;
     }

@@ -164,6 +164,33 @@ void grid_faces(Mesh* m, long rows, long cols, bool closed_m, bool closed_n)
     }
 }
 
+// What the polyline's kind makes of one vertex.
+void take_vertex(Entity* e, const Header& h, const Vertex& v, bool* first)
+{
+    Outline* o = &e->outline;
+    Mesh* m = &e->mesh;
+    if ((h.flags & flag_polyface) != 0) {
+        if ((v.flags & (vertex_mesh | vertex_face)) == (vertex_mesh | vertex_face)) {
+            m->verts.push_back(v.p);
+        } else {
+            add_face(m, v);
+        }
+    } else if ((h.flags & flag_mesh) != 0) {
+        m->verts.push_back(v.p);
+    } else if ((v.flags & vertex_frame) == 0) {
+        if ((h.flags & flag_3d) != 0) {
+            o->pts3.push_back(v.p);
+        } else {
+            if (*first && !h.have_elevation) {
+                o->elevation = v.p.z;
+            }
+            o->pts.push_back({v.p.x, v.p.y});
+            o->bulges.push_back(v.bulge);
+        }
+        *first = false;
+    }
+}
+
 }  // namespace
 
 void read_polyline(Entity* e, Groups* gs)
@@ -197,26 +224,7 @@ void read_polyline(Entity* e, Groups* gs)
             break;
         }
         read_vertex(gs, &v);
-        if (polyface) {
-            if ((v.flags & (vertex_mesh | vertex_face)) == (vertex_mesh | vertex_face)) {
-                m->verts.push_back(v.p);
-            } else {
-                add_face(m, v);
-            }
-        } else if (grid) {
-            m->verts.push_back(v.p);
-        } else if ((v.flags & vertex_frame) == 0) {
-            if (is3d) {
-                o->pts3.push_back(v.p);
-            } else {
-                if (first && !h.have_elevation) {
-                    o->elevation = v.p.z;
-                }
-                o->pts.push_back({v.p.x, v.p.y});
-                o->bulges.push_back(v.bulge);
-            }
-            first = false;
-        }
+        take_vertex(e, h, v, &first);
     }
     if (polyface || grid) {
         e->what = EntityWhat::mesh;

@@ -1,5 +1,6 @@
 #include "dxf/all_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,7 @@ constexpr std::size_t max_line = 4 + max_real_text + 2;  // code, CR LF, value, 
 std::size_t put_line(char* out, const char* code, const char* text, std::size_t n)
 {
     const std::size_t c = std::strlen(code);
-    std::memcpy(out, code, c);
+    std::copy_n(code, c, out);
     out[c] = '\r';
     out[c + 1] = '\n';
     std::memcpy(out + c + 2, text, n);

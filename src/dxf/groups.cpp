@@ -25,27 +25,24 @@ std::string line_text(long line)
 // One line: [*s, *e) is its text without the line end, valid until the next
 // read. False at the end of the input. A line end is a LF, a CR LF or a lone
 // CR; a CR that is the block's last byte leaves its LF to the next call.
-bool next_line(Groups* gs, const char** s, const char** e)
+// At least one unread byte is in the block; false at the end of the input.
+bool have_byte(Input* in)
 {
-    Input* in = gs->in;
     while (in->p == in->end) {
         if (!input_more(in)) {
             return false;
         }
     }
-    if (gs->cr_pending) {
-        gs->cr_pending = false;
-        if (*in->p == '\n') {
-            in->p++;
-            while (in->p == in->end) {
-                if (!input_more(in)) {
-                    return false;
-                }
-            }
-        }
-    }
-    const char* start = in->p;
-    const char* q = start;
+    return true;
+}
+
+// The end of the line that starts at start: its CR, LF or the input's end.
+// A line the block ends inside is moved to the block's start and read on
+// (so start moves too); one longer than the block fails.
+const char* line_end(Groups* gs, const char** start)
+{
+    Input* in = gs->in;
+    const char* q = *start;
     for (;;) {
         q = find_line_end(q);
         if (q != in->end) {
@@ -53,21 +50,38 @@ bool next_line(Groups* gs, const char** s, const char** e)
                 q++;  // a NUL of the text is part of the line
                 continue;
             }
-            break;
+            return q;
         }
         if (in->eof) {
-            break;
+            return q;
         }
-        // The block ends inside the line: move it to the block's start and
-        // read on.
-        const auto done = q - start;
-        in->p = start;
+        const auto done = q - *start;
+        in->p = *start;
         if (!input_more(in) && !in->eof) {
             throw RunError{line_text(gs->line) + " is too long"};
         }
-        start = in->p;
-        q = start + done;
+        *start = in->p;
+        q = *start + done;
     }
+}
+
+bool next_line(Groups* gs, const char** s, const char** e)
+{
+    Input* in = gs->in;
+    if (!have_byte(in)) {
+        return false;
+    }
+    if (gs->cr_pending) {
+        gs->cr_pending = false;
+        if (*in->p == '\n') {
+            in->p++;  // the LF of a CR LF whose CR ended the last line
+            if (!have_byte(in)) {
+                return false;
+            }
+        }
+    }
+    const char* start = in->p;
+    const char* q = line_end(gs, &start);
     *s = start;
     *e = q;
     if (q != in->end) {
@@ -129,51 +143,65 @@ bool parse_code(const char* s, const char* e, int* code)
 // digits] with a digit before the exponent. *scale is the power of ten of
 // the leading significant digit, roughly (only its sign matters): what
 // tells a value beyond the range from one below it.
-bool real_shape(std::string_view v, long* scale)
+bool is_digit(std::string_view v, std::size_t i)
 {
-    std::size_t i = 0;
-    const std::size_t n = v.size();
-    if (i < n && (v[i] == '+' || v[i] == '-')) {
-        i++;
-    }
-    long lead = 0;  // digits before the point, from the first nonzero one
-    long zeros = 0; // zeros after the point before the first nonzero digit
+    return i < v.size() && v[i] >= '0' && v[i] <= '9';
+}
+
+// The digits of a real's mantissa from *i on, with at most one point:
+// false when there is none. *scale is the power of ten of the leading
+// significant digit, roughly.
+bool mantissa(std::string_view v, std::size_t* i, long* scale)
+{
+    long lead = 0;   // digits before the point, from the first nonzero one
+    long zeros = 0;  // zeros after the point before the first nonzero digit
     bool nonzero = false;
-    bool digit = false;
-    for (; i < n && v[i] >= '0' && v[i] <= '9'; i++) {
-        digit = true;
-        nonzero = nonzero || v[i] != '0';
-        lead += nonzero ? 1 : 0;
-    }
-    if (i < n && v[i] == '.') {
-        for (i++; i < n && v[i] >= '0' && v[i] <= '9'; i++) {
-            digit = true;
-            if (!nonzero && v[i] == '0') {
-                zeros++;
-            }
-            nonzero = nonzero || v[i] != '0';
+    bool any = false;
+    bool point = false;
+    for (; is_digit(v, *i) || (!point && *i < v.size() && v[*i] == '.'); ++*i) {
+        if (v[*i] == '.') {
+            point = true;
+            continue;
         }
+        zeros += point && !nonzero && v[*i] == '0' ? 1 : 0;
+        nonzero = nonzero || v[*i] != '0';
+        lead += !point && nonzero ? 1 : 0;
+        any = true;
     }
-    if (!digit) {
+    *scale = lead > 0 ? lead : -zeros;
+    return any;
+}
+
+// The exponent from *i on, if any: (e|E) [sign] digits. False for an e
+// without digits.
+bool exponent(std::string_view v, std::size_t* i, long* exp)
+{
+    *exp = 0;
+    if (*i == v.size() || (v[*i] != 'e' && v[*i] != 'E')) {
+        return true;
+    }
+    ++*i;
+    const bool minus = *i < v.size() && v[*i] == '-';
+    *i += *i < v.size() && (v[*i] == '+' || v[*i] == '-') ? 1 : 0;
+    if (!is_digit(v, *i)) {
         return false;
     }
-    long exp = 0;
-    if (i < n && (v[i] == 'e' || v[i] == 'E')) {
-        i++;
-        const bool minus = i < n && v[i] == '-';
-        if (i < n && (v[i] == '+' || v[i] == '-')) {
-            i++;
-        }
-        if (i == n) {
-            return false;
-        }
-        for (; i < n && v[i] >= '0' && v[i] <= '9'; i++) {
-            exp = exp < 100000 ? exp * 10 + (v[i] - '0') : exp;
-        }
-        exp = minus ? -exp : exp;
+    for (; is_digit(v, *i); ++*i) {
+        *exp = *exp < 100000 ? *exp * 10 + (v[*i] - '0') : *exp;
     }
-    *scale = (lead > 0 ? lead : -zeros) + exp;
-    return i == n;
+    *exp = minus ? -*exp : *exp;
+    return true;
+}
+
+bool real_shape(std::string_view v, long* scale)
+{
+    std::size_t i = !v.empty() && (v[0] == '+' || v[0] == '-') ? 1 : 0;
+    long exp = 0;
+    if (!mantissa(v, &i, scale) || !exponent(v, &i, &exp)) {
+        return false;
+    }
+    *scale += exp;
+    return i == v.size();
 }
 
 // The byte after the line end at c, or null when c holds no line end or a
@@ -271,7 +299,7 @@ bool plain_real(std::string_view v, double* out)
     if (digits == 0 || digits > 15) {
         return false;
     }
-    double d = static_cast<double>(i);
+    auto d = static_cast<double>(i);
     if (after > 0) {
         d /= tens[after];
     }
