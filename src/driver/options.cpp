@@ -145,10 +145,13 @@ void help_text(std::string* text)
         std::string left = s.letter != 0 ? std::string("  -") + s.letter + ", --" : std::string("      --");
         left += s.name;
         if (s.value != nullptr) {
-            left = left + " " + s.value;
+            left += ' ';
+            left += s.value;
         }
         left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');
-        *text += left + s.help + "\n";
+        *text += left;
+        *text += s.help;
+        *text += '\n';
     }
     *text +=
         "\n"
