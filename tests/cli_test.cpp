@@ -202,6 +202,10 @@ TEST_F(Cli, FailedStartsLeaveTheOutputAsItWas)
         files += e.is_regular_file() ? 1 : 0;
     }
     EXPECT_EQ(files, 2);  // plan.dxf and out.dxf
+
+    // Standard input that is the output file is the same file too.
+    EXPECT_TRUE(ended(run("- plan < plan.dxf"), 1, "Input file '-' and output file 'plan.dxf' are the same file\r\n", ""));
+    EXPECT_EQ(read("plan.dxf"), drawing(1));
 }
 
 // The size of the file in the folder whose name starts with prefix, or 0.
