@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -53,9 +54,9 @@ constexpr OptionSpec table[] = {
     {"tolerance", 0, "D", "with --all: how far arcs' chords may stray", set_tolerance},
 };
 
-const OptionSpec* find_long(const std::string& name)
+const OptionSpec* find_long(std::span<const OptionSpec> specs, const std::string& name)
 {
-    for (const OptionSpec& s : table) {
+    for (const OptionSpec& s : specs) {
         if (name == s.name) {
             return &s;
         }
@@ -63,9 +64,9 @@ const OptionSpec* find_long(const std::string& name)
     return nullptr;
 }
 
-const OptionSpec* find_letter(char c)
+const OptionSpec* find_letter(std::span<const OptionSpec> specs, char c)
 {
-    for (const OptionSpec& s : table) {
+    for (const OptionSpec& s : specs) {
         if (s.letter != 0 && s.letter == c) {
             return &s;
         }
@@ -111,6 +112,15 @@ bool take(Options* o, const OptionSpec* s, const std::string& word, const char* 
 
 void read_options(Options* o, int argc, const char* const* argv)
 {
+    read_options_from(o, table, argc, argv);
+    // A tolerance means something only to the chords of --all.
+    if (o->error.empty() && !o->help && !o->version && o->tolerance > 0 && !o->all) {
+        o->error = "option '--tolerance' is one of --all";
+    }
+}
+
+void read_options_from(Options* o, std::span<const OptionSpec> specs, int argc, const char* const* argv)
+{
     bool options_end = false;
     for (int i = 1; i < argc; i++) {
         const std::string word = argv[i];
@@ -128,12 +138,12 @@ void read_options(Options* o, int argc, const char* const* argv)
         if (word[1] == '-') {
             const std::size_t eq = word.find('=');
             shown = word.substr(0, eq);
-            s = find_long(shown.substr(2));
+            s = find_long(specs, shown.substr(2));
             if (eq != std::string::npos) {
                 attached = argv[i] + eq + 1;
             }
         } else if (word.size() == 2) {
-            s = find_letter(word[1]);
+            s = find_letter(specs, word[1]);
         }
         if (s == nullptr) {
             o->error = unknown(shown);
@@ -145,9 +155,6 @@ void read_options(Options* o, int argc, const char* const* argv)
         if (o->help || o->version) {
             return;
         }
-    }
-    if (o->tolerance > 0 && !o->all) {
-        o->error = "option '--tolerance' is one of --all";
     }
 }
 
@@ -174,10 +181,13 @@ void help_text(std::string* text)
         std::string left = s.letter != 0 ? std::string("  -") + s.letter + ", --" : std::string("      --");
         left += s.name;
         if (s.value != nullptr) {
-            left.append(" ").append(s.value);
+            left += ' ';
+            left += s.value;
         }
         left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');
-        *text += left + s.help + "\n";
+        *text += left;
+        *text += s.help;
+        *text += '\n';
     }
     *text +=
         "\n"
