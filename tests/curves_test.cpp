@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "geometry/curves.h"
@@ -67,8 +68,8 @@ TEST(Ellipse, PointsOnTheEllipseCounterclockwise)
     }
     // The area of the chords' polygon falls short of pi a b by less than
     // the tolerance times the perimeter (about 22.5).
-    EXPECT_NEAR(signed_area(loop), M_PI * 5 * 1.5, 0.005 * 22.5);
-    EXPECT_LT(signed_area(loop), M_PI * 5 * 1.5);
+    EXPECT_NEAR(signed_area(loop), std::numbers::pi * 5 * 1.5, 0.005 * 22.5);
+    EXPECT_LT(signed_area(loop), std::numbers::pi * 5 * 1.5);
 }
 
 TEST(Ellipse, ToleranceEdges)
@@ -241,7 +242,7 @@ TEST(SplineFit, PassesThroughItsFitPoints)
     std::vector<V3> fit;
     fit.reserve(11);
     for (int i = 0; i <= 9; ++i) {
-        fit.push_back({20 * std::cos(i * M_PI / 4.5), 12 * std::sin(i * M_PI / 4.5), 3});
+        fit.push_back({20 * std::cos(i * std::numbers::pi / 4.5), 12 * std::sin(i * std::numbers::pi / 4.5), 3});
         if (i == 4) {
             fit.push_back(fit.back());
         }

@@ -1,10 +1,11 @@
 """Circles, ellipses and splines flattened by trifill's curve code, against
 ezdxf's flattening of the same curves at a hundredth of the tolerance.
 
-Usage: curves_check.py CURVE_POINTS
+Usage: curves_check.py CURVE_POINTS...
 
-CURVE_POINTS is the test program that prints the flattened points of the
-curves given on its input (tests/curve_points.cpp). For every curve:
+CURVE_POINTS is the command of the test program that prints the flattened
+points of the curves given on its input (tests/curve_points.cpp), with the
+emulator before it in a build for another machine. For every curve:
 - every point lies on ezdxf's curve (within its fine flattening),
 - no point of ezdxf's curve lies farther than the tolerance from the
   chords (so the two lie within the tolerance of each other, both ways),
@@ -127,7 +128,7 @@ def cases():
 
 
 def ours(program, lines):
-    p = subprocess.run([program], input="\n".join(lines) + "\n", capture_output=True, text=True,
+    p = subprocess.run(program, input="\n".join(lines) + "\n", capture_output=True, text=True,
                        timeout=60, check=True)
     out = []
     words = p.stdout.split("\n")
@@ -170,7 +171,7 @@ def compare(what, got, ref, tol, coarse, loop):
 
 
 def main():
-    program = sys.argv[1]
+    program = sys.argv[1:]
     table = list(cases())
     got = ours(program, [c[1] for c in table])
     if len(got) != len(table):

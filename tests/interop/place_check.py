@@ -2,10 +2,11 @@
 against ezdxf, on drawings this test writes with ezdxf in several DXF
 versions and reads back.
 
-Usage: place_check.py PLACE_POINTS WORKDIR
+Usage: place_check.py WORKDIR PLACE_POINTS...
 
-PLACE_POINTS is the test program that composes the INSERT transforms of a
-chain and applies them (tests/place_points.cpp). For every INSERT of the
+PLACE_POINTS is the command of the test program that composes the INSERT
+transforms of a chain and applies them (tests/place_points.cpp), with the
+emulator before it in a build for another machine. For every INSERT of the
 model space, nested blocks included, and every copy of its array:
 - every point of the innermost block lands where the product of ezdxf's
   Insert.matrix44() along the chain puts it,
@@ -151,7 +152,7 @@ def expandable(ins):
 
 
 def run(program, lines):
-    p = subprocess.run([program], input="\n".join(lines) + "\n", capture_output=True, text=True,
+    p = subprocess.run(program, input="\n".join(lines) + "\n", capture_output=True, text=True,
                        timeout=60, check=True)
     words = p.stdout.split("\n")
     out, i = [], 0
@@ -173,7 +174,7 @@ def close(p, q):
 
 
 def main():
-    program, work = sys.argv[1:3]
+    work, program = sys.argv[1], sys.argv[2:]
     os.makedirs(work, exist_ok=True)
     compared = expanded = 0
     for version in VERSIONS:
