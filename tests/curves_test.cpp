@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "geometry/curves.h"
@@ -232,6 +233,61 @@ TEST(Spline, RefusedAppendNothing)
         EXPECT_FALSE(flatten_spline(&pts, r.s, 0.01)) << r.what;
         EXPECT_EQ(pts.size(), 1U) << r.what;
     }
+}
+
+// Random degrees, knots, weights and points, some of them malformed: each
+// spline is refused or flattened, and then every point is finite and lies
+// in the box of the control points (with positive weights the curve lies
+// in their convex hull). Under the sanitizers this also shows that no
+// form of the knots reads outside them.
+TEST(Spline, RandomDataStaysInTheControlPointsBox)
+{
+    std::mt19937_64 rng(20261224);
+    std::uniform_real_distribution<double> coord(-100, 100);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int flattened = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bspline s{};
+        s.degree = static_cast<int>(rng() % 7);  // 0 is refused
+        const std::size_t n = 1 + rng() % 9;
+        s.periodic = rng() % 2 == 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            s.ctrl.push_back({coord(rng), coord(rng), coord(rng)});
+        }
+        // The standard count, the periodic one, or one off either.
+        const std::size_t p = static_cast<std::size_t>(s.degree);
+        const std::size_t counts[4] = {n + p + 1, n + 1, n + p, n + p + 2};
+        const std::size_t nk = counts[rng() % 4];
+        double k = 0;
+        for (std::size_t i = 0; i < nk; ++i) {
+            k += rng() % 3 == 0 ? 0 : unit(rng);  // repeated knots a third of the time
+            s.knots.push_back(k);
+        }
+        if (rng() % 2 == 0) {
+            for (std::size_t i = 0; i < n; ++i) {
+                s.weights.push_back(rng() % 50 == 0 ? 0 : 0.1 + 3 * unit(rng));
+            }
+        }
+        std::vector<V3> pts;
+        if (!flatten_spline(&pts, s, 0.05)) {
+            EXPECT_TRUE(pts.empty()) << round;
+            continue;
+        }
+        ++flattened;
+        V3 lo = s.ctrl[0];
+        V3 hi = s.ctrl[0];
+        for (const V3& c : s.ctrl) {
+            lo = {std::fmin(lo.x, c.x), std::fmin(lo.y, c.y), std::fmin(lo.z, c.z)};
+            hi = {std::fmax(hi.x, c.x), std::fmax(hi.y, c.y), std::fmax(hi.z, c.z)};
+        }
+        const double e = 1e-9;
+        for (const V3& q : pts) {
+            ASSERT_TRUE(q.x >= lo.x - e && q.x <= hi.x + e && q.y >= lo.y - e && q.y <= hi.y + e &&
+                        q.z >= lo.z - e && q.z <= hi.z + e)
+                << round << ": " << q.x << " " << q.y << " " << q.z;
+        }
+    }
+    EXPECT_GT(flattened, 500);
 }
 
 TEST(SplineFit, PassesThroughItsFitPoints)
