@@ -255,7 +255,7 @@ TEST(Spline, RandomDataStaysInTheControlPointsBox)
             s.ctrl.push_back({coord(rng), coord(rng), coord(rng)});
         }
         // The standard count, the periodic one, or one off either.
-        const std::size_t p = static_cast<std::size_t>(s.degree);
+        const auto p = static_cast<std::size_t>(s.degree);
         const std::size_t counts[4] = {n + p + 1, n + 1, n + p, n + p + 2};
         const std::size_t nk = counts[rng() % 4];
         double k = 0;
