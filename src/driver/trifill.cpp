@@ -47,6 +47,16 @@ static bool same_file(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
+// The diagnostics of the run, on standard error: never on standard output,
+// which holds the messages of failures, and never changing the status.
+static void tell(Conversion* c)
+{
+    const bool quiet = false;
+    Report r;
+    conversion_report(&r, c);
+    print_report(r, quiet);
+}
+
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
@@ -97,6 +107,7 @@ int main(int argc, char** argv)
         } catch (const RunError&) {
             // the first failure is the one reported
         }
+        tell(c.get());
         fail(e.message);
     }
     try {
@@ -104,5 +115,6 @@ int main(int argc, char** argv)
     } catch (const RunError& e) {
         fail(e.message);
     }
+    tell(c.get());
     return 0;
 }
