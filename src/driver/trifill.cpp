@@ -3,7 +3,9 @@
 //   trifill infile[.dxf] outfile[.dxf] [xy]
 //
 // Every failure prints one message on standard output and ends with status
-// 1; success prints nothing and ends with status 0.
+// 1; success prints nothing there and ends with status 0. What the run has
+// to tell besides (no face written and why, polylines cut only partly, and
+// the like) goes to standard error, a few lines at most.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
