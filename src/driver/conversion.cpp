@@ -23,11 +23,14 @@ Conversion::~Conversion()
 
 bool conversion_open_input(Conversion* c, const std::string& name)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(name, ec)) {
-        return false;
+    std::FILE* f = stdin;  // for the name "-"
+    if (name != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(name, ec)) {
+            return false;
+        }
+        f = std::fopen(name.c_str(), "rb");
     }
-    std::FILE* f = std::fopen(name.c_str(), "rb");
     if (f == nullptr) {
         return false;
     }
@@ -103,7 +106,13 @@ static std::unique_ptr<Input> reopen(const Conversion* c)
         input_open_memory(in.get(), c->mem, c->mem_size);
         return in;
     }
-    std::FILE* f = c->in_name.empty() ? nullptr : std::fopen(c->in_name.c_str(), "rb");
+    // Only a regular file: standard input is gone, and a named pipe would
+    // wait for a writer.
+    std::error_code ec;
+    if (c->in_name.empty() || c->in_name == "-" || !std::filesystem::is_regular_file(c->in_name, ec)) {
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(c->in_name.c_str(), "rb");
     if (f == nullptr) {
         return nullptr;
     }

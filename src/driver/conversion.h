@@ -47,8 +47,8 @@ struct Conversion {
     ~Conversion();
 };
 
-// Opens the named file for reading; false when it cannot be opened or is a
-// folder.
+// Opens the named file for reading ("-": standard input); false when it
+// cannot be opened or is a folder.
 bool conversion_open_input(Conversion* c, const std::string& name);
 
 // Reads the bytes [data, data + size), which must outlive the run.

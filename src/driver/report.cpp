@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
-// "line 12", "lines 12, 40, 77" or "lines 12, 40, 77, ..." when there are more.
+// " (line 12)", " (lines 12, 40, 77)" or " (lines 12, 40, 77, ...)" when
+// there are more; nothing where the lines are not known (an input that
+// cannot be read again, as standard input).
 static std::string where(const Lines& l)
 {
-    std::string s = l.count == 1 ? "line " : "lines ";
+    if (l.count == 0 || l.line[0] == 0) {
+        return "";
+    }
+    std::string s = l.count == 1 ? " (line " : " (lines ";
     const long shown = l.count < Cases::shown ? l.count : Cases::shown;
     for (long i = 0; i < shown; i++) {
         if (i > 0) {
@@ -16,7 +21,7 @@ static std::string where(const Lines& l)
     if (l.count > shown) {
         s += ", ...";
     }
-    return s;
+    return s + ")";
 }
 
 static std::string plural(long n, const char* one, const char* many)
@@ -80,21 +85,21 @@ void report_lines(std::vector<std::string>* lines, const Report& r)
     }
     if (r.faces > 0 && r.flat.count > 0) {
         lines->push_back(plural(r.flat.count, "polyline is", "polylines are") + " flat in the " + plane +
-                         " plane and " + (r.flat.count == 1 ? "gives" : "give") + " no face (" + where(r.flat) + ")");
+                         " plane and " + (r.flat.count == 1 ? "gives" : "give") + " no face" + where(r.flat));
     }
     if (r.partial.count > 0) {
         lines->push_back(plural(r.partial.count, "polyline", "polylines") + " cut only partly, " +
-                         plural(r.dropped, "vertex", "vertices") + " dropped (" + where(r.partial) + ")");
+                         plural(r.dropped, "vertex", "vertices") + " dropped" + where(r.partial));
     }
     if (r.overlap.count > 0) {
         lines->push_back(plural(r.overlap.count, "polyline gives", "polylines give") +
-                         " faces that overlap or leave the outline, as where an outline crosses itself (" +
-                         where(r.overlap) + ")");
+                         " faces that overlap or leave the outline, as where an outline crosses itself" +
+                         where(r.overlap));
     }
     if (r.meshes.count > 0) {
         lines->push_back(plural(r.meshes.count, "mesh polyline", "mesh polylines") + " (flag 16 or 64) " +
-                         (r.meshes.count == 1 ? "was" : "were") + " cut as outlines, not as meshes (" +
-                         where(r.meshes) + ")");
+                         (r.meshes.count == 1 ? "was" : "were") + " cut as outlines, not as meshes" +
+                         where(r.meshes));
     }
     if (r.limit) {
         lines->push_back("the POLYLINE at line " + std::to_string(r.limit_line) + " has " +
@@ -103,15 +108,11 @@ void report_lines(std::vector<std::string>* lines, const Report& r)
     }
 }
 
-void print_report(const Report& r, bool quiet)
+void print_report(const Notes* n, const Report& r)
 {
-    if (quiet) {
-        return;
-    }
     std::vector<std::string> lines;
     report_lines(&lines, r);
     for (const std::string& l : lines) {
-        const std::string text = "trifill: " + l + "\n";
-        std::fwrite(text.data(), 1, text.size(), stderr);
+        note(n, l);
     }
 }

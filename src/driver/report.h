@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/counts.h"
+#include "driver/notes.h"
 #include "dxf/census.h"
 
 // A count's first few cases by the line of their POLYLINE.
@@ -41,6 +42,5 @@ struct Report {
 // as expected.
 void report_lines(std::vector<std::string>* lines, const Report& r);
 
-// Writes the lines to standard error, each after the program's name; quiet
-// writes nothing.
-void print_report(const Report& r, bool quiet);
+// Writes the lines as notes (standard error, unless quiet).
+void print_report(const Notes* n, const Report& r);
