@@ -158,4 +158,32 @@ TEST_F(Diagnostics, EachCaseOnStandardError)
     }
 }
 
+// --quiet silences them, and standard input, which cannot be read again,
+// gives them without lines; the output is the same each way.
+TEST_F(Diagnostics, QuietAndStandardInput)
+{
+    write("in.dxf", head + polyline(square, true) + polyline(bowtie, true) + tail);
+    const Outcome plain = run("in out");
+    const std::string out = read("out.dxf");
+    EXPECT_EQ(plain.err,
+              "trifill: 1 polyline gives faces that overlap or leave the outline, as where an outline crosses itself "
+              "(line 56)\n");
+    const struct {
+        const char* args;
+        const char* err;
+    } cases[] = {
+        {"--quiet in out", ""},
+        {"in out --quiet", ""},
+        {"- out < in.dxf",
+         "trifill: 1 polyline gives faces that overlap or leave the outline, as where an outline crosses itself\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(read("out.dxf"), out) << c.args;
+    }
+}
+
 }  // namespace
