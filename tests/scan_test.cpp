@@ -9,17 +9,42 @@
 
 namespace {
 
-// The definition, a byte at a time.
+// The definition, a byte at a time, from the keywords themselves.
+bool begins_a_keyword(char c)
+{
+    for (const char* k : keywords) {
+        if (k[0] == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const char* keyword_start_slow(const char* q, const char* end, bool after_space)
 {
     for (const char* r = q; r < end; r++) {
-        const bool letter = *r == 'E' || *r == 'P' || *r == 'S' || *r == 'V';
+        const bool letter = begins_a_keyword(*r);
         const bool starts = r == q ? after_space : (cls(r - 1) & byte_space) != 0;
         if (letter && starts) {
             return r;
         }
     }
     return end;
+}
+
+// The scan's set is the keywords' first bytes, each once, and nothing else.
+TEST(KeywordStart, TheSetIsTheKeywordsInitials)
+{
+    for (const char* k : keywords) {
+        EXPECT_TRUE(is_initial(k[0])) << k;
+    }
+    for (int i = 0; i < keyword_initials.n; i++) {
+        EXPECT_TRUE(begins_a_keyword(static_cast<char>(keyword_initials.b[i])));
+        for (int j = 0; j < i; j++) {
+            EXPECT_NE(keyword_initials.b[i], keyword_initials.b[j]);
+        }
+    }
+    EXPECT_FALSE(is_initial('L'));  // LWPOLYLINE is no keyword
 }
 
 // Texts dense in the four letters, whitespace of every kind and the bytes
