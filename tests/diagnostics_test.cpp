@@ -180,9 +180,7 @@ TEST_F(Diagnostics, QuietAndStandardInput)
     for (const auto& c : cases) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.err, c.err) << c.args;
-        EXPECT_EQ(r.status, 0) << c.args;
-        EXPECT_EQ(r.out, "") << c.args;
-        EXPECT_EQ(read("out.dxf"), out) << c.args;
+        EXPECT_TRUE(r.status == 0 && r.out.empty() && read("out.dxf") == out) << c.args;
     }
 }
 

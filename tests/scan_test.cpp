@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,12 +13,7 @@ namespace {
 // The definition, a byte at a time, from the keywords themselves.
 bool begins_a_keyword(char c)
 {
-    for (const char* k : keywords) {
-        if (k[0] == c) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(keywords, [c](const char* k) { return k[0] == c; });
 }
 
 const char* keyword_start_slow(const char* q, const char* end, bool after_space)
@@ -38,12 +34,8 @@ TEST(KeywordStart, TheSetIsTheKeywordsInitials)
     for (const char* k : keywords) {
         EXPECT_TRUE(is_initial(k[0])) << k;
     }
-    for (int i = 0; i < keyword_initials.n; i++) {
-        EXPECT_TRUE(begins_a_keyword(static_cast<char>(keyword_initials.b[i])));
-        for (int j = 0; j < i; j++) {
-            EXPECT_NE(keyword_initials.b[i], keyword_initials.b[j]);
-        }
-    }
+    const std::string set(keyword_initials.b, keyword_initials.b + keyword_initials.n);
+    EXPECT_EQ(set, "SEPV");  // ENTITIES and ENDSEC share their E
     EXPECT_FALSE(is_initial('L'));  // LWPOLYLINE is no keyword
 }
 
