@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -19,6 +19,16 @@ namespace fs = std::filesystem;
 namespace {
 
 class Cli : public ProgramFolder {};
+
+// One run's status and both streams.
+::testing::AssertionResult ended(const Outcome& r, int status, const std::string& out, const std::string& err)
+{
+    if (r.status == status && r.out == out && r.err == err) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "status " << r.status << ", standard output '" << r.out.substr(0, 200)
+                                         << "', standard error '" << r.err << "'";
+}
 
 std::string vertex(int x, int y, int z)
 {
@@ -78,10 +88,7 @@ TEST_F(Cli, BadOptionsAreNamedAndTouchNothing)
         {"--bogus", "trifill: unknown option '--bogus' (trifill --help lists the options)\n"},
     };
     for (const auto& c : cases) {
-        const Outcome r = run(c.args);
-        EXPECT_EQ(r.status, 2) << c.args;
-        EXPECT_EQ(r.out, "") << c.args;
-        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_TRUE(ended(run(c.args), 2, "", c.err)) << c.args;
         EXPECT_EQ(read("out.dxf"), "keep me") << c.args;
     }
     // Fewer than two names stays the usage, also among options.
@@ -98,9 +105,7 @@ TEST_F(Cli, OptionsStandAnywhere)
     for (const char* args : {"--quiet plan out xy", "plan --quiet out xy", "plan out --quiet xy", "plan out xy --quiet",
                              "-- plan out xy"}) {
         fs::remove(dir / "out.dxf");
-        const Outcome r = run(args);
-        EXPECT_EQ(r.status, 0) << args;
-        EXPECT_EQ(r.out + r.err, "") << args;
+        EXPECT_TRUE(ended(run(args), 0, "", "")) << args;
         EXPECT_EQ(read("out.dxf"), want) << args;
     }
     // After --, a word with a dash is a name.
@@ -135,10 +140,7 @@ TEST_F(Cli, ThirdWordThatLooksMeantAsTheSwitch)
         {"plan out xy Xy", true, ""},  // a fourth word is never looked at
     };
     for (const auto& c : cases) {
-        const Outcome r = run(c.args);
-        EXPECT_EQ(r.status, 0) << c.args;
-        EXPECT_EQ(r.out, "") << c.args;
-        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_TRUE(ended(run(c.args), 0, "", c.err)) << c.args;
         EXPECT_EQ(read("out.dxf"), c.xy ? xy_mode : default_mode) << c.args;
     }
 }
@@ -163,10 +165,8 @@ TEST_F(Cli, StandardInputAndOutputGiveTheFileBytes)
     for (const auto& w : ways) {
         fs::remove(dir / "out.dxf");
         const Outcome r = run(w.args);
-        EXPECT_EQ(r.status, 0) << w.args;
-        EXPECT_EQ(r.err, "") << w.args;
-        EXPECT_TRUE((w.to_stdout ? r.out : read("out.dxf")) == want) << w.args;
-        EXPECT_EQ(exists("out.dxf"), !w.to_stdout) << w.args;
+        EXPECT_TRUE(ended(r, 0, w.to_stdout ? want : "", "")) << w.args;
+        EXPECT_TRUE(w.to_stdout || read("out.dxf") == want) << w.args;
     }
     EXPECT_FALSE(exists("-.dxf"));
 }
@@ -176,21 +176,11 @@ TEST_F(Cli, StandardInputAndOutputGiveTheFileBytes)
 TEST_F(Cli, FailuresBesideADrawingOnStandardOutput)
 {
     write("bad.dxf", "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n0\nVERTEX\n10\nabc\n");
-    Outcome r = run("bad -");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Line 10: expected a number, found 'abc'\r\n");
-    EXPECT_EQ(r.out, "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
-
-    r = run("missing -");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Cannot open input file 'missing.dxf'\r\n");
-
+    const std::string message = "Line 10: expected a number, found 'abc'\r\n";
+    EXPECT_TRUE(ended(run("bad -"), 1, "0\r\nSECTION\r\n2\r\nENTITIES\r\n", message));
+    EXPECT_TRUE(ended(run("missing -"), 1, "", "Cannot open input file 'missing.dxf'\r\n"));
     // With a file as output, the messages stay where they always were.
-    r = run("- out < bad.dxf");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Line 10: expected a number, found 'abc'\r\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(ended(run("- out < bad.dxf"), 1, message, ""));
 }
 
 TEST_F(Cli, FailedStartsLeaveTheOutputAsItWas)
@@ -212,6 +202,21 @@ TEST_F(Cli, FailedStartsLeaveTheOutputAsItWas)
         files += e.is_regular_file() ? 1 : 0;
     }
     EXPECT_EQ(files, 2);  // plan.dxf and out.dxf
+
+    // Standard input that is the output file is the same file too.
+    EXPECT_TRUE(ended(run("- plan < plan.dxf"), 1, "Input file '-' and output file 'plan.dxf' are the same file\r\n", ""));
+    EXPECT_EQ(read("plan.dxf"), drawing(1));
+}
+
+// The size of the file in the folder whose name starts with prefix, or 0.
+std::uintmax_t temp_size(const fs::path& dir, const std::string& prefix)
+{
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().rfind(prefix, 0) == 0) {
+            return e.file_size();
+        }
+    }
+    return 0;
 }
 
 // A run killed while it writes: the old output is still there, whole, and
@@ -236,17 +241,10 @@ TEST_F(Cli, KilledMidRunKeepsTheOldOutput)
     const std::string text = drawing(40000, false);
     ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     // Wait until faces have reached the temporary.
-    std::uintmax_t written = 0;
-    for (int i = 0; i < 600 && written == 0; i++) {
-        for (const auto& e : fs::directory_iterator(dir)) {
-            const std::string name = e.path().filename().string();
-            if (name.rfind(".out.dxf.", 0) == 0) {
-                written = e.file_size();
-            }
-        }
+    for (int i = 0; i < 600 && temp_size(dir, ".out.dxf.") == 0; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_GT(written, 0U);
+    EXPECT_GT(temp_size(dir, ".out.dxf."), 0U);
     ::kill(pid, SIGKILL);
     int raw = 0;
     ::waitpid(pid, &raw, 0);

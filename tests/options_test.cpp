@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,45 @@ TEST(Options, HelpListsEveryOptionInAScreenful)
     }
     EXPECT_LE(lines, 24);
     EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+// An option with a value, as the table may come to hold: it keeps the
+// value among the names, marked, and refuses "bad".
+bool set_width(Options* o, const char* value)
+{
+    if (std::strcmp(value, "bad") == 0) {
+        return false;
+    }
+    o->names.push_back(std::string("width=") + value);
+    return true;
+}
+
+TEST(Options, ValuesOfOptions)
+{
+    const OptionSpec specs[] = {{"width", 'w', "W", "a width", set_width}};
+    const struct {
+        std::vector<const char*> words;
+        const char* names;
+        const char* error;
+    } cases[] = {
+        {{"--width", "3", "plan"}, "[width=3][plan]", ""},
+        {{"plan", "--width=3"}, "[plan][width=3]", ""},
+        {{"--width=", "plan"}, "[width=][plan]", ""},
+        {{"-w", "-1", "plan"}, "[width=-1][plan]", ""},  // the next word, whatever it is
+        {{"--width", "--", "plan"}, "[width=--][plan]", ""},
+        {{"plan", "--width"}, "[plan]", "option '--width' needs a value"},
+        {{"-w"}, "", "option '-w' needs a value"},
+        {{"--width=bad"}, "", "option '--width': 'bad' is not a usable W"},
+        {{"--wid", "3"}, "", "unknown option '--wid' (trifill --help lists the options)"},  // no abbreviations
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"trifill"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        Options o;
+        read_options_from(&o, specs, static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(joined(o.names), c.names) << c.error;
+        EXPECT_EQ(o.error, c.error) << c.names;
+    }
 }
 
 }  // namespace

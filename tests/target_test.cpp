@@ -52,7 +52,7 @@ protected:
     }
     // Opens name, writes text, and checks that the old content stays until
     // the end.
-    Target put(const std::string& name, const std::string& text, const std::string& before) const
+    [[nodiscard]] Target put(const std::string& name, const std::string& text, const std::string& before) const
     {
         Target t;
         std::FILE* f = target_open(&t, at(name));
@@ -101,22 +101,17 @@ TEST_F(TargetFile, AbandonLeavesTheOldFile)
 
 TEST_F(TargetFile, KeepsThePermissions)
 {
-    const mode_t modes[] = {0640, 0600, 0664, 0444};
-    for (const mode_t m : modes) {
+    // Even a read-only file's, where we may replace it (as its owner may
+    // write it, or the superuser).
+    for (const mode_t m : {0640, 0600, 0664, 0444}) {
         write("out.dxf", "old");
         ::chmod(at("out.dxf").c_str(), m);
-        if (::access(at("out.dxf").c_str(), W_OK) != 0) {
-            // Not ours to write: refused, as writing in place would be.
-            Target t;
-            EXPECT_EQ(target_open(&t, at("out.dxf")), nullptr);
-            EXPECT_EQ(read("out.dxf"), "old");
-            ::chmod(at("out.dxf").c_str(), 0600);
-            continue;
+        if (::access(at("out.dxf").c_str(), W_OK) == 0) {
+            Target t = put("out.dxf", "new", "old");
+            EXPECT_TRUE(target_commit(&t));
+            EXPECT_EQ(read("out.dxf"), "new");
+            EXPECT_EQ(mode_of(at("out.dxf")), m) << std::oct << m;
         }
-        Target t = put("out.dxf", "new", "old");
-        EXPECT_TRUE(target_commit(&t));
-        EXPECT_EQ(read("out.dxf"), "new");
-        EXPECT_EQ(mode_of(at("out.dxf")), m) << std::oct << m;
         ::chmod(at("out.dxf").c_str(), 0600);
     }
     // A new file gets what the process's umask leaves of rw-rw-rw-.
@@ -125,6 +120,20 @@ TEST_F(TargetFile, KeepsThePermissions)
     Target t = put("new.dxf", "new", "");
     EXPECT_TRUE(target_commit(&t));
     EXPECT_EQ(mode_of(at("new.dxf")), 0666 & ~mask);
+}
+
+// A file not ours to write is refused, as writing it in place would be.
+TEST_F(TargetFile, RefusesAFileNotOursToWrite)
+{
+    write("out.dxf", "old");
+    ::chmod(at("out.dxf").c_str(), 0444);
+    if (::access(at("out.dxf").c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    }
+    Target t;
+    EXPECT_EQ(target_open(&t, at("out.dxf")), nullptr);
+    EXPECT_EQ(read("out.dxf"), "old");
+    EXPECT_EQ(names(), std::set<std::string>{"out.dxf"});
 }
 
 TEST_F(TargetFile, WritesThroughSymbolicLinks)
@@ -147,9 +156,9 @@ TEST_F(TargetFile, WritesThroughSymbolicLinks)
     EXPECT_EQ(names(), (std::set<std::string>{"real", "link.dxf", "link2.dxf", "dangling.dxf"}));
 }
 
-TEST_F(TargetFile, WritesInPlaceWhereNoFileIsReplaced)
+// A device: nothing is made beside it.
+TEST_F(TargetFile, WritesADeviceInPlace)
 {
-    // A device: nothing is made beside it.
     fs::create_symlink("/dev/null", dir / "null.dxf");
     Target t;
     std::FILE* f = target_open(&t, at("null.dxf"));
@@ -158,12 +167,18 @@ TEST_F(TargetFile, WritesInPlaceWhereNoFileIsReplaced)
     std::fclose(f);
     EXPECT_TRUE(target_commit(&t));
     EXPECT_EQ(names(), std::set<std::string>{"null.dxf"});
+    EXPECT_EQ(target_open(&t, "-"), stdout);  // and standard output
+    EXPECT_TRUE(t.temp.empty());
+}
 
-    // A pipe: the reader gets the bytes as they are written.
+// A pipe: the reader gets the bytes as they are written.
+TEST_F(TargetFile, WritesAPipeInPlace)
+{
     ASSERT_EQ(::mkfifo(at("pipe.dxf").c_str(), 0600), 0);
     std::string got;
     std::thread reader([&] { got = read("pipe.dxf"); });
-    f = target_open(&t, at("pipe.dxf"));
+    Target t;
+    std::FILE* f = target_open(&t, at("pipe.dxf"));
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(t.temp.empty());
     std::fputs("through the pipe", f);
@@ -171,10 +186,6 @@ TEST_F(TargetFile, WritesInPlaceWhereNoFileIsReplaced)
     reader.join();
     EXPECT_TRUE(target_commit(&t));
     EXPECT_EQ(got, "through the pipe");
-
-    // Standard output.
-    EXPECT_EQ(target_open(&t, "-"), stdout);
-    EXPECT_TRUE(t.temp.empty());
 }
 
 TEST_F(TargetFile, FailsWhereNothingCanBeWritten)

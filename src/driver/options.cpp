@@ -1,6 +1,7 @@
 #include "driver/options.h"
 
 #include <cctype>
+#include <span>
 
 namespace {
 
@@ -29,9 +30,9 @@ constexpr OptionSpec table[] = {
     {"quiet", 0, nullptr, "say nothing on standard error about what the run found", set_quiet},
 };
 
-const OptionSpec* find_long(const std::string& name)
+const OptionSpec* find_long(std::span<const OptionSpec> specs, const std::string& name)
 {
-    for (const OptionSpec& s : table) {
+    for (const OptionSpec& s : specs) {
         if (name == s.name) {
             return &s;
         }
@@ -39,9 +40,9 @@ const OptionSpec* find_long(const std::string& name)
     return nullptr;
 }
 
-const OptionSpec* find_letter(char c)
+const OptionSpec* find_letter(std::span<const OptionSpec> specs, char c)
 {
-    for (const OptionSpec& s : table) {
+    for (const OptionSpec& s : specs) {
         if (s.letter != 0 && s.letter == c) {
             return &s;
         }
@@ -87,6 +88,11 @@ bool take(Options* o, const OptionSpec* s, const std::string& word, const char* 
 
 void read_options(Options* o, int argc, const char* const* argv)
 {
+    read_options_from(o, table, argc, argv);
+}
+
+void read_options_from(Options* o, std::span<const OptionSpec> specs, int argc, const char* const* argv)
+{
     bool options_end = false;
     for (int i = 1; i < argc; i++) {
         const std::string word = argv[i];
@@ -104,12 +110,12 @@ void read_options(Options* o, int argc, const char* const* argv)
         if (word[1] == '-') {
             const std::size_t eq = word.find('=');
             shown = word.substr(0, eq);
-            s = find_long(shown.substr(2));
+            s = find_long(specs, shown.substr(2));
             if (eq != std::string::npos) {
                 attached = argv[i] + eq + 1;
             }
         } else if (word.size() == 2) {
-            s = find_letter(word[1]);
+            s = find_letter(specs, word[1]);
         }
         if (s == nullptr) {
             o->error = unknown(shown);
@@ -145,10 +151,13 @@ void help_text(std::string* text)
         std::string left = s.letter != 0 ? std::string("  -") + s.letter + ", --" : std::string("      --");
         left += s.name;
         if (s.value != nullptr) {
-            left = left + " " + s.value;
+            left += ' ';
+            left += s.value;
         }
         left.resize(left.size() < 20 ? 20 : left.size() + 1, ' ');
-        *text += left + s.help + "\n";
+        *text += left;
+        *text += s.help;
+        *text += '\n';
     }
     *text +=
         "\n"

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct OptionSpec {
 // Reads argv[1..argc-1] into o. Stops at the first unusable word, with
 // o->error saying why, and at --help or --version, which take effect at once.
 void read_options(Options* o, int argc, const char* const* argv);
+
+// The same over another table of options (the tests give one with values).
+void read_options_from(Options* o, std::span<const OptionSpec> specs, int argc, const char* const* argv);
 
 // The text of --help, every line ending in LF.
 void help_text(std::string* text);

@@ -25,6 +25,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <sys/stat.h>
 #endif
 
 // Messages end in CR LF on every platform.
@@ -46,11 +48,32 @@ static void say(std::FILE* to, const std::string& message)
     fail(stdout, "Usage: infile[.dxf] outfile[.dxf] [xy]\r\n");
 }
 
-// Whether both names lead to one existing file, through any spelling or link.
-static bool same_file(const std::string& a, const std::string& b)
+// Whether standard input is the file of that name (trifill - plan < plan.dxf).
+static bool stdin_is(const std::string& name)
 {
+#ifdef _WIN32
+    (void)name;
+    return false;
+#else
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(0, &a) == 0 && S_ISREG(a.st_mode) && ::stat(name.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+#endif
+}
+
+// Whether input and output lead to one existing file, through any spelling
+// or link, or as standard input.
+static bool same_file(const std::string& in, const std::string& out)
+{
+    if (out == "-") {
+        return false;  // the shell has emptied a file it names before we ran
+    }
+    if (in == "-") {
+        return stdin_is(out);
+    }
     std::error_code ec;
-    return a != "-" && b != "-" && std::filesystem::equivalent(a, b, ec) && !ec;
+    return std::filesystem::equivalent(in, out, ec) && !ec;
 }
 
 // The diagnostics of the run, as notes on standard error: never on
