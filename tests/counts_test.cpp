@@ -76,12 +76,16 @@ TEST(CountCut, SortsEachPolyline)
     count_cut(&k, sq, 2, 2, 0, 0.0, 0.0, 500);
     // A repeated closing vertex left over, the area all covered: nothing lost.
     count_cut(&k, sq, 4, 2, 2, outline_area(sq, 4), 4.0, 600);
-    EXPECT_EQ(k.faces, 7);
+    // Three vertices on one line give their face untested: one of no area.
+    count_cut(&k, line, 3, 0, 1, 0.0, 0.0, 700);
+    EXPECT_EQ(k.faces, 8);
+    EXPECT_EQ(k.solid, 7);
     EXPECT_EQ(k.partial.count, 1);
     EXPECT_EQ(k.partial.at[0], 200U);
     EXPECT_EQ(k.dropped, 3);
-    EXPECT_EQ(k.flat.count, 1);
+    EXPECT_EQ(k.flat.count, 2);
     EXPECT_EQ(k.flat.at[0], 300U);
+    EXPECT_EQ(k.flat.at[1], 700U);
     EXPECT_EQ(k.overlap.count, 1);
     EXPECT_EQ(k.overlap.at[0], 400U);
     EXPECT_EQ(k.few, 1);

@@ -121,7 +121,7 @@ TEST_F(Diagnostics, EachCaseOnStandardError)
         {"the same with xy", head + polyline(square, false) + polyline(square, false) + tail, "xy", "", 0, 4},
         {"flat in XZ, read with xy", head + polyline(square, true) + tail, "xy",
          "trifill: no face written: the polyline is flat in the XY plane; without xy it gives faces\n", 0, 0},
-        // Three vertices give their face untested, so four on one line.
+        // Four on one line: three would give their face untested.
         {"flat both ways", head + polyline({{0, 0}, {3, 0}, {5, 0}, {9, 0}}, false) + tail, "",
          "trifill: no face written: the polyline is flat in the XZ plane; with xy it gives none either\n", 0, 0},
         {"LWPOLYLINE only", head + lwpolyline(square) + lwpolyline(square) + "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n" + tail,
@@ -138,7 +138,10 @@ TEST_F(Diagnostics, EachCaseOnStandardError)
         {"cut only partly", head + polyline(stuck, true) + polyline(square, true) + polyline(stuck, true) + tail, "",
          "trifill: 2 polylines cut only partly, 10 vertices dropped (lines 6, 126)\n", 0, 4},
         {"a flat polyline among others", head + polyline(square, true) + polyline(square, false) + tail, "",
-         "trifill: 1 polyline is flat in the XZ plane and gives no face (line 56)\n", 0, 2},
+         "trifill: 1 polyline is flat in the XZ plane: nothing to fill (line 56)\n", 0, 2},
+        // Three vertices give their face untested: one of no area.
+        {"a flat triangle", head + polyline({{0, 0}, {4, 1}, {2, 3}}, false) + tail, "",
+         "trifill: no area filled: the polyline is flat in the XZ plane; with xy it gives faces\n", 0, 1},
         {"a polyface mesh", head + polyface() + tail, "",
          "trifill: 1 mesh polyline (flag 16 or 64) was cut as outlines, not as meshes (line 6)\n", 0, 2},
         {"the vertex limit", head + polyline(square, true) + limit + tail, "",

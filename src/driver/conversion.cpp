@@ -148,8 +148,9 @@ static void find_lines(Conversion* c, Lines* const* to, const Cases* const* from
     input_close(in.get());
 }
 
-// Faces that the polylines give with the other group for the second
-// coordinate; -1 when the input cannot be read again.
+// Faces with area that the polylines give with the other group for the
+// second coordinate, counted until the first; -1 when the input cannot be
+// read again.
 static long faces_in_other_plane(Conversion* c)
 {
     const std::unique_ptr<Input> in = reopen(c);
@@ -167,12 +168,12 @@ static long faces_in_other_plane(Conversion* c)
         do {
             read_batch(b, &p->read);
             cut_batch(&p->engine, b, &p->cut, [](const Vector&, const Vector&, const Vector&) {});
-        } while (!b->last && p->cut.faces == 0);
+        } while (!b->last && p->cut.solid == 0);
     } catch (const RunError&) {
         // what was cut before counts
     }
     input_close(in.get());
-    return p->cut.faces;
+    return p->cut.solid;
 }
 
 void conversion_report(Report* r, Conversion* c)
@@ -193,7 +194,8 @@ void conversion_report(Report* r, Conversion* c)
     r->limit_line = rd.limit_at.line;
     r->limit_vertices = rd.limit_at.vertices;
     r->limit_ended = rd.limit_at.ended;
-    if (r->finished && r->faces == 0) {
+    const bool all_flat = r->polylines > 0 && r->flat.count > 0 && r->flat.count + r->few == r->polylines;
+    if (r->finished && (r->faces == 0 || all_flat)) {
         const std::unique_ptr<Input> in = reopen(c);
         if (in != nullptr) {
             r->looked = true;

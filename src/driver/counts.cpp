@@ -76,10 +76,13 @@ void count_cut(CutCounts* k, const Vector* v, int16_t n, int16_t left, long face
         k->few++;
         return;
     }
-    if (faces == 0 && on_one_line(v, n)) {
+    // Only a polyline with no face or no area can be flat: the test that
+    // looks at every vertex runs for those alone.
+    if ((faces == 0 || faces_area == 0.0) && on_one_line(v, n)) {
         cases_add(&k->flat, at);
         return;
     }
+    k->solid += faces;
     const double outline = std::fabs(area);
     const double slack = area_slack * (outline > faces_area ? outline : faces_area);
     if (faces_area > outline + slack) {

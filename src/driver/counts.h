@@ -29,9 +29,10 @@ struct ReadCounts {
 // Counted by the cutting stage.
 struct CutCounts {
     long faces = 0;
+    long solid = 0;      // faces of the polylines that are not flat
     Cases meshes;        // polylines flagged as meshes (group 70 bit 16 or 64)
     long few = 0;        // polylines of fewer than three vertices
-    Cases flat;          // polylines of three or more vertices on one line
+    Cases flat;          // polylines of three or more vertices on one line: no face, or faces of no area
     Cases partial;       // polylines cut only partly: area left uncovered
     long dropped = 0;    // the vertices left uncut in those
     Cases overlap;       // polylines whose faces cover more than the outline

@@ -42,29 +42,27 @@ static std::string passed_over(const Census& k)
     return s;
 }
 
-// Why a finished run wrote no face.
-static std::string no_face(const Report& r)
+// Why a finished run wrote no face, or faces of no area only.
+static std::string nothing_filled(const Report& r)
 {
     const char* plane = r.dimension_code == 30 ? "XZ" : "XY";
     const char* other = r.dimension_code == 30 ? "with xy" : "without xy";
-    std::string s = "no face written: ";
+    std::string s = r.faces == 0 ? "no face written: " : "no area filled: ";
     if (r.polylines == 0) {
-        s += "the ENTITIES section holds no POLYLINE";
-        return s;
+        return s + "the ENTITIES section holds no POLYLINE";
     }
     const bool one = r.polylines == 1;
     const std::string all = one ? "the polyline" : "all " + std::to_string(r.polylines) + " polylines";
     if (r.flat.count == r.polylines) {
         s += all + (one ? " is" : " are") + " flat in the " + plane + " plane";
     } else if (r.few == r.polylines) {
-        s += all + (one ? " has" : " have") + " fewer than three vertices";
+        return s + all + (one ? " has" : " have") + " fewer than three vertices";
     } else if (r.flat.count + r.few == r.polylines) {
         s += all + (one ? " is" : " are") + " flat in the " + plane + " plane or of fewer than three vertices";
     } else {
-        s += "no face could be cut from " + plural(r.polylines, "polyline", "polylines");
-        return s;
+        return s + "no face could be cut from " + plural(r.polylines, "polyline", "polylines");
     }
-    if (r.looked && r.flat.count > 0) {
+    if (r.looked) {
         s += std::string("; ") + other + (one ? " it gives " : " they give ") +
              (r.other_faces > 0 ? "faces" : "none either");
     }
@@ -74,8 +72,9 @@ static std::string no_face(const Report& r)
 void report_lines(std::vector<std::string>* lines, const Report& r)
 {
     const char* plane = r.dimension_code == 30 ? "XZ" : "XY";
-    if (r.finished && r.faces == 0) {
-        lines->push_back(no_face(r));
+    const bool all_flat = r.polylines > 0 && r.flat.count > 0 && r.flat.count + r.few == r.polylines;
+    if (r.finished && (r.faces == 0 || all_flat)) {
+        lines->push_back(nothing_filled(r));
     }
     if (r.looked) {
         const std::string over = passed_over(r.census);
@@ -83,9 +82,9 @@ void report_lines(std::vector<std::string>* lines, const Report& r)
             lines->push_back("passed over, as only POLYLINE entities are filled: " + over);
         }
     }
-    if (r.faces > 0 && r.flat.count > 0) {
+    if (!all_flat && r.flat.count > 0) {
         lines->push_back(plural(r.flat.count, "polyline is", "polylines are") + " flat in the " + plane +
-                         " plane and " + (r.flat.count == 1 ? "gives" : "give") + " no face" + where(r.flat));
+                         " plane: nothing to fill" + where(r.flat));
     }
     if (r.partial.count > 0) {
         lines->push_back(plural(r.partial.count, "polyline", "polylines") + " cut only partly, " +
@@ -104,7 +103,8 @@ void report_lines(std::vector<std::string>* lines, const Report& r)
     if (r.limit) {
         lines->push_back("the POLYLINE at line " + std::to_string(r.limit_line) + " has " +
                          (r.limit_ended ? "" : "at least ") + std::to_string(r.limit_vertices) +
-                         " vertices; at most " + std::to_string(max_vertices) + " are read" + (r.limit_ended ? "" : " (no SEQEND follows)"));
+                         " vertices; at most " + std::to_string(max_vertices) + " are read" +
+                         (r.limit_ended ? "" : " (no SEQEND follows)"));
     }
 }
 

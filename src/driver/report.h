@@ -22,7 +22,7 @@ struct Report {
     long polylines = 0;
     long faces = 0;
     long few = 0;           // polylines of fewer than three vertices
-    Lines flat;             // on one line in the plane read: no face
+    Lines flat;             // on one line in the plane read: nothing to fill
     Lines partial;          // cut only partly
     long dropped = 0;       // vertices left uncut in those
     Lines overlap;          // faces beyond the outline's area
@@ -35,7 +35,7 @@ struct Report {
     // read again.
     bool looked = false;
     Census census;
-    long other_faces = 0;   // faces the polylines give in the other plane
+    long other_faces = 0;   // faces with area the polylines give in the other plane
 };
 
 // The diagnostics as lines of text without line ends, none when all went
