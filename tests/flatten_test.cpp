@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "geometry/flatten.h"
@@ -78,7 +79,7 @@ double check_chord(const Arc& c, P2 p, P2 q, std::size_t i)
     const double vy = q.y - c.centre.y;
     const double step = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
     EXPECT_GT(step * c.bulge, 0) << c.what << " chord " << i;
-    EXPECT_LE(std::fabs(step), M_PI / 2 * (1 + 1e-12)) << c.what << " chord " << i;
+    EXPECT_LE(std::fabs(step), std::numbers::pi / 2 * (1 + 1e-12)) << c.what << " chord " << i;
     return step;
 }
 
@@ -86,7 +87,7 @@ double check_chord(const Arc& c, P2 p, P2 q, std::size_t i)
 // than twice that: the pieces are 2^k equal ones.
 void check_count(const Arc& c, int n)
 {
-    const int quarters = static_cast<int>(std::ceil(std::fabs(c.span) / (M_PI / 2) - 1e-12));
+    const int quarters = static_cast<int>(std::ceil(std::fabs(c.span) / (std::numbers::pi / 2) - 1e-12));
     const int fewest = std::max(c.need, quarters);
     EXPECT_EQ(n & (n - 1), 0) << c.what << ": " << n;
     EXPECT_GE(n, fewest) << c.what;
