@@ -50,8 +50,10 @@
 //   until k is forgotten, so this holds from the test on.
 #include "geometry/ear_engine.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -63,6 +65,54 @@ enum : uint8_t { unknown = 0, outside = 1, blocked = 2 };
 
 // The rounded third remove_triangle scales the corner sum with (3EAAAAAB).
 static constexpr float one_third = 0.33333334F;
+
+// The smallest last place, per axis, of the coordinates at or above the
+// places tx, ty and within 2^61.
+static int smallest_place(const Vector* poly, int16_t n, bool y, int t)
+{
+    int l = no_place;
+    for (int16_t i = 0; i < n; i++) {
+        const float c = y ? poly[i].y : poly[i].x;
+        const int p = last_place(c);
+        if (in_reach(c) && p >= t) {
+            l = std::min(l, p);
+        }
+    }
+    return l;
+}
+
+// Splits the vertices into plain ones, whose coordinates set the lattice,
+// and odd ones. Coordinates with a last place below 2^-74 (magnitudes below
+// about 2^-51) or beyond 2^61 are odd; where the two axes' lattices together
+// fall below 2^-126, the coarser axis' lattice is kept and coordinates
+// finer than what it allows the other axis become odd too.
+static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
+{
+    int tx = -74;
+    int ty = -74;
+    int lx = smallest_place(poly, n, false, tx);
+    int ly = smallest_place(poly, n, true, ty);
+    if (!lattice_holds(lx, ly)) {
+        if (lx < ly) {
+            tx = -126 - ly;
+            lx = smallest_place(poly, n, false, tx);
+        } else {
+            ty = -126 - lx;
+            ly = smallest_place(poly, n, true, ty);
+        }
+    }
+    e->lx = static_cast<int16_t>(std::min(lx, 127));
+    e->ly = static_cast<int16_t>(std::min(ly, 127));
+    e->odds = 0;
+    for (int16_t i = 0; i < n; i++) {
+        const auto plain = [](float c, int t) { return c == 0.0F || (in_reach(c) && last_place(c) >= t); };
+        const bool odd = !plain(poly[i].x, tx) || !plain(poly[i].y, ty);
+        e->is_odd[i] = static_cast<uint8_t>(odd);
+        if (odd) {
+            e->odd[e->odds++] = i;
+        }
+    }
+}
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 {
@@ -77,10 +127,11 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         return;
     }
     for (int16_t i = 0; i < polysize; i++) {
-        if (!wind_usable(&poly[i])) {
-            return;  // outside the proven range: remove_triangle cuts it all
+        if (poly[i].z != 0.0F || !std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) {
+            return;  // outside the plane z = 0: remove_triangle cuts it all
         }
     }
+    find_lattice(e, poly, polysize);
     for (int16_t i = 0; i < polysize; i++) {
         e->next[i] = static_cast<int16_t>(i + 1 == polysize ? 0 : i + 1);
         e->prev[i] = static_cast<int16_t>(i == 0 ? polysize - 1 : i - 1);
@@ -152,7 +203,7 @@ static void catch_up(EarEngine* e, int16_t s, const Vector* v)
     e->used[s] = e->steps;
 }
 
-// poly_inside's outcome from the z of its sum: with z = 0 and v usable, x
+// poly_inside's outcome from the z of its sum: with v covered, x
 // and y of every term and of the sum are +-0 (winding.cpp, 1.), so the
 // sum's length is |z|, as vect_mag finds it.
 static int outcome(float z)
@@ -253,6 +304,40 @@ static void forget(EarEngine* e, int16_t k)
     }
 }
 
+// Whether the winding proof covers the centroid test at v: v within 2^61,
+// the lattice with v's coordinates added still holding, and every odd vertex
+// left seen from v on that lattice.
+static bool covered(const EarEngine* e, const Vector* v)
+{
+    if (v->z != 0.0F || !in_reach(v->x) || !in_reach(v->y)) {
+        return false;
+    }
+    const int lx = std::min(static_cast<int>(e->lx), last_place(v->x));
+    const int ly = std::min(static_cast<int>(e->ly), last_place(v->y));
+    if (!lattice_holds(lx, ly)) {
+        return false;
+    }
+    for (int16_t k = 0; k < e->odds; k++) {
+        const Vector* p = &e->vertex[e->odd[k]];
+        if (e->gone[e->odd[k]] == 0 && !(component_fits(v->x, p->x, lx) && component_fits(v->y, p->y, ly))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same for the vertex test of p against tri, where one of the four is
+// odd: the three vectors from the corners on the plain vertices' lattice.
+static bool covered_in(const EarEngine* e, const Vector* tri, const Vector* p)
+{
+    for (int k = 0; k < 3; k++) {
+        if (!component_fits(p->x, tri[k].x, e->lx) || !component_fits(p->y, tri[k].y, e->ly)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Blocks of this many vertices or centroids are tested against a box
 // together, without branches, into a mask; only the points in the box are
 // then looked at one by one.
@@ -280,6 +365,8 @@ static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int
                           const Vector* tri)
 {
     const Box box = box_of(tri);
+    const bool odd_corner =
+        (e->is_odd[e->number[i]] | e->is_odd[e->number[ib]] | e->is_odd[e->number[ic]]) != 0;
     for (int16_t j0 = 0; j0 < n; j0 = static_cast<int16_t>(j0 + block)) {
         const int16_t j1 = n - j0 < block ? n : static_cast<int16_t>(j0 + block);
         for (uint32_t m = in_box_mask(box, e->px, e->py, j0, j1); m != 0; m &= m - 1) {
@@ -287,9 +374,10 @@ static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int
             if (j == i || j == ib || j == ic) {
                 continue;
             }
-            int w = wind_in_triangle(tri, &poly[j]);
+            const bool odd = odd_corner || e->is_odd[e->number[j]] != 0;
+            int w = odd && !covered_in(e, tri, &poly[j]) ? undecided : wind_in_triangle(tri, &poly[j]);
             if (w == undecided) {
-                w = poly_inside(tri, 3, &poly[j]);
+                w = odd && wind_nan_edge(tri, 3, &poly[j]) ? 0 : poly_inside(tri, 3, &poly[j]);
             }
             if (w == 1) {
                 return j;
@@ -318,7 +406,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     vect_scale(&center, one_third);
     e->center[a] = center;
 
-    const bool usable = wind_usable(&center);
+    const bool usable = covered(e, &center);
     int w = usable ? wind_inside(poly, n, &center) : undecided;
     // Centroids whose terms are kept were left undecided by it already, and
     // mostly stay so: their sum is cheaper than a second pass.
@@ -339,7 +427,9 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         e->clear[a] = 1;
     }
     if (w == undecided) {
-        const int r = usable ? kept_inside(e, poly, n, a, i, &center) : poly_inside(poly, n, &center);
+        const int r = usable                              ? kept_inside(e, poly, n, a, i, &center)
+                      : wind_nan_edge(poly, n, &center) ? 0
+                                                        : poly_inside(poly, n, &center);
         if (r == 0) {
             set_state(e, a, unknown);
             return false;

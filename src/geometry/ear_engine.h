@@ -66,6 +66,14 @@ struct EarEngine {
     int16_t cut_a[ear_capacity];
     int16_t cut_c[ear_capacity];
     Vector vertex[ear_capacity];  // by number
+    // The lattice of the plain vertices' coordinates (winding.cpp): x is a
+    // multiple of 2^lx, y of 2^ly, each at most 2^61. The other vertices,
+    // odd ones, are listed by number and checked test by test.
+    int16_t lx;
+    int16_t ly;
+    int16_t odds;
+    int16_t odd[ear_capacity];
+    uint8_t is_odd[ear_capacity];  // by number
     AcosMemo memo;                // kept from polygon to polygon
 };
 

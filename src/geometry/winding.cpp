@@ -10,19 +10,45 @@
 // the float sum of these terms in edge order (vect_mag of (+-0, +-0, T) is
 // |T| exactly). An edge with t_k = 0 adds exactly 0.
 //
-// Claim. If v and every vertex have x and y each 0 or of magnitude 2^-40 to
-// 2^60, z = 0, and n <= 1999, then poly_inside gives 1 exactly when W, the
-// winding number of the chain u_0 .. u_(n-1) around the origin, is not 0 --
-// unless some u_k is zero (v on a vertex) or some edge has u_k, u_(k+1)
-// opposite (v on that edge). Those two cases are reported as undecided.
+// Claim. Let z = 0 at v and every vertex, n <= 1999, and let the rounded
+// vectors lie on a lattice: every u_k.x is 0 or a multiple of 2^lx, every
+// u_k.y is 0 or a multiple of 2^ly, every component at most 2^62 in
+// magnitude, with lx, ly >= -74 and lx + ly >= -126 (lattice_holds). Then
+// poly_inside gives 1 exactly when W, the winding number of the chain
+// u_0 .. u_(n-1) around the origin, is not 0 -- unless some u_k is zero (v
+// on a vertex) or some edge has u_k, u_(k+1) opposite (v on that edge).
+// Those two cases are reported as undecided.
 //
-// 1. Range. Every such coordinate is a multiple of q = 2^-63 (a float of
-//    magnitude >= 2^-40 has its last bit at 2^-63 or above), a rounded
-//    difference of multiples of q is one too, and |u| components <= 2^61.
-//    So every product of two components, every det, dot and squared length is
-//    0 or lies in [2^-126, 2^123]: inside float's normal range. Hence t_k is 0
-//    exactly when det is, with the same sign, 1/|t_k| is finite, and every
-//    float rounding errs by at most u = 2^-24 relative.
+// Where the lattice comes from. A float c != 0 is a multiple of its last
+// place 2^last_place(c). If v and the vertices have x coordinates that are
+// multiples of 2^lx, so is every exact difference, and so is its rounding:
+// a difference that is not a float has more than 24 bits from its top down
+// to 2^lx, and rounds to a multiple of a last place above 2^lx. So the
+// lattice of the coordinates (their smallest last place, per axis) is one of
+// the vectors, and coordinates of magnitude at most 2^61 give components of
+// at most 2^62. A vertex whose coordinate lies off the lattice (noise such
+// as 1e-40, or beyond 2^61) is checked by its own vectors instead: fl(v.x -
+// p.x) may well be on the lattice (10 - 1e-40 rounds to 10), and where it is
+// not, only that test goes to poly_inside. Worked number: a vertex at x =
+// 4.9e-14 has last place 2^-68; with y coordinates of last place 2^-20 or
+// above, lx + ly >= -88: covered.
+//
+// 1. Range. Every product of two x components is a multiple of 2^(2 lx),
+//    of x and y of 2^(lx + ly) >= 2^-126, of two y of 2^(2 ly); all are at
+//    most 2^124. Let q = min(lx, ly) >= -74.
+//    * det = u.x u'.y - u.y u'.x is a multiple of 2^(lx + ly): 0 or at
+//      least 2^-126, at most 2^125, in float's normal range. So t_k is 0
+//      exactly when det is, with the same sign; 1/|t_k| lies in [2^-125,
+//      2^126], finite and normal: the normalised z errs by 2u at most.
+//    * a length is at least 2^q >= 2^-74 (one non-zero component), its
+//      square at most 2^125: sqrt and both roundings stay normal, relative
+//      error u = 2^-24 (plus 2^-52 for extended and double).
+//    * the dot product is a multiple of 2^(2q) >= 2^-148. At or above
+//      2^-126 its rounding errs by u relative; below, it has at most 22
+//      significant bits on float's subnormal grid (2^-149) and the
+//      extended sum lies within 2^-190 of it, so it is stored exactly.
+//    With lx = ly = -63 (coordinates 0 or from 2^-40 to 2^61) this is the
+//    common case; noise on one axis only lowers that axis' exponent.
 // 2. Exact angles. Let p_k in (-pi, pi) be the signed angle from u_k to
 //    u_(k+1). With no exception, sum p_k = 2 pi W. Where det = 0 the vectors
 //    point the same way, p_k = 0, and the term is exactly 0 as well.
@@ -41,21 +67,65 @@
 //    < 3.1415925: outside. For W != 0, |T| > 6.2831 - 1.8711 = 4.41 >
 //    3.1415927: inside.
 // 5. The signs. u.y has the sign of v.y - poly[k].y (float subtraction is 0
-//    only for equal operands and never flips a sign), so the crossing tests
-//    compare coordinates directly; det's sign comes from comparing its two
-//    products in double, each exact (48 significant bits, far inside double's
-//    range by 1.). W is then counted exactly, edge by edge.
+//    only for equal operands and never flips a sign, subnormals included),
+//    so the crossing tests compare coordinates directly; det's sign comes
+//    from comparing its two products in double, each exact (48 significant
+//    bits; any two finite floats' product lies in double's normal range),
+//    for every finite u. W is then counted exactly, edge by edge.
 #include "geometry/winding.h"
 
-static bool usable(float c)
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/extended.h"
+
+int last_place(float c)
 {
-    const float a = c < 0.0F ? -c : c;
-    return c == 0.0F || (a >= 0x1p-40F && a <= 0x1p60F);  // NaN fails both
+    if (c == 0.0F) {
+        return no_place;
+    }
+    const int e = static_cast<int>((std::bit_cast<uint32_t>(c) >> 23) & 0xFFU);
+    return e == 0 ? -149 : e - 150;  // subnormals: the grid of 2^-149
+}
+
+bool lattice_holds(int lx, int ly)
+{
+    return lx >= -74 && ly >= -74 && lx + ly >= -126;
+}
+
+bool in_reach(float c)
+{
+    return c >= -0x1p61F && c <= 0x1p61F;  // NaN fails
+}
+
+bool component_fits(float a, float b, int l)
+{
+    const float u = a - b;
+    return u == 0.0F || (last_place(u) >= l && u >= -0x1p62F && u <= 0x1p62F);
 }
 
 bool wind_usable(const Vector* p)
 {
+    const auto usable = [](float c) { return c == 0.0F || (in_reach(c) && last_place(c) >= -63); };
     return p->z == 0.0F && usable(p->x) && usable(p->y);
+}
+
+bool wind_covers(const Vector* poly, int16_t n, const Vector* v)
+{
+    int lx = no_place;
+    int ly = no_place;
+    for (int16_t k = 0; k < n; k++) {
+        const float ux = v->x - poly[k].x;
+        const float uy = v->y - poly[k].y;
+        if (poly[k].z != 0.0F || !(ux >= -0x1p62F && ux <= 0x1p62F && uy >= -0x1p62F && uy <= 0x1p62F)) {
+            return false;
+        }
+        lx = std::min(lx, last_place(ux));
+        ly = std::min(ly, last_place(uy));
+    }
+    return v->z == 0.0F && lattice_holds(lx, ly);
 }
 
 // Sign of a - b, exact.
@@ -293,4 +363,32 @@ int wind_triangle(const Vector* tri, const Vector* v)
         return 0;
     }
     return wind_in_triangle(tri, v);
+}
+
+// Where an edge's normal cannot be scaled. With z = 0 and finite rounded
+// vectors, cross_prod gives (+-0, +-0, t) exactly (a finite number times
+// 0 is 0). If 0 < |t| and 1/|t| rounds to infinity (|t| below about
+// 2^-128, as on subnormal coordinates: 1e-40 * 1e-3), vect_scale makes the
+// x component 0 * inf = NaN; if t itself is infinite the reciprocal is 0 and
+// z becomes 0 * inf = NaN. Either way sum picks up a NaN that no later
+// addition removes, vect_mag of it is NaN, and NaN > 3.1415926535 is false:
+// poly_inside gives 0, whatever the other edges add.
+bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v)
+{
+    bool nan = false;
+    for (int16_t k = 0; k < n; k++) {
+        const Vector* a = &poly[k];
+        const Vector* b = &poly[k + 1 < n ? k + 1 : 0];
+        const float ax = v->x - a->x;
+        const float ay = v->y - a->y;
+        const float bx = v->x - b->x;
+        const float by = v->y - b->y;
+        if (a->z != 0.0F || v->z != 0.0F || !std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) ||
+            !std::isfinite(by)) {
+            return false;
+        }
+        const float t = ext::diff_prod(ax, by, ay, bx);
+        nan = nan || std::isinf(t) || (t != 0.0F && std::isinf(ext::recip(std::fabs(t))));
+    }
+    return nan;
 }
