@@ -82,22 +82,22 @@ static int smallest_place(const Vector* poly, int16_t n, bool y, int t)
 }
 
 // Splits the vertices into plain ones, whose coordinates set the lattice,
-// and odd ones. Coordinates with a last place below 2^-74 (magnitudes below
-// about 2^-51) or beyond 2^61 are odd; where the two axes' lattices together
+// and odd ones. Coordinates with a last place below 2^-126 (subnormals) or
+// beyond 2^61 are odd; where the two axes' lattices together
 // fall below 2^-126, the coarser axis' lattice is kept and coordinates
 // finer than what it allows the other axis become odd too.
 static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
 {
-    int tx = -74;
-    int ty = -74;
+    int tx = -126;
+    int ty = -126;
     int lx = smallest_place(poly, n, false, tx);
     int ly = smallest_place(poly, n, true, ty);
     if (!lattice_holds(lx, ly)) {
         if (lx < ly) {
-            tx = -126 - ly;
+            tx = std::max(tx, -126 - ly);
             lx = smallest_place(poly, n, false, tx);
         } else {
-            ty = -126 - lx;
+            ty = std::max(ty, -126 - lx);
             ly = smallest_place(poly, n, true, ty);
         }
     }

@@ -13,7 +13,7 @@
 // Claim. Let z = 0 at v and every vertex, n <= 1999, and let the rounded
 // vectors lie on a lattice: every u_k.x is 0 or a multiple of 2^lx, every
 // u_k.y is 0 or a multiple of 2^ly, every component at most 2^62 in
-// magnitude, with lx, ly >= -74 and lx + ly >= -126 (lattice_holds). Then
+// magnitude, with lx, ly >= -126 and lx + ly >= -126 (lattice_holds). Then
 // poly_inside gives 1 exactly when W, the winding number of the chain
 // u_0 .. u_(n-1) around the origin, is not 0 -- unless some u_k is zero (v
 // on a vertex) or some edge has u_k, u_(k+1) opposite (v on that edge).
@@ -33,38 +33,39 @@
 // 4.9e-14 has last place 2^-68; with y coordinates of last place 2^-20 or
 // above, lx + ly >= -88: covered.
 //
-// 1. Range. Every product of two x components is a multiple of 2^(2 lx),
-//    of x and y of 2^(lx + ly) >= 2^-126, of two y of 2^(2 ly); all are at
-//    most 2^124. Let q = min(lx, ly) >= -74.
+// 1. Range. Every product of two components is at most 2^124; a product
+//    of an x and a y component is a multiple of 2^(lx + ly) >= 2^-126.
 //    * det = u.x u'.y - u.y u'.x is a multiple of 2^(lx + ly): 0 or at
 //      least 2^-126, at most 2^125, in float's normal range. So t_k is 0
 //      exactly when det is, with the same sign; 1/|t_k| lies in [2^-125,
 //      2^126], finite and normal: the normalised z errs by 2u at most.
-//    * a length is at least 2^q >= 2^-74 (one non-zero component), its
-//      square at most 2^125: sqrt and both roundings stay normal, relative
-//      error u = 2^-24 (plus 2^-52 for extended and double).
-//    * the dot product is a multiple of 2^(2q) >= 2^-148. At or above
-//      2^-126 its rounding errs by u relative; below, it has at most 22
-//      significant bits on float's subnormal grid (2^-149) and the
-//      extended sum lies within 2^-190 of it, so it is stored exactly.
+//    * a length is at least 2^lx or 2^ly >= 2^-126 (one non-zero
+//      component), its square at most 2^125: sqrt and the roundings stay
+//      normal, relative error u = 2^-24 (plus 2^-52 for extended, double).
+//    * where det != 0 the two vectors are not both on one axis, so some
+//      non-zero component of one and a non-zero component of the other
+//      lie on different axes, or both vectors have both components: either
+//      way m m' >= 2^(lx + ly) >= 2^-126. The dot product's rounding errs
+//      by u relative, or by 2^-150 absolute below 2^-126: at most 2u m m'.
+//      (Where det = 0 the term is exactly 0, whatever its angle.)
 //    With lx = ly = -63 (coordinates 0 or from 2^-40 to 2^61) this is the
 //    common case; noise on one axis only lowers that axis' exponent.
 // 2. Exact angles. Let p_k in (-pi, pi) be the signed angle from u_k to
 //    u_(k+1). With no exception, sum p_k = 2 pi W. Where det = 0 the vectors
 //    point the same way, p_k = 0, and the term is exactly 0 as well.
-// 3. One term. The cosine passes through four float roundings (dot product,
-//    two lengths, quotient), each <= u, plus extended and double roundings
-//    below 2^-52: |c' - c| <= d = 4.001 u = 2.385e-7. acos is steepest at +-1,
-//    so |acos c' - acos c| <= acos(1 - d) <= sqrt(2d)(1 + d) = 6.907e-4; the
-//    same holds where c' is clamped. The clamp's 3.1415927 exceeds pi by
-//    8.7e-8, the float acos errs by 1.2e-7 (half an ulp below 4), the
-//    normalised z is within 2^-23 of 1 (3.8e-7 on an angle <= pi) and the
-//    scaling rounds once more (1.2e-7): |term_k - p_k| < 6.92e-4.
+// 3. One term. The cosine passes through the dot product (2u, by 1.), two
+//    lengths and the quotient (u each), plus extended and double roundings
+//    below 2^-52: |c' - c| <= d = 5.001 u = 2.981e-7. acos is steepest at
+//    +-1, so |acos c' - acos c| <= acos(1 - d) <= sqrt(2d)(1 + d) =
+//    7.722e-4; the same holds where c' is clamped. The clamp's 3.1415927
+//    exceeds pi by 8.7e-8, the float acos errs by 1.2e-7 (half an ulp below
+//    4), the normalised z is within 2^-23 of 1 (3.8e-7 on an angle <= pi)
+//    and the scaling rounds once more (1.2e-7): |term_k - p_k| < 7.73e-4.
 // 4. The sum. Each |term| <= 3.1416, so every partial sum of at most 1999
 //    terms stays below 6281 < 2^13, where an addition errs by at most 2^-12:
 //    1998 additions give at most 0.4878.
-//    |T - 2 pi W| <= 1999 * 6.92e-4 + 0.4878 = 1.8711. For W = 0, |T| < 1.88
-//    < 3.1415925: outside. For W != 0, |T| > 6.2831 - 1.8711 = 4.41 >
+//    |T - 2 pi W| <= 1999 * 7.73e-4 + 0.4878 = 2.0331. For W = 0, |T| < 2.04
+//    < 3.1415925: outside. For W != 0, |T| > 6.2831 - 2.0331 = 4.25 >
 //    3.1415927: inside.
 // 5. The signs. u.y has the sign of v.y - poly[k].y (float subtraction is 0
 //    only for equal operands and never flips a sign, subnormals included),
@@ -92,7 +93,7 @@ int last_place(float c)
 
 bool lattice_holds(int lx, int ly)
 {
-    return lx >= -74 && ly >= -74 && lx + ly >= -126;
+    return lx >= -126 && ly >= -126 && lx + ly >= -126;
 }
 
 bool in_reach(float c)
@@ -215,8 +216,8 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v)
 //     a turn counter-clockwise. The chain is closed, so its angles add up
 //     to 2 pi W*, W* an integer, and S = 2 pi W* - m pi.
 // The error bound of 3. and 4. covers every term with t != 0 and costs
-// nothing for the exact zeros: |T - S| <= 1.8711. So 2 W* = m gives |T| <
-// 1.88: outside; |2 W* - m| >= 2 gives |T| >= 2 pi - 1.8711 > 3.1415927:
+// nothing for the exact zeros: |T - S| <= 2.0331. So 2 W* = m gives |T| <
+// 2.04: outside; |2 W* - m| >= 2 gives |T| >= 2 pi - 2.0331 > 3.1415927:
 // inside; only |2 W* - m| = 1 (S = +-pi) needs the terms' bits.
 // W* is the crossing count of wind_inside with one more rule for a turn by
 // +pi from u_a: it passes the ray along +x upward exactly when it starts

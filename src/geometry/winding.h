@@ -18,7 +18,7 @@ int last_place(float c);
 
 // Whether rounded vectors with x components on the lattice of 2^lx and y
 // components on that of 2^ly (each 0 or such a multiple, at most 2^62) are
-// covered by the winding proof: lx, ly >= -74 and lx + ly >= -126.
+// covered by the winding proof: lx, ly >= -126 and lx + ly >= -126.
 bool lattice_holds(int lx, int ly);
 
 // |c| <= 2^61, so that two such coordinates differ by at most 2^62.
