@@ -223,11 +223,12 @@ inline Poly make(int family, int n, Rng* r)
         // them as wide, with a vertex at every unit along the spine.
         const int w = r->below(3) == 0 ? 1 : 4 + r->below(2);
         const int h = 1 + r->below(6);
-        for (int x = 0; static_cast<int>(p.size()) < n - 2; x += 2 * w) {
+        const auto room = [&] { return static_cast<int>(p.size()) < n - 2; };
+        for (int x = 0; room(); x += 2 * w) {
             put(&p, x, 0);
-            put(&p, x, h);
-            put(&p, x + w, h);
-            for (int k = 0; k < w && static_cast<int>(p.size()) < n - 2; k++) put(&p, x + w + k, 0);
+            if (room()) put(&p, x, h);
+            if (room()) put(&p, x + w, h);
+            for (int k = 0; k < w && room(); k++) put(&p, x + w + k, 0);
         }
         const double end = p.back().x;
         put(&p, end, -1);
@@ -280,6 +281,7 @@ inline Poly make(int family, int n, Rng* r)
     default:
         break;
     }
+    if (static_cast<int>(p.size()) > n) p.resize(static_cast<size_t>(n));
     return p;
 }
 
