@@ -1,7 +1,6 @@
 // The engine against remove_triangle, triangle by triangle, bit for bit.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 
 #include <string>
 
@@ -55,9 +54,6 @@ TEST(EarEngine, HandPickedPolygons)
 // silent on vertices and edges. Points on a fine grid hit both often.
 TEST(EarEngine, WindingAgreesWithInsideTest)
 {
-#if FLT_EVAL_METHOD != 0
-    GTEST_SKIP() << "float expressions are evaluated wider here; the engine cuts with remove_triangle";
-#endif
     shapes::Rng r{7};
     int decided = 0;
     int checked = 0;
@@ -111,9 +107,6 @@ void boundary_points(const Poly& p, size_t k, Vector* pts)
 // turns NaN, poly_inside says 0.
 TEST(EarEngine, WindingAgreesOffThePlainRange)
 {
-#if FLT_EVAL_METHOD != 0
-    GTEST_SKIP() << "float expressions are evaluated wider here; the engine cuts with remove_triangle";
-#endif
     shapes::Rng r{17};
     int covered_odd = 0;  // covered, with a vertex outside 2^-40 .. 2^61
     int nan_edges = 0;
@@ -205,9 +198,6 @@ void check_boundary(const Poly& p, int* decided, int* left)
 // angle sum of 0 or 2 pi, some with +-pi.
 TEST(EarEngine, BoundaryTestAgreesWithInsideTest)
 {
-#if FLT_EVAL_METHOD != 0
-    GTEST_SKIP() << "float expressions are evaluated wider here; the engine cuts with remove_triangle";
-#endif
     shapes::Rng r{11};
     int decided[2] = {0, 0};
     int left = 0;

@@ -53,11 +53,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "geometry/rounded.h"
 #include "geometry/terms.h"
 #include "geometry/triangulate.h"
 #include "geometry/winding.h"
@@ -118,12 +118,6 @@ static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 {
     e->n = -1;
-#if FLT_EVAL_METHOD != 0
-    // Float expressions evaluated wider than float (the x87 registers of
-    // 32-bit x86): the shortcuts' float locals are not reliably rounded
-    // there, so remove_triangle cuts every polygon.
-    return;
-#endif
     if (polysize < 0 || polysize >= ear_capacity) {
         return;
     }
@@ -326,20 +320,6 @@ static int outcome(float z)
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 
-// a + b rounded to float, as vect_add stores it. Where float expressions
-// are evaluated wider (FLT_EVAL_METHOD != 0: the x87 registers of 32-bit
-// x86), GCC before 13 keeps a float local unrounded between additions, so
-// the sum goes through memory there.
-static inline float add_rounded(float a, float b)
-{
-#if FLT_EVAL_METHOD == 0
-    return a + b;
-#else
-    volatile float r = a + b;
-    return r;
-#endif
-}
-
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
 // sum, filled or brought up to date first. The answer is kept for the rest
 // of this step, in which the polygon does not change.
@@ -354,7 +334,7 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
     float z = 0.0F;
     const int32_t at = e->kept_at[a];
     for (int32_t k = at; k < at + e->kept_len[a]; k++) {
-        z = add_rounded(z, e->pool_term[k]);
+        z = rounded(z + e->pool_term[k]);  // as vect_add stores it
     }
     e->lit[a] = static_cast<uint8_t>(outcome(z));
     e->lit_step[a] = e->steps;

@@ -81,6 +81,7 @@
 #include <cstdint>
 
 #include "geometry/extended.h"
+#include "geometry/rounded.h"
 
 int last_place(float c)
 {
@@ -103,7 +104,7 @@ bool in_reach(float c)
 
 bool component_fits(float a, float b, int l)
 {
-    const float u = a - b;
+    const float u = rounded(a - b);
     return u == 0.0F || (last_place(u) >= l && u >= -0x1p62F && u <= 0x1p62F);
 }
 
@@ -118,8 +119,8 @@ bool wind_covers(const Vector* poly, int16_t n, const Vector* v)
     int lx = no_place;
     int ly = no_place;
     for (int16_t k = 0; k < n; k++) {
-        const float ux = v->x - poly[k].x;
-        const float uy = v->y - poly[k].y;
+        const float ux = rounded(v->x - poly[k].x);
+        const float uy = rounded(v->y - poly[k].y);
         if (poly[k].z != 0.0F || !(ux >= -0x1p62F && ux <= 0x1p62F && uy >= -0x1p62F && uy <= 0x1p62F)) {
             return false;
         }
@@ -139,10 +140,10 @@ static int side(float a, float b)
 // differences rounded to float, as vect_sub rounds them).
 static int orient(float x, float y, const Vector* a, const Vector* b)
 {
-    const float uax = x - a->x;
-    const float uay = y - a->y;
-    const float ubx = x - b->x;
-    const float uby = y - b->y;
+    const float uax = rounded(x - a->x);
+    const float uay = rounded(y - a->y);
+    const float ubx = rounded(x - b->x);
+    const float uby = rounded(y - b->y);
     const double l = static_cast<double>(uax) * uby;
     const double r = static_cast<double>(uay) * ubx;
     return static_cast<int>(l > r) - static_cast<int>(l < r);
@@ -336,12 +337,12 @@ int wind_in_triangle(const Vector* tri, const Vector* v)
 {
     const float x = v->x;
     const float y = v->y;
-    const float ax = x - tri[0].x;
-    const float ay = y - tri[0].y;
-    const float bx = x - tri[1].x;
-    const float by = y - tri[1].y;
-    const float cx = x - tri[2].x;
-    const float cy = y - tri[2].y;
+    const float ax = rounded(x - tri[0].x);
+    const float ay = rounded(y - tri[0].y);
+    const float bx = rounded(x - tri[1].x);
+    const float by = rounded(y - tri[1].y);
+    const float cx = rounded(x - tri[2].x);
+    const float cy = rounded(y - tri[2].y);
     if ((ax == 0.0F && ay == 0.0F) || (bx == 0.0F && by == 0.0F) || (cx == 0.0F && cy == 0.0F)) {
         return undecided;
     }
@@ -380,16 +381,16 @@ bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v)
     for (int16_t k = 0; k < n; k++) {
         const Vector* a = &poly[k];
         const Vector* b = &poly[k + 1 < n ? k + 1 : 0];
-        const float ax = v->x - a->x;
-        const float ay = v->y - a->y;
-        const float bx = v->x - b->x;
-        const float by = v->y - b->y;
+        const float ax = rounded(v->x - a->x);
+        const float ay = rounded(v->y - a->y);
+        const float bx = rounded(v->x - b->x);
+        const float by = rounded(v->y - b->y);
         if (a->z != 0.0F || v->z != 0.0F || !std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) ||
             !std::isfinite(by)) {
             return false;
         }
-        const float t = ext::diff_prod(ax, by, ay, bx);
-        nan = nan || std::isinf(t) || (t != 0.0F && std::isinf(ext::recip(std::fabs(t))));
+        const float t = rounded(ext::diff_prod(ax, by, ay, bx));
+        nan = nan || std::isinf(t) || (t != 0.0F && std::isinf(rounded(ext::recip(std::fabs(t)))));
     }
     return nan;
 }
