@@ -3,6 +3,7 @@
 
 
 #include <string>
+#include <vector>
 
 #include "diff.h"
 #include "geometry/ear_engine.h"
@@ -72,6 +73,13 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
             }
             const auto n = static_cast<int16_t>(p.size());
             const int w = wind_inside(p.data(), n, &v);
+            std::vector<float> px;
+            std::vector<float> py;
+            for (const Vector& q : p) {
+                px.push_back(q.x);
+                py.push_back(q.y);
+            }
+            ASSERT_EQ(wind_inside_xy(px.data(), py.data(), n, &v), w) << diff::show(p) << " at " << diff::hex(v);
             checked++;
             if (w != undecided) {
                 decided++;

@@ -466,7 +466,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     // polygon.
     const bool kept = e->kept_at[a] >= 0;
     const bool usable = kept || covered(e, &center);
-    int w = usable && !kept ? wind_inside(poly, n, &center) : undecided;
+    int w = usable && !kept ? wind_inside_xy(e->px, e->py, n, &center) : undecided;
     if (w == undecided && usable && !kept) {
         w = wind_boundary(poly, n, &center);
     }

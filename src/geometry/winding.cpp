@@ -202,6 +202,71 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v)
     return w != 0 ? 1 : 0;
 }
 
+// wind_inside on the same vertices held as arrays of x and y, for long
+// polygons: only edges that cross the line u.y = 0 or end on it add to the
+// count or can put v on the boundary (an edge with both ends strictly on one
+// side does nothing in wind_inside), so blocks of 32 edges are first
+// flagged without branches, in a loop the compiler vectorises, and only the
+// flagged ones run wind_inside's steps. The count is a sum and undecided
+// comes from any one edge, so the order of the edges does not matter.
+// Whether edge k, from vertex j, can matter to the crossing count at height y.
+static inline int edge_flag(const float* py, int j, int k, float y)
+{
+    return static_cast<int>(static_cast<int>(y > py[j]) != static_cast<int>(y > py[k])) |
+           static_cast<int>(py[k] == y);
+}
+
+// The flags of edges k0 .. k1-1 (k0 >= 1), as bits from k0; in the common
+// case of none, a loop the compiler vectorises.
+static uint32_t edge_mask(const float* py, int k0, int k1, float y)
+{
+    int any = 0;
+    for (int k = k0; k < k1; k++) {
+        any |= edge_flag(py, k - 1, k, y);
+    }
+    if (any == 0) {
+        return 0;
+    }
+    uint32_t m = 0;
+    for (int k = k0; k < k1; k++) {
+        m |= static_cast<uint32_t>(edge_flag(py, k - 1, k, y)) << (k - k0);
+    }
+    return m;
+}
+
+// wind_inside's steps for edge k (from vertex j); false: undecided.
+static bool add_edge(const float* px, const float* py, int j, int k, float x, float y, int* w)
+{
+    const Vector a{px[j], py[j], 0.0F};
+    const Vector b{px[k], py[k], 0.0F};
+    const bool pa = y > a.y;
+    const bool pb = y > b.y;
+    if (b.y == y && (b.x == x || (a.y == y && side(x, a.x) != side(x, b.x)))) {
+        return false;
+    }
+    return pa == pb || cross_ray(x, y, &a, &b, pb, w);
+}
+
+int wind_inside_xy(const float* px, const float* py, int16_t n, const Vector* v)
+{
+    const float x = v->x;
+    const float y = v->y;
+    int w = 0;
+    if (n > 0 && edge_flag(py, n - 1, 0, y) != 0 && !add_edge(px, py, n - 1, 0, x, y, &w)) {
+        return undecided;
+    }
+    for (int k0 = 1; k0 < n; k0 += 32) {
+        const int k1 = n - k0 < 32 ? n : k0 + 32;
+        for (uint32_t m = edge_mask(py, k0, k1, y); m != 0; m &= m - 1) {
+            const int k = k0 + std::countr_zero(m);
+            if (!add_edge(px, py, k - 1, k, x, y, &w)) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
+}
+
 // On the boundary. With v on a vertex or an edge, the edges through v add
 // exactly 0 (t = 0), and the others add up to about S, the sum of their
 // exact angles p_k. Those that have t = 0 without passing through v (u_k and

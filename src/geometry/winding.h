@@ -44,6 +44,10 @@ bool wind_covers(const Vector* poly, int16_t n, const Vector* v);
 // vertex or on an edge (as the test rounds it).
 int wind_inside(const Vector* poly, int16_t n, const Vector* v);
 
+// wind_inside with vertex k at (px[k], py[k]), z = 0: the same answer,
+// faster on long polygons.
+int wind_inside_xy(const float* px, const float* py, int16_t n, const Vector* v);
+
 // poly_inside(poly, n, v) for a point on a vertex or an edge, under the
 // same conditions as wind_inside: 1 or 0 where the angle sum of the edges
 // that do not pass through v is a multiple of pi other than +-pi, else
