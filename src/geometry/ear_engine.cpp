@@ -67,8 +67,8 @@ enum : uint8_t { unknown = 0, outside = 1, blocked = 2 };
 // The rounded third remove_triangle scales the corner sum with (3EAAAAAB).
 static constexpr float one_third = 0.33333334F;
 
-// The smallest last place, per axis, of the coordinates at or above the
-// places tx, ty and within 2^61.
+// The lattice of one axis: the smallest last_place of the coordinates whose
+// last_place is at least t and that lie within 2^61.
 static int smallest_place(const Vector* poly, int16_t n, bool y, int t)
 {
     int l = no_place;
@@ -83,8 +83,8 @@ static int smallest_place(const Vector* poly, int16_t n, bool y, int t)
 }
 
 // Splits the vertices into plain ones, whose coordinates set the lattice,
-// and odd ones. Coordinates with a last place below 2^-126 (subnormals) or
-// beyond 2^61 are odd; where the two axes' lattices together
+// and odd ones. Coordinates that are no multiple of 2^-126 (subnormals, as
+// 1e-40) or lie beyond 2^61 are odd; where the two axes' lattices together
 // fall below 2^-126, the coarser axis' lattice is kept and coordinates
 // finer than what it allows the other axis become odd too.
 static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)

@@ -19,8 +19,8 @@
 // on a vertex) or some edge has u_k, u_(k+1) opposite (v on that edge).
 // Those two cases are reported as undecided.
 //
-// Where the lattice comes from. A float c != 0 is a multiple of its last
-// place 2^last_place(c). If v and the vertices have x coordinates that are
+// Where the lattice comes from. A float c != 0 is a multiple of
+// 2^last_place(c), its last place or more. If v and the vertices have x coordinates that are
 // multiples of 2^lx, so is every exact difference, and so is its rounding:
 // a difference that is not a float has more than 24 bits from its top down
 // to 2^lx, and rounds to a multiple of a last place above 2^lx. So the
@@ -30,8 +30,8 @@
 // as 1e-40, or beyond 2^61) is checked by its own vectors instead: fl(v.x -
 // p.x) may well be on the lattice (10 - 1e-40 rounds to 10), and where it is
 // not, only that test goes to poly_inside. Worked number: a vertex at x =
-// 4.9e-14 has last place 2^-68; with y coordinates of last place 2^-20 or
-// above, lx + ly >= -88: covered.
+// 4.9e-14 is a multiple of 2^-68; with y coordinates multiples of 2^-20,
+// lx + ly >= -88: covered.
 //
 // 1. Range. Every product of two components is at most 2^124; a product
 //    of an x and a y component is a multiple of 2^(lx + ly) >= 2^-126.
@@ -88,8 +88,13 @@ int last_place(float c)
     if (c == 0.0F) {
         return no_place;
     }
-    const int e = static_cast<int>((std::bit_cast<uint32_t>(c) >> 23) & 0xFFU);
-    return e == 0 ? -149 : e - 150;  // subnormals: the grid of 2^-149
+    const uint32_t b = std::bit_cast<uint32_t>(c);
+    const int e = static_cast<int>((b >> 23) & 0xFFU);
+    const uint32_t m = (b & 0x7FFFFFU) | (e == 0 ? 0U : 0x800000U);
+    // The last place (subnormals: the grid of 2^-149), raised by the zeros
+    // below the lowest set bit: 14.5 is a multiple of 2^-1, not only of its
+    // last place 2^-20.
+    return (e == 0 ? -149 : e - 150) + std::countr_zero(m);
 }
 
 bool lattice_holds(int lx, int ly)

@@ -11,8 +11,9 @@
 // Result of a winding test that could not decide: run poly_inside.
 inline constexpr int undecided = -1;
 
-// The exponent of c's last place (c is a multiple of 2^last_place(c));
-// no_place for 0, which lies on every lattice.
+// The exponent of c's lowest set bit: c is a multiple of 2^last_place(c),
+// and of no higher power of two; no_place for 0, which lies on every
+// lattice.
 inline constexpr int no_place = 1000;
 int last_place(float c);
 
@@ -28,9 +29,9 @@ bool in_reach(float c);
 // at most 2^62.
 bool component_fits(float a, float b, int l);
 
-// Whether p lies in the plane z = 0 with x and y each zero or of a
-// magnitude from 2^-40 to 2^61: a point set made of these alone is covered
-// on the lattice of 2^-63.
+// Whether p lies in the plane z = 0 with x and y each a multiple of 2^-63
+// (every float from 2^-40 up is) within 2^61: a point set made of these
+// alone is covered on the lattice of 2^-63.
 bool wind_usable(const Vector* p);
 
 // Whether the winding proof covers poly_inside(poly, n, v): z = 0 throughout
