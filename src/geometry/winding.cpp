@@ -437,17 +437,20 @@ int wind_triangle(const Vector* tri, const Vector* v)
     return wind_in_triangle(tri, v);
 }
 
-// Where an edge's normal cannot be scaled. With z = 0 and finite rounded
-// vectors, cross_prod gives (+-0, +-0, t) exactly (a finite number times
-// 0 is 0). If 0 < |t| and 1/|t| rounds to infinity (|t| below about
-// 2^-128, as on subnormal coordinates: 1e-40 * 1e-3), vect_scale makes the
-// x component 0 * inf = NaN; if t itself is infinite the reciprocal is 0 and
-// z becomes 0 * inf = NaN. Either way sum picks up a NaN that no later
-// addition removes, vect_mag of it is NaN, and NaN > 3.1415926535 is false:
-// poly_inside gives 0, whatever the other edges add.
+// Where an edge's normal cannot be scaled. With z = 0 at v and at both ends
+// of an edge, and finite rounded vectors, cross_prod gives (+-0, +-0, t)
+// exactly (a finite number times 0 is 0). If 0 < |t| and 1/|t| rounds to
+// infinity (|t| below about 2^-128, as on subnormal coordinates: 1e-40 *
+// 1e-3), vect_scale makes the x component 0 * inf = NaN; if t itself is
+// infinite the reciprocal is 0 and z becomes 0 * inf = NaN. Either way sum
+// picks up a NaN that no later addition removes, whatever the other edges
+// add, vect_mag of it is NaN, and NaN > 3.1415926535 is false: poly_inside
+// gives 0. So the first such edge answers.
 bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v)
 {
-    bool nan = false;
+    if (v->z != 0.0F) {
+        return false;
+    }
     for (int16_t k = 0; k < n; k++) {
         const Vector* a = &poly[k];
         const Vector* b = &poly[k + 1 < n ? k + 1 : 0];
@@ -455,12 +458,14 @@ bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v)
         const float ay = rounded(v->y - a->y);
         const float bx = rounded(v->x - b->x);
         const float by = rounded(v->y - b->y);
-        if (a->z != 0.0F || v->z != 0.0F || !std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) ||
+        if (a->z != 0.0F || b->z != 0.0F || !std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) ||
             !std::isfinite(by)) {
-            return false;
+            continue;
         }
         const float t = rounded(ext::diff_prod(ax, by, ay, bx));
-        nan = nan || std::isinf(t) || (t != 0.0F && std::isinf(rounded(ext::recip(std::fabs(t)))));
+        if (std::isinf(t) || (t != 0.0F && std::isinf(rounded(ext::recip(std::fabs(t)))))) {
+            return true;
+        }
     }
-    return nan;
+    return false;
 }

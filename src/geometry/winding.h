@@ -57,9 +57,9 @@ int wind_inside_xy(const float* px, const float* py, int16_t n, const Vector* v)
 int wind_boundary(const Vector* poly, int16_t n, const Vector* v);
 
 // True when poly_inside(poly, n, v) is 0 because some edge's normal turns
-// NaN: z = 0 and every rounded vector finite, and some edge with a cross
-// product t that is infinite or too small for 1/|t| to be finite. False
-// leaves the question open.
+// NaN: an edge with z = 0 at v and at both ends, finite rounded vectors and
+// a cross product t that is infinite or too small for 1/|t| to be finite.
+// False leaves the question open.
 bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v);
 
 // A triangle's bounding box. A point strictly beyond it on one side has all
