@@ -200,9 +200,15 @@ static int16_t room_for(int len)
 }
 
 // Fills candidate a's kept sum for its centroid v from the polygon as it
-// is; false when the pool cannot hold it.
-static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v)
+// is; false when the pool cannot hold it, or when v is not covered and some
+// edge is not clean (winding.h) there.
+static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
 {
+    for (int16_t j = 0; j < n && !covered; j++) {
+        if (!wind_clean(&poly[j], &poly[j + 1 < n ? j + 1 : 0], v)) {
+            return false;
+        }
+    }
     edge_terms(poly, n, v, nullptr, e->scratch, &e->memo);
     int len = 0;
     for (int16_t j = 0; j < n; j++) {
@@ -291,13 +297,16 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
 
 // Brings candidate a's kept sum up to date for its centroid v: cut q took
 // the edges from cut_a and cut_b out and put the edge from cut_a to cut_c
-// in. False when it could not (the pool was emptied meanwhile).
+// in. False when it could not (the pool was emptied meanwhile, or the new
+// edge is not clean).
 static bool catch_up(EarEngine* e, int16_t a, const Vector* v)
 {
     for (int16_t q = e->kept_synced[a]; q < e->cuts; q++) {
         const int16_t k = e->cut_a[q];
+        const Vector* c = &e->vertex[e->cut_c[q]];
         drop_entry(e, a, e->cut_b[q]);
-        if (!set_entry(e, a, k, edge_term(&e->vertex[k], &e->vertex[e->cut_c[q]], v))) {
+        if (!wind_clean(&e->vertex[k], c, v) || !set_entry(e, a, k, edge_term(&e->vertex[k], c, v))) {
+            e->kept_at[a] = -1;
             return false;
         }
     }
@@ -305,9 +314,9 @@ static bool catch_up(EarEngine* e, int16_t a, const Vector* v)
     return true;
 }
 
-// poly_inside's outcome from the z of its sum: with v covered, x
-// and y of every term and of the sum are +-0 (winding.cpp, 1.), so the
-// sum's length is |z|, as vect_mag finds it.
+// poly_inside's outcome from the z of its sum: with every edge clean (v
+// covered, or each edge checked), x and y of every term and of the sum are
+// +-0, so the sum's length is |z|, as vect_mag finds it.
 static int outcome(float z)
 {
     Vector sum;
@@ -318,12 +327,12 @@ static int outcome(float z)
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
 // sum, filled or brought up to date first. The answer is kept for the rest
 // of this step, in which the polygon does not change.
-static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v)
+static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
 {
     if (e->lit_step[a] == e->steps) {
         return e->lit[a];
     }
-    if ((e->kept_at[a] < 0 || !catch_up(e, a, v)) && !fill(e, poly, n, a, v)) {
+    if ((e->kept_at[a] < 0 || !catch_up(e, a, v)) && !fill(e, poly, n, a, v, covered)) {
         return poly_inside(poly, n, v);
     }
     float z = 0.0F;
@@ -451,14 +460,14 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     centroid(&center, tri);
     e->center[a] = center;
 
-    // A centroid with a kept sum was covered and on the boundary when the
-    // sum was filled; it stays covered (the odd vertices only grow fewer),
-    // and its sum, a few additions, answers it without a pass over the
-    // polygon.
+    // A centroid with a kept sum was on the boundary, or not covered, when
+    // the sum was filled, and every edge is clean there (each new one is
+    // checked as it comes): its sum, a few additions, answers it without a
+    // pass over the polygon.
     const bool kept = e->kept_at[a] >= 0;
-    const bool usable = kept || covered(e, &center);
-    int w = usable && !kept ? wind_inside_xy(e->px, e->py, n, &center) : undecided;
-    if (w == undecided && usable && !kept) {
+    const bool usable = !kept && covered(e, &center);
+    int w = usable ? wind_inside_xy(e->px, e->py, n, &center) : undecided;
+    if (w == undecided && usable) {
         w = wind_boundary(poly, n, &center);
     }
     if (w == 0) {
@@ -475,9 +484,8 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         e->clear[a] = 1;
     }
     if (w == undecided) {
-        const int r = usable                              ? kept_inside(e, poly, n, a, &center)
-                      : wind_nan_edge(poly, n, &center) ? 0
-                                                        : poly_inside(poly, n, &center);
+        const int r = kept || usable || !wind_nan_edge(poly, n, &center) ? kept_inside(e, poly, n, a, &center, usable)
+                                                                          : 0;
         if (r == 0) {
             set_state(e, a, unknown);
             return false;

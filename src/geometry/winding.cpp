@@ -469,3 +469,21 @@ bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v)
     }
     return false;
 }
+
+// Whether edge a-b adds (+-0, +-0, term) at v, its term finite: z = 0 at v,
+// a and b, both rounded vectors finite, and t = 0 or both t and 1/|t| finite.
+// Then cross_prod gives (+-0, +-0, t), the reciprocal and the angle are
+// finite, and x and y stay +-0 through both scalings.
+bool wind_clean(const Vector* a, const Vector* b, const Vector* v)
+{
+    const float ax = rounded(v->x - a->x);
+    const float ay = rounded(v->y - a->y);
+    const float bx = rounded(v->x - b->x);
+    const float by = rounded(v->y - b->y);
+    if (v->z != 0.0F || a->z != 0.0F || b->z != 0.0F || !std::isfinite(ax) || !std::isfinite(ay) ||
+        !std::isfinite(bx) || !std::isfinite(by)) {
+        return false;
+    }
+    const float t = rounded(ext::diff_prod(ax, by, ay, bx));
+    return t == 0.0F || (std::isfinite(t) && std::isfinite(rounded(ext::recip(std::fabs(t)))));
+}

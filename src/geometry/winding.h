@@ -62,6 +62,13 @@ int wind_boundary(const Vector* poly, int16_t n, const Vector* v);
 // False leaves the question open.
 bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v);
 
+// Whether edge a-b adds to poly_inside's sum at v a vector (+-0, +-0, z)
+// with z finite, as edge_term gives it: z = 0 throughout, finite rounded
+// vectors, and a cross product of 0 or with a finite reciprocal. Where every
+// edge is clean, the sum's length is |z|, the float sum of the terms, for
+// any finite coordinates. Every edge is clean where wind_covers holds.
+bool wind_clean(const Vector* a, const Vector* b, const Vector* v);
+
 // A triangle's bounding box. A point strictly beyond it on one side has all
 // its rounded vectors strictly on one side of an axis (signs are exact):
 // winding number 0 and no vertex or edge through it, so poly_inside gives 0.
