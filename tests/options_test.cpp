@@ -80,6 +80,17 @@ TEST(Options, UnusableWords)
         {{"--help="}, "option '--help' takes no value"},
         {{"plan", "out", "--xy"}, "unknown option '--xy': the switch is the third word xy, without dashes"},
         {{"plan", "out", "--Yx"}, "unknown option '--Yx': the switch is the third word xy, without dashes"},
+        // A tolerance is a finite distance above zero, in the C locale's notation.
+        {{"--all", "--tolerance"}, "option '--tolerance' needs a value"},
+        {{"--all", "--tolerance", "abc", "a", "b"}, "option '--tolerance': 'abc' is not a usable D"},
+        {{"--tolerance=0", "a", "b"}, "option '--tolerance': '0' is not a usable D"},
+        {{"--tolerance=-0.1"}, "option '--tolerance': '-0.1' is not a usable D"},
+        {{"--tolerance=0,5"}, "option '--tolerance': '0,5' is not a usable D"},
+        {{"--tolerance=inf"}, "option '--tolerance': 'inf' is not a usable D"},
+        {{"--tolerance=nan"}, "option '--tolerance': 'nan' is not a usable D"},
+        {{"--tolerance=1e999"}, "option '--tolerance': '1e999' is not a usable D"},
+        {{"--all=yes"}, "option '--all' takes no value"},
+        {{"--tolerance=1", "plan", "out"}, "option '--tolerance' is one of --all"},
     };
     for (const auto& c : cases) {
         const Options o = read(c.words);
@@ -90,6 +101,21 @@ TEST(Options, UnusableWords)
 
 // Which third words draw the note: the ones a user plainly meant as the
 // switch, or as a plane the switch does not offer.
+TEST(Options, AllAndTolerance)
+{
+    const Options a = read({"--all", "--tolerance=0.5", "plan", "out"});
+    EXPECT_TRUE(a.all);
+    EXPECT_EQ(a.tolerance, 0.5);
+    EXPECT_EQ(a.names.size(), 2U);
+    const Options b = read({"plan", "--tolerance", "2e-3", "out", "--all"});
+    EXPECT_TRUE(b.all);
+    EXPECT_EQ(b.tolerance, 0.002);
+    EXPECT_EQ(b.names[1], "out");
+    const Options c = read({"plan", "out"});
+    EXPECT_FALSE(c.all);
+    EXPECT_EQ(c.tolerance, 0.0);  // each outline's own default
+}
+
 TEST(Options, WordsThatLookMeantAsTheSwitch)
 {
     const struct {
@@ -126,7 +152,7 @@ TEST(Options, HelpListsEveryOptionInAScreenful)
 {
     std::string text;
     help_text(&text);
-    for (const char* option : {"-h, --help", "--version", "--quiet", "xy or XY", "'-'"}) {
+    for (const char* option : {"-h, --help", "--version", "--quiet", "--all", "--tolerance D", "xy or XY", "'-'"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     int lines = 0;

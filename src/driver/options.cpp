@@ -1,6 +1,9 @@
 #include "driver/options.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <span>
 
 namespace {
@@ -23,11 +26,32 @@ bool set_quiet(Options* o, const char* /*value*/)
     return true;
 }
 
+bool set_all(Options* o, const char* /*value*/)
+{
+    o->all = true;
+    return true;
+}
+
+// A distance: a finite number above zero, read independently of the locale.
+bool set_tolerance(Options* o, const char* value)
+{
+    const char* e = value + std::strlen(value);
+    double d = 0;
+    const auto r = std::from_chars(value, e, d);
+    if (r.ec != std::errc{} || r.ptr != e || !std::isfinite(d) || !(d > 0)) {
+        return false;
+    }
+    o->tolerance = d;
+    return true;
+}
+
 // Every option, in the order --help lists them.
 constexpr OptionSpec table[] = {
     {"help", 'h', nullptr, "show this help and exit", set_help},
     {"version", 0, nullptr, "show the version and exit", set_version},
     {"quiet", 0, nullptr, "say nothing on standard error about what the run found", set_quiet},
+    {"all", 0, nullptr, "fill LWPOLYLINEs and POLYLINEs in double precision", set_all},
+    {"tolerance", 0, "D", "with --all: how far arcs' chords may stray", set_tolerance},
 };
 
 const OptionSpec* find_long(std::span<const OptionSpec> specs, const std::string& name)
@@ -128,6 +152,9 @@ void read_options_from(Options* o, std::span<const OptionSpec> specs, int argc, 
             return;
         }
     }
+    if (o->tolerance > 0 && !o->all) {
+        o->error = "option '--tolerance' is one of --all";
+    }
 }
 
 void help_text(std::string* text)
@@ -145,6 +172,8 @@ void help_text(std::string* text)
         "  (no switch)  each vertex (X, Y, Z) becomes (X, Z, 0): outlines drawn\n"
         "               in the XZ plane give faces in the XY plane\n"
         "  xy or XY     each vertex becomes (X, Y, 0): outlines drawn in XY\n"
+        "\n"
+        "--all: every closed outline, arcs too, on its layer, in world coordinates.\n"
         "\n"
         "Options (before, between or after the names; -- ends them):\n";
     for (const OptionSpec& s : table) {

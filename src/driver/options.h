@@ -20,6 +20,8 @@ struct Options {
     bool help = false;               // --help or -h: print the help, status 0
     bool version = false;            // --version: print the version, status 0
     bool quiet = false;              // --quiet: no notes on standard error
+    bool all = false;                // --all: every closed outline, full precision, world coordinates
+    double tolerance = 0;            // --tolerance D: chord tolerance of --all; 0: each outline's default
     std::string error;               // why the command line is unusable, or empty
 };
 

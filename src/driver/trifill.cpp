@@ -1,11 +1,15 @@
 // trifill: fills the polylines of a DXF drawing with triangular faces.
 //
 //   trifill [option...] infile[.dxf] outfile[.dxf] [xy]
+//   trifill --all [--tolerance D] [option...] infile[.dxf] outfile[.dxf]
 //
 // Every failure prints one message on standard output (on standard error
 // when the output is standard output) and ends with status 1; success
-// prints nothing and ends with status 0. Notes on what the run found go to
-// standard error; a bad option ends with status 2.
+// prints nothing there and ends with status 0. Notes on what the run found
+// (no face written and why, polylines cut only partly, and the like) go to
+// standard error, a few lines at most; a bad option ends with status 2.
+// With --all every message, and a few lines of counts, go to standard
+// error.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +18,11 @@
 #include <system_error>
 
 #include "driver/conversion.h"
+#include "driver/convert_all.h"
 #include "driver/names.h"
 #include "driver/notes.h"
 #include "driver/options.h"
+#include "driver/report.h"
 #include "io/run_error.h"
 #include "io/target.h"
 
@@ -74,6 +80,65 @@ static bool same_file(const std::string& in, const std::string& out)
     return std::filesystem::equivalent(in, out, ec) && !ec;
 }
 
+// A note on a third word that is no switch, or any with --all, whose world
+// coordinates are written as they are, so no switch chooses them.
+static void third_word_note(const Options& o, const Notes* notes)
+{
+    if (o.names.size() <= 2) {
+        return;
+    }
+    if (o.all) {
+        note(notes, "the third word '" + o.names[2] + "' changes nothing with --all: faces keep their world coordinates");
+    } else if (near_switch(o.names[2])) {
+        note(notes, "third word '" + o.names[2] + "' is not the switch xy: reading X and Z");
+    }
+}
+
+// Where failures are told: standard output as ever, but standard error when
+// the drawing goes to standard output, which must not have messages mixed
+// into it, and for every message of --all.
+static std::FILE* messages_to(const Options& o, const std::string& outfile)
+{
+    return outfile == "-" || o.all ? stderr : stdout;
+}
+
+// Checks the input and reads it up to its ENTITIES section: in the default
+// mode, or in the full-precision mode when all is given.
+static void start(Conversion* c, AllPass* all, int16_t dimension_code)
+{
+    if (all != nullptr) {
+        all_begin(all, &c->in);
+    } else {
+        conversion_start(c, dimension_code);
+    }
+}
+
+// Writes the faces and the closing records. Reading, cutting and writing
+// each take a thread where there are threads to be had; the output is the
+// same without them.
+static void run(Conversion* c, AllPass* all, const AllOptions& opt, AllStats* stats)
+{
+    if (all != nullptr) {
+        output_start_writer(&c->out);
+        all_run(all, &c->writer, opt, stats, true);
+    } else {
+        conversion_run(c, true);
+    }
+}
+
+// The diagnostics of the run, as notes on standard error: never on
+// standard output, which holds the messages of failures (or the drawing),
+// and never changing the status.
+static void tell(const Notes* notes, Conversion* c)
+{
+    if (notes->quiet) {
+        return;  // nor the second look at the input that the report may take
+    }
+    Report r;
+    conversion_report(&r, c);
+    print_report(notes, r);
+}
+
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
@@ -110,11 +175,8 @@ int main(int argc, char** argv)
     }
     const int16_t dimension_code = dimension_of(&o);
     const Notes notes{o.quiet, stderr};
-    if (o.names.size() > 2 && near_switch(o.names[2])) {
-        note(&notes, "third word '" + o.names[2] + "' is not the switch xy: reading X and Z");
-    }
-    // The drawing on standard output must not have messages mixed into it.
-    std::FILE* messages = outfile == "-" ? stderr : stdout;
+    third_word_note(o, &notes);
+    std::FILE* messages = messages_to(o, outfile);
 
     // Default-initialised: the blocks and buffers need no zeros.
     const auto c = std::make_unique_for_overwrite<Conversion>();
@@ -128,8 +190,10 @@ int main(int argc, char** argv)
     // The output is opened only once the input is known to be a text
     // drawing with an ENTITIES section: a failed start leaves an existing
     // output as it was.
+    const auto all = o.all ? std::make_unique<AllPass>() : nullptr;
+    AllStats stats;
     try {
-        conversion_start(c.get(), dimension_code);
+        start(c.get(), all.get(), dimension_code);
     } catch (const RunError& e) {
         fail(messages, e.message);
     }
@@ -143,9 +207,7 @@ int main(int argc, char** argv)
     std::string failure;
     try {
         conversion_open_output(c.get(), out, outfile);
-        // Reading, cutting and writing each take a thread where there are
-        // threads to be had; the output is the same without them.
-        conversion_run(c.get(), true);
+        run(c.get(), all.get(), AllOptions{o.tolerance}, &stats);
     } catch (const RunError& e) {
         failure = e.message;
     }
@@ -159,8 +221,15 @@ int main(int argc, char** argv)
     if (!target_commit(&target) && failure.empty()) {
         failure = "Cannot write output file '" + outfile + "'";
     }
+    // What the run found, also where it failed later on (the vertex limit).
+    if (!all) {
+        tell(&notes, c.get());
+    }
     if (!failure.empty()) {
         fail(messages, failure);
+    }
+    if (all) {
+        print_all_stats(&notes, stats);
     }
     return 0;
 }

@@ -1,0 +1,469 @@
+// Cutting an even-odd region of double-precision loops into triangles.
+//
+// Method: ear clipping on linked rings, with holes bridged into their outer
+// loop and a z-order index for the ear test; every geometric decision is the
+// exact orient (orient.cpp), so none can be wrong by rounding.
+//
+// Step 1. Rings. Each loop becomes a doubly linked ring of nodes; a node
+//   keeps the index of its input point. Cost O(n).
+// Step 2. Cleaning. A node equal to its successor, or with orient(prev,
+//   node, next) = 0 (inside a collinear run, or the tip of a zero-width
+//   spike), is unlinked, repeatedly, until none is left. Neither changes
+//   the even-odd region: a collinear node only splits an edge, and a spike's
+//   two edges cover the same segment twice, which crosses any ray an even
+//   number of times. A ring left with fewer than 3 nodes has no area. O(n).
+// Step 3. Meetings (fill_cross.cpp). If any two edges meet, other than
+//   neighbours at their shared node, the loops are cut at every meeting and
+//   relinked into simple loops that touch at most at nodes, with the same
+//   edges and so the same even-odd region. Simple input skips the rest of
+//   that step after the check. O(n) for the check on outlines whose edges
+//   are short beside the outline; see fill_cross.cpp.
+// Step 4. Nesting. With several rings, each ring's depth is the number of
+//   other rings around one of its nodes (an exact crossing count; a node of
+//   a ring lies on no other ring once step 3 is done, or on one at a node
+//   only, handled there). Even depth: an outer loop, turned
+//   counter-clockwise; odd depth: a hole of the ring around it of depth one
+//   less, turned clockwise. The even-odd rule paints exactly the points
+//   whose innermost ring has even depth. O(rings^2 + rings * n) in the
+//   worst case, with a bounding box test first.
+// Step 5. Bridges. The holes of an outer loop are taken in order of their
+//   leftmost node h; each is joined to the outer ring (which by then holds
+//   the holes before it) by a bridge from h to a node m that h sees: the
+//   edge nearest to the left of h along the ray y = h.y gives a candidate,
+//   refined as in the classical ear clippers. The bridge is then checked
+//   exactly (it leaves m and h into the region, and no edge meets it except
+//   at m and h); should rounding in the ray have picked a wrong node, every
+//   node is tried. Joining doubles m and h and keeps one ring. O(n) per
+//   hole.
+// Step 6. Ears. A node b with neighbours a and c is an ear when a, b, c turn
+//   strictly counter-clockwise and no other node lies in the closed
+//   triangle abc (a node at the same place as a, b or c blocks it only when
+//   one of its edges leaves into the triangle). Then segment ac lies inside
+//   the ring and clipping b leaves a ring of the same kind. The nodes are
+//   also linked in z-order of a 2^16 grid of the ring's box; the keys are
+//   monotone in x and y, so every node inside the triangle's box has a key
+//   between those of the box's corners, and only those are tested. O(n)
+//   expected per ring for well-spread nodes, O(n^2) at worst.
+//
+// Why it cannot fail on a simple loop: a simple polygon with n > 3 nodes has
+// two ears whose diagonals meet the boundary only at their ends (the two
+// ears theorem; it holds with collinear nodes too, as every triangulation by
+// diagonals has two ear leaves), and the test above recognises exactly
+// those, with exact signs. Clipping an ear leaves a simple polygon, so the
+// scan finds an ear every round: n - 2 faces, each with positive area, and
+// their areas add to the polygon's. A full round without an ear can happen
+// only on input the exact steps cannot represent, crossings rounded to
+// doubles (step 3); then the ring is cleaned once more and, failing that,
+// its first convex node is clipped anyway and the result is marked inexact.
+#include "geometry/fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/fill_cross.h"
+#include "geometry/fill_ring.h"
+#include "geometry/orient.h"
+
+namespace {
+
+constexpr uint32_t none = std::numeric_limits<uint32_t>::max();
+
+// Step 6 helpers --------------------------------------------------------------
+
+// Whether node p, at the triangle's corner v, keeps the triangle from being
+// inside the ring near v. The triangle's open corner there is the sector
+// from the ray v-w1 counter-clockwise to v-w2; p's own corner (the inside
+// near p) runs from its next node counter-clockwise to its previous one.
+// In a ring that is simple but for touching nodes, the corners of the
+// nodes at one place are disjoint, and a true ear's corner lies within
+// its own node's: so any overlap, or p's corner unknown (a spike, both
+// edges leaving the same way), means no ear.
+bool blocks_at(const Ring& g, uint32_t p, P2 v, P2 w1, P2 w2)
+{
+    const P2 s1 = at(g, g.n[p].next);
+    const P2 s2 = at(g, g.n[p].prev);
+    if (same(s1, v) || same(s2, v) || same_way(v, s1, s2)) {
+        return true;
+    }
+    return in_sector(v, w1, w2, s1) || in_sector(v, s1, s2, w1) || same_way(v, s1, w1);
+}
+
+// Whether node p keeps b from being an ear of a, b, c.
+bool blocks(const Ring& g, uint32_t p, P2 a, P2 b, P2 c)
+{
+    const P2 q = at(g, p);
+    if (same(q, a)) {
+        return blocks_at(g, p, a, b, c);
+    }
+    if (same(q, b)) {
+        return blocks_at(g, p, b, c, a);
+    }
+    if (same(q, c)) {
+        return blocks_at(g, p, c, a, b);
+    }
+    return orient(a, b, q) >= 0 && orient(b, c, q) >= 0 && orient(c, a, q) >= 0;
+}
+
+// Whether the triangle of the ear between a and c lies within the corners
+// of a and c themselves. Always so in a simple ring once no node lies in
+// the triangle; in one that touches itself it also rejects a diagonal
+// running along a zero-width part (a corner of no known side).
+bool inside_ends(const Ring& g, uint32_t ia, uint32_t ic)
+{
+    const P2 a = at(g, ia);
+    const P2 b = at(g, g.n[ia].next);
+    const P2 c = at(g, ic);
+    const P2 ap = at(g, g.n[ia].prev);
+    const P2 cn = at(g, g.n[ic].next);
+    return (in_sector(a, b, ap, c) || same_way(a, c, ap)) && (in_sector(c, cn, b, a) || same_way(c, a, cn));
+}
+
+// Whether b is an ear, testing every node of the ring (small rings).
+bool is_ear(const Ring& g, uint32_t b)
+{
+    const uint32_t ia = g.n[b].prev;
+    const uint32_t ic = g.n[b].next;
+    const P2 a = at(g, ia);
+    const P2 pb = at(g, b);
+    const P2 c = at(g, ic);
+    if (orient(a, pb, c) <= 0 || !inside_ends(g, ia, ic)) {
+        return false;
+    }
+    const double x0 = std::min({a.x, pb.x, c.x});
+    const double x1 = std::max({a.x, pb.x, c.x});
+    const double y0 = std::min({a.y, pb.y, c.y});
+    const double y1 = std::max({a.y, pb.y, c.y});
+    for (uint32_t p = g.n[ic].next; p != ia; p = g.n[p].next) {
+        const FillNode& q = g.n[p];
+        // The box first: four compares reject most nodes before any orient.
+        if (q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 && blocks(g, p, a, pb, c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same through the z-order links: only nodes whose key lies between
+// the keys of the triangle box's corners can be inside the box.
+bool is_ear_z(const Ring& g, const Grid& grid, uint32_t b)
+{
+    const uint32_t ia = g.n[b].prev;
+    const uint32_t ic = g.n[b].next;
+    const P2 a = at(g, ia);
+    const P2 pb = at(g, b);
+    const P2 c = at(g, ic);
+    if (orient(a, pb, c) <= 0 || !inside_ends(g, ia, ic)) {
+        return false;
+    }
+    const double x0 = std::min({a.x, pb.x, c.x});
+    const double x1 = std::max({a.x, pb.x, c.x});
+    const double y0 = std::min({a.y, pb.y, c.y});
+    const double y1 = std::max({a.y, pb.y, c.y});
+    const uint32_t lo = zkey(grid, x0, y0);
+    const uint32_t hi = zkey(grid, x1, y1);
+    const auto test = [&](uint32_t p) {
+        const FillNode& q = g.n[p];
+        return p != ia && p != b && p != ic && q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 &&
+               blocks(g, p, a, pb, c);
+    };
+    for (uint32_t p = g.n[b].nextz; p != none && g.n[p].z <= hi; p = g.n[p].nextz) {
+        if (test(p)) {
+            return false;
+        }
+    }
+    for (uint32_t p = g.n[b].prevz; p != none && g.n[p].z >= lo; p = g.n[p].prevz) {
+        if (test(p)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void emit(Fill* out, const Ring& g, uint32_t a, uint32_t b, uint32_t c)
+{
+    out->tris.push_back(g.n[a].id);
+    out->tris.push_back(g.n[b].id);
+    out->tris.push_back(g.n[c].id);
+}
+
+// Step 6: cuts the counter-clockwise ring through ear into faces.
+void cut(Fill* out, Ring* g, Grid* grid, uint32_t ear, size_t count, std::vector<uint64_t>* keys)
+{
+    const bool hashed = count > 80;
+    if (hashed) {
+        index_z(g, *grid, ear, keys);
+    }
+    int pass = 0;
+    uint32_t stop = ear;
+    while (g->n[ear].prev != g->n[ear].next) {
+        const uint32_t a = g->n[ear].prev;
+        const uint32_t c = g->n[ear].next;
+        if (hashed ? is_ear_z(*g, *grid, ear) : is_ear(*g, ear)) {
+            emit(out, *g, a, ear, c);
+            unlink(g, ear);
+            // Moving on past c avoids fans of slivers around one node.
+            ear = g->n[c].next;
+            stop = ear;
+            pass = 0;
+            continue;
+        }
+        ear = c;
+        if (ear != stop) {
+            continue;
+        }
+        // A full round without an ear: only where rounded crossings left
+        // the ring not quite simple.
+        if (pass == 0) {
+            ear = clean(g, ear, &out->stats.removed);
+            if (ear == none) {
+                return;
+            }
+            stop = ear;
+            pass = 1;
+            continue;
+        }
+        out->stats.exact = false;
+        uint32_t p = ear;
+        while (orient(at(*g, g->n[p].prev), at(*g, p), at(*g, g->n[p].next)) <= 0) {
+            p = g->n[p].next;
+            if (p == ear) {
+                return;  // no convex node: no area left
+            }
+        }
+        const uint32_t pa = g->n[p].prev;
+        const uint32_t pc = g->n[p].next;
+        emit(out, *g, pa, p, pc);
+        unlink(g, p);
+        ear = pc;
+        stop = ear;
+        pass = 0;
+    }
+}
+
+// Step 5 helpers --------------------------------------------------------------
+
+// Whether segment h-m is a bridge: it leaves m and h into their corners and
+// no edge of the rings through start meets it except at m and h.
+bool clear(const Ring& g, uint32_t m, uint32_t h, uint32_t start)
+{
+    const P2 pm = at(g, m);
+    const P2 ph = at(g, h);
+    if (!in_corner(at(g, g.n[m].prev), pm, at(g, g.n[m].next), ph, 1) ||
+        !in_corner(at(g, g.n[h].prev), ph, at(g, g.n[h].next), pm, 1)) {
+        return false;
+    }
+    uint32_t p = start;
+    do {
+        const uint32_t q = g.n[p].next;
+        if (meets_inside(pm, ph, at(g, p), at(g, q))) {
+            return false;
+        }
+        p = q;
+    } while (p != start);
+    p = h;
+    do {
+        const uint32_t q = g.n[p].next;
+        if (meets_inside(pm, ph, at(g, p), at(g, q))) {
+            return false;
+        }
+        p = q;
+    } while (p != h);
+    return true;
+}
+
+// The classical candidate for hole h's bridge on the ring through outer:
+// the edge met first by the ray from h to the left, and within the triangle
+// it spans the node seen at the smallest angle. A guess in doubles; the
+// caller checks it.
+uint32_t guess(const Ring& g, uint32_t h, uint32_t outer)
+{
+    const P2 ph = at(g, h);
+    double qx = -std::numeric_limits<double>::infinity();
+    uint32_t m = none;
+    uint32_t p = outer;
+    do {
+        const uint32_t q = g.n[p].next;
+        const FillNode& s = g.n[p];
+        const FillNode& t = g.n[q];
+        if (ph.y <= s.y && ph.y >= t.y && t.y != s.y) {
+            const double x = s.x + (ph.y - s.y) * (t.x - s.x) / (t.y - s.y);
+            if (x <= ph.x && x > qx) {
+                qx = x;
+                m = s.x < t.x ? p : q;
+                if (x == ph.x) {
+                    return m;
+                }
+            }
+        }
+        p = q;
+    } while (p != outer);
+    if (m == none) {
+        return none;
+    }
+    // Nodes inside the triangle (h, (qx, h.y), m) could hide m: take the
+    // one at the smallest angle to the ray instead.
+    const uint32_t stop = m;
+    const P2 pm = at(g, m);
+    double best = std::numeric_limits<double>::infinity();
+    p = m;
+    do {
+        const FillNode& s = g.n[p];
+        if (ph.x >= s.x && s.x >= pm.x && ph.x != s.x) {
+            const P2 a = ph.y < pm.y ? ph : P2{qx, ph.y};
+            const P2 c = ph.y < pm.y ? P2{qx, ph.y} : ph;
+            const P2 ps = at(g, p);
+            if (orient(a, pm, ps) >= 0 && orient(pm, c, ps) >= 0 && orient(c, a, ps) >= 0) {
+                const double tan = std::fabs(ph.y - s.y) / (ph.x - s.x);
+                if (tan < best || (tan == best && s.x > g.n[m].x)) {
+                    m = p;
+                    best = tan;
+                }
+            }
+        }
+        p = g.n[p].next;
+    } while (p != stop);
+    return m;
+}
+
+// Step 5: joins hole h (a clockwise ring) into the ring through outer.
+// Returns false when no bridge exists (the hole is not inside).
+bool bridge(Ring* g, uint32_t outer, uint32_t h)
+{
+    const P2 ph = at(*g, h);
+    // A node of the outer ring at h's place: join there without a bridge,
+    // where h's corner lies inside that node's corner.
+    uint32_t p = outer;
+    do {
+        if (g->n[p].x == ph.x && g->n[p].y == ph.y && joins_at(*g, p, h)) {
+            splice(g, p, h);
+            return true;
+        }
+        p = g->n[p].next;
+    } while (p != outer);
+    uint32_t m = guess(*g, h, outer);
+    if (m != none && !clear(*g, m, h, outer)) {
+        // Another copy of the same place may be the right one.
+        const P2 pm = at(*g, m);
+        uint32_t k = g->n[m].next;
+        while (k != m && !(g->n[k].x == pm.x && g->n[k].y == pm.y && clear(*g, k, h, outer))) {
+            k = g->n[k].next;
+        }
+        m = k != m ? k : none;
+    }
+    if (m == none) {
+        p = outer;
+        do {
+            if (clear(*g, p, h, outer)) {
+                m = p;
+                break;
+            }
+            p = g->n[p].next;
+        } while (p != outer);
+    }
+    if (m == none) {
+        return false;
+    }
+    split(g, m, h);
+    return true;
+}
+
+}  // namespace
+
+bool fill_region(Fill* out, FillWork* work, const FillInput& in)
+{
+    out->corners.clear();
+    out->tris.clear();
+    out->stats = FillStats{};
+    out->stats.loops = in.nloops;
+    out->stats.points = in.npts;
+    out->stats.simple = true;
+    out->stats.exact = true;
+    if (in.npts >= none - 1 || (in.nloops > 0 && in.ends[in.nloops - 1] != in.npts)) {
+        return false;
+    }
+    for (size_t k = 1; k < in.nloops; ++k) {
+        if (in.ends[k] < in.ends[k - 1]) {
+            return false;
+        }
+    }
+    out->corners.assign(in.pts, in.pts + in.npts);
+
+    Ring g{work->nodes};
+    g.n.clear();
+    std::vector<uint32_t>& starts = work->a;
+    starts.clear();
+    // Steps 1 and 2.
+    size_t begin = 0;
+    for (size_t k = 0; k < in.nloops; ++k) {
+        const size_t end = in.ends[k];
+        const uint32_t r = make_ring(&g, in.pts, begin, end, &out->stats);
+        if (r != none) {
+            const uint32_t c = clean(&g, r, &out->stats.removed);
+            if (c != none) {
+                starts.push_back(c);
+            }
+        }
+        begin = end;
+    }
+    // Step 3.
+    if (!starts.empty() && meetings(&g, &starts, out, work)) {
+        out->stats.simple = false;
+    }
+    if (starts.empty()) {
+        return true;
+    }
+    // Step 4.
+    std::vector<uint32_t>& depth = work->b;
+    nest(g, starts, &depth, &work->boxes);
+    turn_rings(&g, starts, depth);
+    const size_t nr = starts.size();
+    // Step 5: holes by their leftmost node, then step 6 per outer ring.
+    std::vector<uint64_t>& keys = work->keys;
+    std::vector<uint32_t>& holes = work->c;
+    holes.clear();
+    for (size_t i = 0; i < nr; ++i) {
+        if (depth[i] % 2 == 1) {
+            const uint32_t h = leftmost(g, starts[i]);
+            starts[i] = h;
+            holes.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    std::sort(holes.begin(), holes.end(), [&](uint32_t i, uint32_t j) {
+        const P2 a = at(g, starts[i]);
+        const P2 b = at(g, starts[j]);
+        return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && i < j)));
+    });
+    for (const uint32_t i : holes) {
+        const uint32_t parent = depth[nr + i];
+        out->stats.holes += 1;
+        if (parent == none || !bridge(&g, starts[parent], starts[i])) {
+            out->stats.exact = false;  // cannot happen for nested rings
+        }
+    }
+    Grid grid{};
+    for (size_t i = 0; i < nr; ++i) {
+        if (depth[i] % 2 == 0) {
+            const uint32_t r = starts[i];
+            size_t count = 0;
+            uint32_t p = r;
+            do {
+                ++count;
+                p = g.n[p].next;
+            } while (p != r);
+            grid_of(&grid, g, r);
+            cut(out, &g, &grid, r, count, &keys);
+        }
+    }
+    return true;
+}
+
+bool fill_loop(Fill* out, FillWork* work, const P2* pts, size_t n)
+{
+    const auto end = static_cast<uint32_t>(n);
+    const FillInput in{pts, n, &end, n < none - 1 ? size_t{1} : size_t{0}};
+    if (n >= none - 1) {
+        return false;
+    }
+    return fill_region(out, work, in);
+}

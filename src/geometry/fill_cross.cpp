@@ -1,0 +1,601 @@
+// Where the loops of a region meet, and cutting them apart there.
+//
+// Step 3a. Candidate pairs. Every edge is entered in the cells of a uniform
+//   grid of about as many cells as edges over the region's box, every cell
+//   its segment passes (row by row, the row's span of the segment widened
+//   by one cell on each side, so that the rounding of the span cannot miss
+//   a cell), and edges sharing a cell are tested, exactly, by orient. Cost:
+//   the cells passed plus the pairs per cell, O(n) for outlines whose edges
+//   are short beside the outline, more where long edges crowd (a star's
+//   spikes); a region whose coordinates are so large beside its size that
+//   the span's rounding could exceed a cell enters each edge's whole box.
+// Step 3b. Cuts. Each meeting is a proper crossing (a new point, the
+//   intersection rounded to doubles, clamped to both edges' boxes), or a
+//   node lying on the other edge (a cut at that node), or an overlap on one
+//   line (cuts at the ends that lie inside the other edge), or two edges
+//   sharing only an end. Each edge is cut at its points in order along it.
+// Step 3c. Parity. Points at the same place become one; pieces present an
+//   even number of times are dropped, one kept of an odd number: the
+//   crossing count of any ray is unchanged mod 2, so is the region.
+// Step 3d. Relinking. Around each point its pieces are sorted by angle
+//   (exactly: half-plane, then orient) and paired as neighbours in that
+//   order, so no two pairings cross there; following the pairs gives closed
+//   walks, cut into simple rings wherever a walk comes back to a point it
+//   holds. Every point has an even number of pieces (each loop enters it as
+//   often as it leaves), so every piece is used once.
+// A rounded crossing can make a new meeting close to it; the steps are
+// repeated (four rounds at most) until none is left but rings touching at
+// nodes.
+#include "geometry/fill_cross.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/orient.h"
+
+namespace {
+
+// How two edges p-q and r-s meet: not, only at a shared end, or otherwise.
+enum class Meet { no, ends, yes };
+
+bool on_closed(P2 a, P2 b, P2 p)
+{
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+Meet meet(P2 p, P2 q, P2 r, P2 s)
+{
+    const int o1 = orient(p, q, r);
+    const int o2 = orient(p, q, s);
+    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) {
+        return Meet::no;
+    }
+    const int o3 = orient(r, s, p);
+    const int o4 = orient(r, s, q);
+    if ((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0)) {
+        return Meet::no;
+    }
+    if (o1 == 0 && o2 == 0) {  // one line: whether the boxes overlap
+        if (!(on_closed(p, q, r) || on_closed(p, q, s) || on_closed(r, s, p) || on_closed(r, s, q))) {
+            return Meet::no;
+        }
+    }
+    const bool shared = same(p, r) || same(p, s) || same(q, r) || same(q, s);
+    if (shared && !(o1 == 0 && o2 == 0)) {
+        // Not on one line: a shared end is their only common point.
+        return Meet::ends;
+    }
+    if (shared) {
+        // On one line with a shared end: they overlap unless they leave it
+        // in opposite directions.
+        const P2 c = same(p, r) || same(p, s) ? p : q;
+        const P2 x = same(c, p) ? q : p;
+        const P2 y = same(c, r) ? s : r;
+        const bool apart = (x.x - c.x) * (y.x - c.x) < 0 || (x.y - c.y) * (y.y - c.y) < 0;
+        return apart ? Meet::ends : Meet::yes;
+    }
+    return Meet::yes;
+}
+
+struct Grid2 {
+    double x0, y0, w, h;
+    uint32_t nx, ny;
+    bool boxes;  // enter whole boxes
+};
+
+uint32_t col(const Grid2& g, double x)
+{
+    const double c = (x - g.x0) * (g.nx / g.w);
+    return c >= g.nx - 1 ? g.nx - 1 : c > 0 ? static_cast<uint32_t>(c) : 0;
+}
+
+uint32_t row(const Grid2& g, double y)
+{
+    const double c = (y - g.y0) * (g.ny / g.h);
+    return c >= g.ny - 1 ? g.ny - 1 : c > 0 ? static_cast<uint32_t>(c) : 0;
+}
+
+// Calls f(cell) for every cell of the grid that segment a-b may pass.
+template <class F>
+void cells(const Grid2& g, P2 a, P2 b, F f)
+{
+    const uint32_t c0 = col(g, std::min(a.x, b.x));
+    const uint32_t c1 = col(g, std::max(a.x, b.x));
+    const uint32_t r0 = row(g, std::min(a.y, b.y));
+    const uint32_t r1 = row(g, std::max(a.y, b.y));
+    for (uint32_t r = r0; r <= r1; ++r) {
+        uint32_t lo = c0;
+        uint32_t hi = c1;
+        if (!g.boxes && r0 != r1 && a.y != b.y) {
+            // The segment's x where it enters and leaves the row.
+            const double ya = g.y0 + g.h * r / g.ny;
+            const double yb = g.y0 + g.h * (r + 1) / g.ny;
+            const double ta = std::clamp((ya - a.y) / (b.y - a.y), 0.0, 1.0);
+            const double tb = std::clamp((yb - a.y) / (b.y - a.y), 0.0, 1.0);
+            const double xa = a.x + ta * (b.x - a.x);
+            const double xb = a.x + tb * (b.x - a.x);
+            const uint32_t u = col(g, std::min(xa, xb));
+            const uint32_t v = col(g, std::max(xa, xb));
+            lo = std::max(c0, u > 0 ? u - 1 : 0);
+            hi = std::min(c1, v + 1);
+        }
+        for (uint32_t c = lo; c <= hi; ++c) {
+            f(r * g.nx + c);
+        }
+    }
+}
+
+// Step 3a: the meeting pairs of edges (start nodes), as keys lo << 32 | hi,
+// sorted and unique, into work->pairs; ends-only meetings left out unless
+// ends_count. The edges are work->d.
+void find_pairs(const Ring& g, FillWork* w, bool ends_count)
+{
+    const std::vector<uint32_t>& edges = w->d;
+    w->pairs.clear();
+    FillBox b{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    for (const uint32_t p : edges) {
+        b.x0 = std::min(b.x0, g.n[p].x);
+        b.x1 = std::max(b.x1, g.n[p].x);
+        b.y0 = std::min(b.y0, g.n[p].y);
+        b.y1 = std::max(b.y1, g.n[p].y);
+    }
+    Grid2 grid{};
+    grid.x0 = b.x0;
+    grid.y0 = b.y0;
+    grid.w = b.x1 - b.x0;
+    grid.h = b.y1 - b.y0;
+    const double m = static_cast<double>(edges.size());
+    const double side = std::sqrt(std::max(1.0, m / 2));
+    const double aspect = grid.w > 0 && grid.h > 0 ? std::sqrt(grid.w / grid.h) : 1;
+    grid.nx = grid.w > 0 ? static_cast<uint32_t>(std::clamp(side * aspect, 1.0, 4096.0)) : 1;
+    grid.ny = grid.h > 0 ? static_cast<uint32_t>(std::clamp(side / aspect, 1.0, 4096.0)) : 1;
+    if (!(grid.w > 0)) {
+        grid.w = 1;
+    }
+    if (!(grid.h > 0)) {
+        grid.h = 1;
+    }
+    // The span's rounding is below 2^-40 of the largest coordinate; a cell
+    // must be wider than that by far for the one-cell margin to cover it.
+    const double big = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+    grid.boxes = std::min(grid.w / grid.nx, grid.h / grid.ny) < big * 0x1p-40;
+    // Counting sort of the entries by cell: counts, starts, entries.
+    std::vector<uint32_t>& start = w->e;
+    std::vector<uint32_t>& entry = w->f;
+    const size_t ncell = size_t{grid.nx} * grid.ny;
+    start.assign(ncell + 1, 0);
+    for (const uint32_t p : edges) {
+        cells(grid, at(g, p), at(g, g.n[p].next), [&](uint32_t c) { ++start[c + 1]; });
+    }
+    for (size_t c = 0; c < ncell; ++c) {
+        start[c + 1] += start[c];
+    }
+    entry.resize(start[ncell]);
+    // start[c] now counts up as cell c's entries are placed, and ends at
+    // the next cell's first entry.
+    for (const uint32_t p : edges) {
+        cells(grid, at(g, p), at(g, g.n[p].next), [&](uint32_t c) { entry[start[c]++] = p; });
+    }
+    uint32_t first = 0;
+    for (size_t c = 0; c < ncell; ++c) {
+        const uint32_t last = start[c];
+        for (uint32_t i = first; i < last; ++i) {
+            const uint32_t e = entry[i];
+            const P2 p = at(g, e);
+            const P2 q = at(g, g.n[e].next);
+            for (uint32_t j = i + 1; j < last; ++j) {
+                const uint32_t f = entry[j];
+                if (g.n[e].next == f || g.n[f].next == e) {
+                    continue;  // neighbours: cleaned rings make no other meeting
+                }
+                const P2 r = at(g, f);
+                const P2 s = at(g, g.n[f].next);
+                if (std::max(p.x, q.x) < std::min(r.x, s.x) || std::max(r.x, s.x) < std::min(p.x, q.x) ||
+                    std::max(p.y, q.y) < std::min(r.y, s.y) || std::max(r.y, s.y) < std::min(p.y, q.y)) {
+                    continue;
+                }
+                const Meet k = meet(p, q, r, s);
+                if (k == Meet::yes || (k == Meet::ends && ends_count)) {
+                    w->pairs.push_back((uint64_t{std::min(e, f)} << 32) | std::max(e, f));
+                }
+            }
+        }
+        first = last;
+    }
+    std::sort(w->pairs.begin(), w->pairs.end());
+    w->pairs.erase(std::unique(w->pairs.begin(), w->pairs.end()), w->pairs.end());
+}
+
+// The position of p along edge a-b, for ordering the cuts of one edge.
+double along(P2 a, P2 b, P2 p)
+{
+    return std::fabs(b.x - a.x) >= std::fabs(b.y - a.y) ? (p.x - a.x) / (b.x - a.x) : (p.y - a.y) / (b.y - a.y);
+}
+
+void cut_at(FillWork* w, const Ring& g, uint32_t e, P2 p, uint32_t id)
+{
+    const P2 a = at(g, e);
+    const P2 b = at(g, g.n[e].next);
+    if (same(p, a) || same(p, b)) {
+        return;
+    }
+    w->cuts.push_back({p, along(a, b, p), e, id});
+}
+
+// Step 3b for one meeting pair.
+void cuts_of(Fill* out, FillWork* w, const Ring& g, uint32_t e, uint32_t f)
+{
+    const P2 p = at(g, e);
+    const P2 q = at(g, g.n[e].next);
+    const P2 r = at(g, f);
+    const P2 s = at(g, g.n[f].next);
+    const int o1 = orient(p, q, r);
+    const int o2 = orient(p, q, s);
+    const int o3 = orient(r, s, p);
+    const int o4 = orient(r, s, q);
+    if (o1 != 0 && o2 != 0 && o3 != 0 && o4 != 0) {
+        // A proper crossing: the point rounded, kept within both boxes.
+        const double dp = orient_fast(r, s, p);
+        const double dq = orient_fast(r, s, q);
+        const double t = dp / (dp - dq);
+        P2 x{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        x.x = std::clamp(x.x, std::max(std::min(p.x, q.x), std::min(r.x, s.x)),
+                         std::min(std::max(p.x, q.x), std::max(r.x, s.x)));
+        x.y = std::clamp(x.y, std::max(std::min(p.y, q.y), std::min(r.y, s.y)),
+                         std::min(std::max(p.y, q.y), std::max(r.y, s.y)));
+        const auto id = static_cast<uint32_t>(out->corners.size());
+        out->corners.push_back(x);
+        ++out->stats.crossings;
+        cut_at(w, g, e, x, id);
+        cut_at(w, g, f, x, id);
+        return;
+    }
+    // A node on the other edge (on one line: the ends inside the other).
+    const size_t before = w->cuts.size();
+    if (o1 == 0 && on_closed(p, q, r)) {
+        cut_at(w, g, e, r, g.n[f].id);
+    }
+    if (o2 == 0 && on_closed(p, q, s)) {
+        cut_at(w, g, e, s, g.n[g.n[f].next].id);
+    }
+    if (o3 == 0 && on_closed(r, s, p)) {
+        cut_at(w, g, f, p, g.n[e].id);
+    }
+    if (o4 == 0 && on_closed(r, s, q)) {
+        cut_at(w, g, f, q, g.n[g.n[e].next].id);
+    }
+    if (w->cuts.size() > before) {
+        ++out->stats.crossings;
+    }
+}
+
+// Steps 3c and 3d: the rings of the pieces. Vertices are numbered by
+// place; work->d holds the edges (start nodes) and work->cuts their cuts.
+void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
+{
+    // Every place: the edges' start nodes, then the cuts.
+    const std::vector<uint32_t>& edges = w->d;
+    const size_t ne = edges.size();
+    const size_t nplace = ne + w->cuts.size();
+    std::vector<uint64_t>& order = w->keys;
+    order.resize(nplace);
+    for (size_t i = 0; i < nplace; ++i) {
+        order[i] = i;
+    }
+    const auto place = [&](size_t i) {
+        return i < ne ? at(*g, edges[i]) : w->cuts[i - ne].p;
+    };
+    std::sort(order.begin(), order.end(), [&](uint64_t i, uint64_t j) {
+        const P2 a = place(i);
+        const P2 b = place(j);
+        return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && i < j)));
+    });
+    // vertex[i]: the vertex of place i; vx: each vertex's first place.
+    std::vector<uint32_t>& vertex = w->b;
+    std::vector<uint32_t>& vx = w->c;
+    vertex.resize(nplace);
+    vx.clear();
+    for (size_t k = 0; k < nplace; ++k) {
+        if (k == 0 || !same(place(order[k]), place(order[k - 1]))) {
+            vx.push_back(static_cast<uint32_t>(order[k]));
+        }
+        vertex[order[k]] = static_cast<uint32_t>(vx.size() - 1);
+    }
+    // One node per vertex, holding its place and corner; the rings are
+    // made of copies of these.
+    const auto base = static_cast<uint32_t>(g->n.size());
+    for (const uint32_t i : vx) {
+        add_node(g, place(i), i < ne ? g->n[edges[i]].id : w->cuts[i - ne].id);
+    }
+    // The edge of each start node, to find the vertex of an edge's end.
+    std::vector<uint32_t>& edge_of = w->e;
+    edge_of.assign(g->n.size(), fill_none);
+    for (size_t i = 0; i < ne; ++i) {
+        edge_of[edges[i]] = static_cast<uint32_t>(i);
+    }
+    // Cuts in order along their edge, then the pieces as (lo, hi) pairs.
+    std::vector<uint32_t>& byedge = w->f;
+    byedge.resize(w->cuts.size());
+    for (size_t i = 0; i < byedge.size(); ++i) {
+        byedge[i] = static_cast<uint32_t>(i);
+    }
+    std::sort(byedge.begin(), byedge.end(), [&](uint32_t i, uint32_t j) {
+        const FillCut& a = w->cuts[i];
+        const FillCut& b = w->cuts[j];
+        return edge_of[a.edge] < edge_of[b.edge] ||
+               (edge_of[a.edge] == edge_of[b.edge] && (a.t < b.t || (a.t == b.t && i < j)));
+    });
+    std::vector<uint64_t>& pieces = w->pairs;
+    pieces.clear();
+    const auto piece = [&](uint32_t u, uint32_t v) {
+        if (u != v) {
+            pieces.push_back((uint64_t{std::min(u, v)} << 32) | std::max(u, v));
+        }
+    };
+    size_t k = 0;
+    for (size_t i = 0; i < ne; ++i) {
+        uint32_t u = vertex[i];
+        while (k < byedge.size() && edge_of[w->cuts[byedge[k]].edge] == i) {
+            const uint32_t v = vertex[ne + byedge[k]];
+            piece(u, v);
+            u = v;
+            ++k;
+        }
+        piece(u, vertex[edge_of[g->n[edges[i]].next]]);
+    }
+    std::sort(pieces.begin(), pieces.end());
+    // Parity: keep one of each odd run of equal pieces.
+    size_t kept = 0;
+    for (size_t i = 0; i < pieces.size();) {
+        size_t j = i;
+        while (j < pieces.size() && pieces[j] == pieces[i]) {
+            ++j;
+        }
+        if ((j - i) % 2 == 1) {
+            pieces[kept++] = pieces[i];
+        }
+        i = j;
+    }
+    pieces.resize(kept);
+    const size_t nv = vx.size();
+    const auto vpoint = [&](uint32_t v) { return at(*g, base + v); };
+    // Incidences by vertex: first[v] .. first[v+1]; each holds piece * 2 +
+    // (which end), the other end found from the piece.
+    std::vector<uint32_t>& first = w->e;
+    first.assign(nv + 1, 0);
+    for (const uint64_t pc : pieces) {
+        ++first[(pc >> 32) + 1];
+        ++first[static_cast<uint32_t>(pc) + 1];
+    }
+    for (size_t v = 0; v < nv; ++v) {
+        first[v + 1] += first[v];
+    }
+    std::vector<uint32_t>& inc = w->f;
+    inc.resize(first[nv]);
+    std::vector<uint32_t>& fill = w->d;  // edges are done with
+    fill.assign(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        inc[fill[pieces[i] >> 32]++] = static_cast<uint32_t>(i * 2);
+        inc[fill[static_cast<uint32_t>(pieces[i])]++] = static_cast<uint32_t>(i * 2 + 1);
+    }
+    const auto from = [&](uint32_t h) {
+        return h % 2 == 0 ? static_cast<uint32_t>(pieces[h / 2] >> 32) : static_cast<uint32_t>(pieces[h / 2]);
+    };
+    const auto to = [&](uint32_t h) { return from(h ^ 1U); };
+    // Around each vertex by angle: upper half-plane first, then orient.
+    for (size_t v = 0; v < nv; ++v) {
+        const P2 c = vpoint(static_cast<uint32_t>(v));
+        std::sort(inc.begin() + first[v], inc.begin() + first[v + 1], [&](uint32_t i, uint32_t j) {
+            const P2 a = vpoint(to(i));
+            const P2 b = vpoint(to(j));
+            const bool la = a.y < c.y || (a.y == c.y && a.x < c.x);
+            const bool lb = b.y < c.y || (b.y == c.y && b.x < c.x);
+            if (la != lb) {
+                return lb;
+            }
+            return orient(c, a, b) > 0;
+        });
+    }
+    // slot[h]: where half h (leaving from(h)) sits in its vertex's list.
+    std::vector<uint32_t>& slot = w->d;
+    slot.assign(pieces.size() * 2, 0);
+    for (size_t i = 0; i < inc.size(); ++i) {
+        slot[inc[i]] = static_cast<uint32_t>(i);
+    }
+    // Walks along the pairing, cut into simple rings where they come back
+    // to a point they hold: stack holds the walk's open part, onstack[v]
+    // the position of vertex v in it.
+    std::vector<uint32_t>& used = w->c;
+    used.assign(pieces.size(), 0);
+    std::vector<uint32_t>& onstack = w->b;
+    onstack.assign(nv, fill_none);
+    std::vector<uint64_t>& stack = w->keys;
+    stack.clear();
+    starts->clear();
+    const auto push = [&](uint32_t v) {
+        onstack[v] = static_cast<uint32_t>(stack.size());
+        stack.push_back(v);
+    };
+    // The ring of stack[from..], taken off the stack.
+    const auto emit = [&](size_t from_pos) {
+        uint32_t head = fill_none;
+        uint32_t prev = fill_none;
+        for (size_t i = from_pos; i < stack.size(); ++i) {
+            const auto v = static_cast<uint32_t>(stack[i]);
+            onstack[v] = fill_none;
+            const uint32_t k2 = add_node(g, at(*g, base + v), g->n[base + v].id);
+            if (prev == fill_none) {
+                head = k2;
+            } else {
+                g->n[prev].next = k2;
+                g->n[k2].prev = prev;
+            }
+            prev = k2;
+        }
+        g->n[prev].next = head;
+        g->n[head].prev = prev;
+        if (stack.size() - from_pos >= 3) {
+            starts->push_back(head);
+        }
+        stack.resize(from_pos);
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (used[i] != 0) {
+            continue;
+        }
+        auto h = static_cast<uint32_t>(i * 2);
+        push(from(h));
+        for (;;) {
+            used[h / 2] = 1;
+            const uint32_t v = to(h);
+            if (onstack[v] != fill_none) {
+                emit(onstack[v]);  // back at v: the loop since v is a ring
+            }
+            push(v);
+            // The half leaving v by the same piece is h ^ 1; its partner in
+            // v's angular order leaves v next. Every vertex has an even count.
+            const uint32_t s = slot[h ^ 1U] - first[v];
+            const uint32_t count = first[v + 1] - first[v];
+            const uint32_t partner = inc[first[v] + ((s ^ 1U) < count ? (s ^ 1U) : s)];
+            if (used[partner / 2] != 0) {
+                break;
+            }
+            h = partner;
+        }
+        for (const uint64_t v : stack) {
+            onstack[v] = fill_none;
+        }
+        stack.clear();
+    }
+}
+
+// Step 3e: with the region to the left of every edge (rings turned by
+// their depth), each place held by several nodes is relinked so that every
+// edge arriving there goes on by the edge next to it clockwise, which
+// leaves it: the region's corner between them. Rings then meet only where
+// the region itself meets at a point (a bowtie's centre), each node's
+// corner is a corner of the region, and the corners at one place are
+// disjoint. A hole that touched its outer ring becomes part of it.
+void repair(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
+{
+    std::vector<uint32_t>& all = w->d;
+    all.clear();
+    for (const uint32_t r : *starts) {
+        uint32_t p = r;
+        do {
+            all.push_back(p);
+            p = g->n[p].next;
+        } while (p != r);
+    }
+    std::sort(all.begin(), all.end(), [&](uint32_t i, uint32_t j) {
+        const FillNode& a = g->n[i];
+        const FillNode& b = g->n[j];
+        return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && i < j)));
+    });
+    std::vector<uint32_t>& next = w->e;  // the new successor of each node
+    next.assign(g->n.size(), fill_none);
+    std::vector<uint64_t>& rays = w->keys;  // node * 2 + (1 for the arriving edge)
+    for (size_t i = 0; i < all.size();) {
+        size_t j = i + 1;
+        while (j < all.size() && same(at(*g, all[i]), at(*g, all[j]))) {
+            ++j;
+        }
+        if (j - i > 1) {
+            const P2 c = at(*g, all[i]);
+            rays.clear();
+            for (size_t k = i; k < j; ++k) {
+                rays.push_back(uint64_t{all[k]} * 2);
+                rays.push_back(uint64_t{all[k]} * 2 + 1);
+            }
+            const auto end = [&](uint64_t ray) {
+                const auto p = static_cast<uint32_t>(ray / 2);
+                return at(*g, ray % 2 == 0 ? g->n[p].next : g->n[p].prev);
+            };
+            std::sort(rays.begin(), rays.end(), [&](uint64_t r1, uint64_t r2) {
+                const P2 a = end(r1);
+                const P2 b = end(r2);
+                const bool la = a.y < c.y || (a.y == c.y && a.x < c.x);
+                const bool lb = b.y < c.y || (b.y == c.y && b.x < c.x);
+                if (la != lb) {
+                    return lb;
+                }
+                return orient(c, a, b) > 0;
+            });
+            // Only where arriving and leaving edges alternate, no two on
+            // one ray; otherwise (rounding left a crossing) as it was.
+            bool fits = true;
+            const size_t m = rays.size();
+            for (size_t k = 0; k < m && fits; ++k) {
+                const uint64_t r1 = rays[k];
+                const uint64_t r2 = rays[(k + 1) % m];
+                fits = r1 % 2 != r2 % 2 && !same_way(c, end(r1), end(r2));
+            }
+            for (size_t k = 0; k < m && fits; ++k) {
+                if (rays[k] % 2 == 1) {
+                    const uint64_t cw = rays[(k + m - 1) % m];
+                    next[rays[k] / 2] = g->n[cw / 2].next;
+                }
+            }
+        }
+        i = j;
+    }
+    for (const uint32_t p : all) {
+        if (next[p] != fill_none) {
+            g->n[p].next = next[p];
+            g->n[next[p]].prev = p;
+        }
+    }
+    // The rings as they are now: one node of each.
+    std::vector<uint32_t>& seen = w->f;
+    seen.assign(g->n.size(), 0);
+    starts->clear();
+    for (const uint32_t p : all) {
+        if (seen[p] != 0) {
+            continue;
+        }
+        size_t count = 0;
+        uint32_t q = p;
+        do {
+            seen[q] = 1;
+            ++count;
+            q = g->n[q].next;
+        } while (q != p && count <= all.size());
+        if (count >= 3) {
+            starts->push_back(p);
+        }
+    }
+}
+
+}  // namespace
+
+bool meetings(Ring* g, std::vector<uint32_t>* starts, Fill* out, FillWork* w)
+{
+    bool any = false;
+    for (int round = 0; round < 4; ++round) {
+        std::vector<uint32_t>& edges = w->d;
+        edges.clear();
+        for (const uint32_t r : *starts) {
+            uint32_t p = r;
+            do {
+                edges.push_back(p);
+                p = g->n[p].next;
+            } while (p != r);
+        }
+        find_pairs(*g, w, round == 0);
+        if (w->pairs.empty()) {
+            return any;
+        }
+        any = true;
+        w->cuts.clear();
+        for (const uint64_t pr : w->pairs) {
+            cuts_of(out, w, *g, static_cast<uint32_t>(pr >> 32), static_cast<uint32_t>(pr));
+        }
+        relink(g, starts, w);
+        nest(*g, *starts, &w->b, &w->boxes);
+        turn_rings(g, *starts, w->b);
+        repair(g, starts, w);
+    }
+    out->stats.exact = false;
+    return any;
+}

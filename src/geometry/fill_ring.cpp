@@ -1,0 +1,428 @@
+#include "geometry/fill_ring.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/orient.h"
+
+uint32_t add_node(Ring* g, P2 q, uint32_t id)
+{
+    const auto k = static_cast<uint32_t>(g->n.size());
+    g->n.push_back({q.x, q.y, id, k, k, fill_none, fill_none, 0});
+    return k;
+}
+
+uint32_t make_ring(Ring* g, const P2* pts, size_t begin, size_t end, FillStats* stats)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (!std::isfinite(pts[i].x) || !std::isfinite(pts[i].y)) {
+            ++stats->nonfinite;
+            return fill_none;
+        }
+    }
+    // Repeats of the last kept point, and the closing repeat of the first.
+    size_t last = end;
+    while (last > begin + 1 && same(pts[last - 1], pts[begin])) {
+        --last;
+        ++stats->removed;
+    }
+    uint32_t first = fill_none;
+    uint32_t prev = fill_none;
+    size_t count = 0;
+    for (size_t i = begin; i < last; ++i) {
+        if (prev != fill_none && same(pts[i], at(*g, prev))) {
+            ++stats->removed;
+            continue;
+        }
+        const uint32_t k = add_node(g, pts[i], static_cast<uint32_t>(i));
+        if (prev == fill_none) {
+            first = k;
+        } else {
+            g->n[prev].next = k;
+            g->n[k].prev = prev;
+        }
+        prev = k;
+        ++count;
+    }
+    if (count < 3) {
+        stats->removed += count;
+        return fill_none;
+    }
+    g->n[prev].next = first;
+    g->n[first].prev = prev;
+    return first;
+}
+
+void unlink(Ring* g, uint32_t p)
+{
+    FillNode& q = g->n[p];
+    g->n[q.prev].next = q.next;
+    g->n[q.next].prev = q.prev;
+    if (q.prevz != fill_none) {
+        g->n[q.prevz].nextz = q.nextz;
+    }
+    if (q.nextz != fill_none) {
+        g->n[q.nextz].prevz = q.prevz;
+    }
+    q.prevz = fill_none;
+    q.nextz = fill_none;
+}
+
+uint32_t clean(Ring* g, uint32_t start, size_t* removed)
+{
+    uint32_t p = start;
+    uint32_t end = start;
+    bool again = false;
+    do {
+        again = false;
+        const uint32_t a = g->n[p].prev;
+        const uint32_t c = g->n[p].next;
+        if (a == c) {
+            *removed += 2;
+            return fill_none;
+        }
+        if (same(at(*g, p), at(*g, c)) || orient(at(*g, a), at(*g, p), at(*g, c)) == 0) {
+            unlink(g, p);
+            ++*removed;
+            p = a;
+            end = a;
+            again = true;
+        } else {
+            p = c;
+        }
+    } while (again || p != end);
+    return p;
+}
+
+int orient_sign(const Ring& g, uint32_t r)
+{
+    uint32_t low = r;
+    for (uint32_t p = g.n[r].next; p != r; p = g.n[p].next) {
+        if (g.n[p].y < g.n[low].y || (g.n[p].y == g.n[low].y && g.n[p].x < g.n[low].x)) {
+            low = p;
+        }
+    }
+    return orient(at(g, g.n[low].prev), at(g, low), at(g, g.n[low].next));
+}
+
+void reverse(Ring* g, uint32_t r)
+{
+    uint32_t p = r;
+    do {
+        FillNode& q = g->n[p];
+        std::swap(q.prev, q.next);
+        p = q.prev;  // the old next
+    } while (p != r);
+}
+
+uint32_t leftmost(const Ring& g, uint32_t r)
+{
+    uint32_t best = r;
+    for (uint32_t p = g.n[r].next; p != r; p = g.n[p].next) {
+        if (g.n[p].x < g.n[best].x || (g.n[p].x == g.n[best].x && g.n[p].y < g.n[best].y)) {
+            best = p;
+        }
+    }
+    return best;
+}
+
+FillBox box_of(const Ring& g, uint32_t r)
+{
+    FillBox b{g.n[r].x, g.n[r].x, g.n[r].y, g.n[r].y};
+    for (uint32_t p = g.n[r].next; p != r; p = g.n[p].next) {
+        b.x0 = std::min(b.x0, g.n[p].x);
+        b.x1 = std::max(b.x1, g.n[p].x);
+        b.y0 = std::min(b.y0, g.n[p].y);
+        b.y1 = std::max(b.y1, g.n[p].y);
+    }
+    return b;
+}
+
+namespace {
+
+// The sign of a - b, exactly: rounding keeps a difference's sign.
+int sign_of(double a, double b)
+{
+    return a > b ? 1 : a < b ? -1 : 0;
+}
+
+}  // namespace
+
+bool same_way(P2 v, P2 x, P2 y)
+{
+    return orient(v, x, y) == 0 && sign_of(x.x, v.x) == sign_of(y.x, v.x) && sign_of(x.y, v.y) == sign_of(y.y, v.y);
+}
+
+bool in_sector(P2 v, P2 from, P2 to, P2 x)
+{
+    const int turn = orient(v, from, to);
+    if (turn > 0) {  // less than a half turn
+        return orient(v, from, x) > 0 && orient(v, x, to) > 0;
+    }
+    if (turn < 0) {  // more than a half turn: outside the closed rest
+        return !(orient(v, to, x) >= 0 && orient(v, x, from) >= 0);
+    }
+    // On one line: a half turn when the rays are opposite, else nothing.
+    return !same_way(v, from, to) && orient(v, from, x) > 0;
+}
+
+bool in_corner(P2 prev, P2 v, P2 next, P2 x, int sign)
+{
+    return sign > 0 ? in_sector(v, next, prev, x) : in_sector(v, prev, next, x);
+}
+
+namespace {
+
+// p strictly between a and b, all three on one line.
+bool between(P2 a, P2 b, P2 p)
+{
+    if (a.x != b.x) {
+        return (a.x < p.x && p.x < b.x) || (b.x < p.x && p.x < a.x);
+    }
+    return (a.y < p.y && p.y < b.y) || (b.y < p.y && p.y < a.y);
+}
+
+}  // namespace
+
+bool meets_inside(P2 m, P2 h, P2 p, P2 q)
+{
+    const int o1 = orient(m, h, p);
+    const int o2 = orient(m, h, q);
+    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) {
+        return false;
+    }
+    if (o1 == 0 && o2 == 0) {
+        // On one line: any overlap longer than a point.
+        if ((same(p, m) && same(q, h)) || (same(p, h) && same(q, m))) {
+            return true;
+        }
+        return between(m, h, p) || between(m, h, q) || between(p, q, m) || between(p, q, h);
+    }
+    if (o1 == 0) {
+        return between(m, h, p);
+    }
+    if (o2 == 0) {
+        return between(m, h, q);
+    }
+    // p and q strictly on either side of the line m-h: a crossing unless the
+    // line p-q passes m or h, or misses the segment.
+    const int o3 = orient(p, q, m);
+    const int o4 = orient(p, q, h);
+    return (o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0);
+}
+
+bool joins_at(const Ring& g, uint32_t p, uint32_t h)
+{
+    const P2 v = at(g, p);
+    const P2 pp = at(g, g.n[p].prev);
+    const P2 pn = at(g, g.n[p].next);
+    const P2 hp = at(g, g.n[h].prev);
+    const P2 hn = at(g, g.n[h].next);
+    return in_corner(pp, v, pn, hp, 1) && in_corner(pp, v, pn, hn, 1) && in_sector(v, pn, hn, hp);
+}
+
+void splice(Ring* g, uint32_t p, uint32_t h)
+{
+    const uint32_t pn = g->n[p].next;
+    const uint32_t hn = g->n[h].next;
+    g->n[p].next = hn;
+    g->n[hn].prev = p;
+    g->n[h].next = pn;
+    g->n[pn].prev = h;
+}
+
+void split(Ring* g, uint32_t m, uint32_t h)
+{
+    const uint32_t m2 = add_node(g, at(*g, m), g->n[m].id);
+    const uint32_t h2 = add_node(g, at(*g, h), g->n[h].id);
+    const uint32_t mn = g->n[m].next;
+    const uint32_t hp = g->n[h].prev;
+    // m -> h ... hp -> h2 -> m2 -> mn
+    g->n[m].next = h;
+    g->n[h].prev = m;
+    g->n[m2].next = mn;
+    g->n[mn].prev = m2;
+    g->n[h2].next = m2;
+    g->n[m2].prev = h2;
+    g->n[hp].next = h2;
+    g->n[h2].prev = hp;
+}
+
+void grid_of(Grid* grid, const Ring& g, uint32_t r)
+{
+    const FillBox b = box_of(g, r);
+    const double size = std::max(b.x1 - b.x0, b.y1 - b.y0);
+    grid->x0 = b.x0;
+    grid->y0 = b.y0;
+    grid->inv = size > 0 && size < HUGE_VAL ? 65535 / size : 0;
+}
+
+namespace {
+
+// The bits of a 16-bit value spread to the even bits of 32.
+uint32_t spread(uint32_t v)
+{
+    v = (v | (v << 8)) & 0x00FF00FFU;
+    v = (v | (v << 4)) & 0x0F0F0F0FU;
+    v = (v | (v << 2)) & 0x33333333U;
+    v = (v | (v << 1)) & 0x55555555U;
+    return v;
+}
+
+uint32_t cell(double d, double inv)
+{
+    // Subtraction, product by a positive number and the clamp are monotone;
+    // NaN (from an infinite box) goes to 0.
+    const double c = d * inv;
+    return c >= 65535 ? 65535U : c > 0 ? static_cast<uint32_t>(c) : 0U;
+}
+
+}  // namespace
+
+uint32_t zkey(const Grid& grid, double x, double y)
+{
+    return spread(cell(x - grid.x0, grid.inv)) | (spread(cell(y - grid.y0, grid.inv)) << 1);
+}
+
+void index_z(Ring* g, const Grid& grid, uint32_t r, std::vector<uint64_t>* keys)
+{
+    keys->clear();
+    uint32_t p = r;
+    do {
+        FillNode& q = g->n[p];
+        q.z = zkey(grid, q.x, q.y);
+        keys->push_back((uint64_t{q.z} << 32) | p);
+        p = q.next;
+    } while (p != r);
+    std::sort(keys->begin(), keys->end());
+    uint32_t before = fill_none;
+    for (const uint64_t k : *keys) {
+        const auto i = static_cast<uint32_t>(k);
+        g->n[i].prevz = before;
+        g->n[i].nextz = fill_none;
+        if (before != fill_none) {
+            g->n[before].nextz = i;
+        }
+        before = i;
+    }
+}
+
+namespace {
+
+
+// Whether q lies inside ring r by an exact crossing count of the ray to +x.
+// q must not lie on the ring.
+bool inside(const Ring& g, uint32_t r, P2 q)
+{
+    bool in = false;
+    uint32_t p = r;
+    do {
+        const P2 s = at(g, p);
+        const P2 t = at(g, g.n[p].next);
+        if ((s.y > q.y) != (t.y > q.y)) {
+            const int o = orient(s, t, q);
+            if ((t.y > s.y) ? o > 0 : o < 0) {
+                in = !in;
+            }
+        }
+        p = g.n[p].next;
+    } while (p != r);
+    return in;
+}
+
+// A node of ring r that is not at any node of ring s, or fill_none.
+uint32_t apart(const Ring& g, uint32_t r, const FillBox& bs, uint32_t s)
+{
+    uint32_t p = r;
+    do {
+        const P2 q = at(g, p);
+        if (q.x < bs.x0 || q.x > bs.x1 || q.y < bs.y0 || q.y > bs.y1) {
+            return p;
+        }
+        bool shared = false;
+        uint32_t k = s;
+        do {
+            if (g.n[k].x == q.x && g.n[k].y == q.y) {
+                shared = true;
+                break;
+            }
+            k = g.n[k].next;
+        } while (k != s);
+        if (!shared) {
+            return p;
+        }
+        p = g.n[p].next;
+    } while (p != r);
+    return fill_none;
+}
+
+// Whether ring r lies inside ring s; the rings do not cross.
+bool within(const Ring& g, uint32_t r, const FillBox& br, uint32_t s, const FillBox& bs)
+{
+    if (br.x0 < bs.x0 || br.x1 > bs.x1 || br.y0 < bs.y0 || br.y1 > bs.y1) {
+        return false;
+    }
+    const uint32_t p = apart(g, r, bs, s);
+    if (p != fill_none) {
+        return inside(g, s, at(g, p));
+    }
+    // Every node of r is a node of s: r's edges are not s's (step 3 leaves
+    // no edge twice), so one of them runs inside s or outside it whole, and
+    // whether it leaves s's node into s's corner there decides.
+    P2 a = at(g, r);
+    P2 b = at(g, g.n[r].next);
+    uint32_t k = s;
+    while (g.n[k].x != a.x || g.n[k].y != a.y) {
+        k = g.n[k].next;
+    }
+    return in_corner(at(g, g.n[k].prev), a, at(g, g.n[k].next), b, orient_sign(g, s));
+}
+
+}  // namespace
+
+void nest(const Ring& g, const std::vector<uint32_t>& starts, std::vector<uint32_t>* depth,
+          std::vector<FillBox>* boxes)
+{
+    const size_t nr = starts.size();
+    depth->assign(nr * 2, 0);
+    boxes->clear();
+    for (const uint32_t r : starts) {
+        boxes->push_back(box_of(g, r));
+    }
+    std::vector<uint32_t>& d = *depth;
+    const std::vector<FillBox>& b = *boxes;
+    for (size_t i = 0; i < nr; ++i) {
+        d[nr + i] = fill_none;
+    }
+    if (nr < 2) {
+        return;
+    }
+    for (size_t i = 0; i < nr; ++i) {
+        for (size_t j = 0; j < nr; ++j) {
+            if (i != j && within(g, starts[i], b[i], starts[j], b[j])) {
+                ++d[i];
+            }
+        }
+    }
+    for (size_t i = 0; i < nr; ++i) {
+        if (d[i] == 0) {
+            continue;
+        }
+        for (size_t j = 0; j < nr; ++j) {
+            if (d[j] + 1 == d[i] && within(g, starts[i], b[i], starts[j], b[j])) {
+                d[nr + i] = static_cast<uint32_t>(j);
+                break;
+            }
+        }
+    }
+}
+
+void turn_rings(Ring* g, const std::vector<uint32_t>& starts, const std::vector<uint32_t>& depth)
+{
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int want = depth[i] % 2 == 0 ? 1 : -1;
+        if (orient_sign(*g, starts[i]) != want) {
+            reverse(g, starts[i]);
+        }
+    }
+}

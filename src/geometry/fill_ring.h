@@ -1,0 +1,106 @@
+// Linked rings of points and the exact local tests on them, shared by the
+// steps of the region filler (fill.cpp, fill_cross.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "geometry/fill.h"
+
+inline constexpr uint32_t fill_none = std::numeric_limits<uint32_t>::max();
+
+// The nodes of every ring; a ring is named by any one of its nodes.
+struct Ring {
+    std::vector<FillNode>& n;
+};
+
+inline P2 at(const Ring& g, uint32_t p)
+{
+    return {g.n[p].x, g.n[p].y};
+}
+
+inline bool same(P2 a, P2 b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// A new node at q for corner id, linked to nothing.
+uint32_t add_node(Ring* g, P2 q, uint32_t id);
+
+// The ring of points pts[begin..end-1], without consecutive repeats (the
+// closing repeat included; each one counted in stats->removed): one of its
+// nodes, or fill_none when fewer than 3 points are left or a coordinate is
+// not finite (counted in stats->nonfinite).
+uint32_t make_ring(Ring* g, const P2* pts, size_t begin, size_t end, FillStats* stats);
+
+// Takes p out of its ring and of the z-order list.
+void unlink(Ring* g, uint32_t p);
+
+// Unlinks every node equal to its successor or in line with its
+// neighbours, until none is left, adding their count to *removed: a node
+// of what is left, or fill_none when fewer than 3 nodes remain.
+uint32_t clean(Ring* g, uint32_t start, size_t* removed);
+
+// +1 when ring r runs counter-clockwise, -1 when clockwise: the turn at its
+// lowest node (of those, the leftmost), which is a strict turn in a
+// cleaned ring.
+int orient_sign(const Ring& g, uint32_t r);
+
+// Turns ring r round.
+void reverse(Ring* g, uint32_t r);
+
+// The node of ring r with the least x (of those, the least y).
+uint32_t leftmost(const Ring& g, uint32_t r);
+
+FillBox box_of(const Ring& g, uint32_t r);
+
+// Whether the direction from v to x lies strictly inside the corner at v of
+// a ring that comes from prev and goes on to next; sign is the ring's
+// orientation (+1 counter-clockwise: the inside is to the left).
+bool in_corner(P2 prev, P2 v, P2 next, P2 x, int sign);
+
+// Whether the rays from v to x and from v to y are one ray.
+bool same_way(P2 v, P2 x, P2 y);
+
+// Whether the ray from v to x lies strictly inside the sector swept
+// counter-clockwise from the ray v-from to the ray v-to.
+bool in_sector(P2 v, P2 from, P2 to, P2 x);
+
+// Whether segment p-q meets segment m-h anywhere but at the points m and h.
+bool meets_inside(P2 m, P2 h, P2 p, P2 q);
+
+// Whether hole node h (of a clockwise ring) can be joined at outer node p,
+// at the same place, without a bridge: h's corner lies inside p's.
+bool joins_at(const Ring& g, uint32_t p, uint32_t h);
+
+// Joins the ring of h into the ring of p at their common place.
+void splice(Ring* g, uint32_t p, uint32_t h);
+
+// Joins the ring of h into the ring of m by the bridge m-h, both doubled.
+void split(Ring* g, uint32_t m, uint32_t h);
+
+// The z-order grid of one ring: keys of 16 bits per axis over its box.
+struct Grid {
+    double x0;
+    double y0;
+    double inv;
+};
+void grid_of(Grid* grid, const Ring& g, uint32_t r);
+
+// Monotone in x and in y.
+uint32_t zkey(const Grid& grid, double x, double y);
+
+// Keys every node of ring r and links the ring in key order.
+void index_z(Ring* g, const Grid& grid, uint32_t r, std::vector<uint64_t>* keys);
+
+// Step 4 of the filler: for rings that do not cross (they may touch at
+// nodes), depth[i] = the number of rings around ring starts[i], and
+// depth[n + i] = the ring directly around it (fill_none for none).
+void nest(const Ring& g, const std::vector<uint32_t>& starts, std::vector<uint32_t>* depth,
+          std::vector<FillBox>* boxes);
+
+// Turns rings of even depth counter-clockwise, of odd depth clockwise: the
+// region then lies to the left of every edge.
+void turn_rings(Ring* g, const std::vector<uint32_t>& starts, const std::vector<uint32_t>& depth);
