@@ -147,9 +147,12 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
     grid.h = b.y1 - b.y0;
     const double m = static_cast<double>(edges.size());
     const double side = std::sqrt(std::max(1.0, m / 2));
-    const double aspect = grid.w > 0 && grid.h > 0 ? std::sqrt(grid.w / grid.h) : 1;
-    grid.nx = grid.w > 0 ? static_cast<uint32_t>(std::clamp(side * aspect, 1.0, 4096.0)) : 1;
-    grid.ny = grid.h > 0 ? static_cast<uint32_t>(std::clamp(side / aspect, 1.0, 4096.0)) : 1;
+    // A span beyond the doubles (points near +-1.8e308 on both sides) has
+    // no cell width: one cell then, every pair of edges tried.
+    const bool spans = std::isfinite(grid.w) && std::isfinite(grid.h);
+    const double aspect = grid.w > 0 && grid.h > 0 && spans ? std::sqrt(grid.w / grid.h) : 1;
+    grid.nx = grid.w > 0 && spans ? static_cast<uint32_t>(std::clamp(side * aspect, 1.0, 4096.0)) : 1;
+    grid.ny = grid.h > 0 && spans ? static_cast<uint32_t>(std::clamp(side / aspect, 1.0, 4096.0)) : 1;
     if (!(grid.w > 0)) {
         grid.w = 1;
     }
@@ -213,6 +216,29 @@ double along(P2 a, P2 b, P2 p)
     return std::fabs(b.x - a.x) >= std::fabs(b.y - a.y) ? (p.x - a.x) / (b.x - a.x) : (p.y - a.y) / (b.y - a.y);
 }
 
+// Where p-q crosses r-s, rounded. The products of the side tests overflow
+// for points near 1e154 and vanish for points near 1e-162, so they are
+// taken on the points scaled by a power of two that brings the largest
+// coordinate to [0.5, 1): exact, so that in between it changes no bit.
+// Example: p (1e308, 0), q (-1e308, 1e308) and r (-1e308, -1e308), s (1e308,
+// 1e308) give products of 4e616 unscaled, an infinity, and t = inf/inf.
+P2 crossing(P2 p, P2 q, P2 r, P2 s)
+{
+    const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(q.x), std::fabs(q.y), std::fabs(r.x),
+                                 std::fabs(r.y), std::fabs(s.x), std::fabs(s.y)});
+    int e = 0;
+    std::frexp(big, &e);
+    const auto down = [e](P2 a) { return P2{std::ldexp(a.x, -e), std::ldexp(a.y, -e)}; };
+    const P2 ps = down(p);
+    const P2 qs = down(q);
+    const double dp = orient_fast(down(r), down(s), ps);
+    const double dq = orient_fast(down(r), down(s), qs);
+    double t = dp / (dp - dq);
+    // The signs are exact but the rounded values need not be: keep t on the edge.
+    t = t >= 0 && t <= 1 ? t : t > 1 ? 1 : t < 0 ? 0 : 0.5;
+    return {std::ldexp(ps.x + t * (qs.x - ps.x), e), std::ldexp(ps.y + t * (qs.y - ps.y), e)};
+}
+
 void cut_at(FillWork* w, const Ring& g, uint32_t e, P2 p, uint32_t id)
 {
     const P2 a = at(g, e);
@@ -236,10 +262,7 @@ void cuts_of(Fill* out, FillWork* w, const Ring& g, uint32_t e, uint32_t f)
     const int o4 = orient(r, s, q);
     if (o1 != 0 && o2 != 0 && o3 != 0 && o4 != 0) {
         // A proper crossing: the point rounded, kept within both boxes.
-        const double dp = orient_fast(r, s, p);
-        const double dq = orient_fast(r, s, q);
-        const double t = dp / (dp - dq);
-        P2 x{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        P2 x = crossing(p, q, r, s);
         x.x = std::clamp(x.x, std::max(std::min(p.x, q.x), std::min(r.x, s.x)),
                          std::min(std::max(p.x, q.x), std::max(r.x, s.x)));
         x.y = std::clamp(x.y, std::max(std::min(p.y, q.y), std::min(r.y, s.y)),
