@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 total=${1:-3600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(convert number format ear)
+[ ${#targets[@]} -gt 0 ] || targets=(convert number format ear all fill)
 
 packages=(cmake make clang-14 libclang-rt-14-dev)
 tools/need.sh "${packages[@]}"
@@ -33,6 +33,8 @@ declare -A options=(
     [number]="-max_len=512 -timeout=2"
     [format]="-max_len=64 -timeout=2"
     [ear]="-max_len=256 -timeout=5"
+    [all]="-max_len=4096 -timeout=10 -dict=fuzz/all.dict"
+    [fill]="-max_len=1024 -timeout=5"
 )
 
 work=build/fuzz-work
