@@ -213,6 +213,11 @@ void run(const uint8_t* data, size_t size)
         const P2 a = f.corners[f.tris[3 * k]];
         const P2 b = f.corners[f.tris[3 * k + 1]];
         const P2 c = f.corners[f.tris[3 * k + 2]];
+        if (!(finite(a) && finite(b) && finite(c))) {
+            std::fprintf(stderr, "fill_fuzz: face %zu: (%a, %a) (%a, %a) (%a, %a), corners %u %u %u of %zu\n", k, a.x,
+                         a.y, b.x, b.y, c.x, c.y, f.tris[3 * k], f.tris[3 * k + 1], f.tris[3 * k + 2],
+                         f.corners.size());
+        }
         check(finite(a) && finite(b) && finite(c), "a face with a non-finite corner");
         check(orient(a, b, c) > 0, "a face that is not counter-clockwise");
         faces += area2(a, b, c, &err);

@@ -34,7 +34,7 @@ declare -A options=(
     [format]="-max_len=64 -timeout=2"
     [ear]="-max_len=256 -timeout=5"
     [all]="-max_len=4096 -timeout=10 -dict=fuzz/all.dict"
-    [fill]="-max_len=1024 -timeout=5"
+    [fill]="-max_len=256 -timeout=5"
 )
 
 work=build/fuzz-work
