@@ -419,16 +419,23 @@ TEST(Fill, SteadyStateReusesTheBuffers)
     EXPECT_EQ(c.work.nodes.data(), nodes);
 }
 
-// A long outline: every invariant but the pairwise overlap, which is
-// quadratic (the z-order index is what keeps the cut itself fast).
-TEST(Fill, LongSpiral)
+// A long outline, a wavy circle of 100,000 points: every invariant but the
+// pairwise overlap, which is quadratic. (The million-point outline is
+// checked the same way by bench/fill_bench.)
+TEST(Fill, LongOutline)
 {
-    const std::vector<P2> loop = spiral(200000, 60);
+    std::vector<P2> loop;
+    const int n = 100000;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * k / n;
+        const double r = 1000 + 0.5 * std::sin(0.37 * k);
+        loop.push_back({r * std::cos(a), r * std::sin(a)});
+    }
     Cut c;
     run(&c, {loop});
     EXPECT_EQ(c.out.tris.size() / 3, loop.size() - 2);
     EXPECT_TRUE(c.out.stats.simple);
-    check(c, {loop}, std::fabs(shoelace2(loop)), "spiral", 0);
+    check(c, {loop}, std::fabs(shoelace2(loop)), "wavy circle", 0);
 }
 
 }  // namespace

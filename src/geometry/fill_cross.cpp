@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/fill_sweep.h"
 #include "geometry/orient.h"
 
 namespace {
@@ -581,6 +582,11 @@ bool meetings(Ring* g, std::vector<uint32_t>* starts, Fill* out, FillWork* w)
                 edges.push_back(p);
                 p = g->n[p].next;
             } while (p != r);
+        }
+        // The sweep answers for simple input in O(n log n); the grid finds
+        // every meeting once there is one.
+        if (round == 0 && !any_meeting(*g, *starts, w)) {
+            return false;
         }
         find_pairs(*g, w, round == 0);
         if (w->pairs.empty()) {
