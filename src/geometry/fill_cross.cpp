@@ -574,6 +574,11 @@ bool meetings(Ring* g, std::vector<uint32_t>* starts, Fill* out, FillWork* w)
 {
     bool any = false;
     for (int round = 0; round < 4; ++round) {
+        // The sweep answers for simple input in O(n log n); the grid finds
+        // every meeting once there is one.
+        if (round == 0 && !any_meeting(*g, *starts, w)) {
+            return false;
+        }
         std::vector<uint32_t>& edges = w->d;
         edges.clear();
         for (const uint32_t r : *starts) {
@@ -582,11 +587,6 @@ bool meetings(Ring* g, std::vector<uint32_t>* starts, Fill* out, FillWork* w)
                 edges.push_back(p);
                 p = g->n[p].next;
             } while (p != r);
-        }
-        // The sweep answers for simple input in O(n log n); the grid finds
-        // every meeting once there is one.
-        if (round == 0 && !any_meeting(*g, *starts, w)) {
-            return false;
         }
         find_pairs(*g, w, round == 0);
         if (w->pairs.empty()) {

@@ -30,24 +30,17 @@ bool before(P2 a, P2 b)
     return a.x < b.x || (a.x == b.x && a.y < b.y);
 }
 
+// Edges by slot: ends[e] holds edge e's lesser end in (x0, y0) and its
+// greater in (x1, y1); nxt[e] is the slot of the edge after it in its ring.
 struct Sweep {
-    const Ring& g;
-    std::vector<uint32_t>& lo;  // per edge (start node): left child
+    const std::vector<FillBox>& ends;
+    const std::vector<uint32_t>& nxt;
+    std::vector<uint32_t>& lo;  // per slot: left child in the tree
     std::vector<uint32_t>& hi;  // right child
     bool met = false;
 
-    P2 first(uint32_t e) const
-    {
-        const P2 a = at(g, e);
-        const P2 b = at(g, g.n[e].next);
-        return before(a, b) ? a : b;
-    }
-    P2 last(uint32_t e) const
-    {
-        const P2 a = at(g, e);
-        const P2 b = at(g, g.n[e].next);
-        return before(a, b) ? b : a;
-    }
+    P2 first(uint32_t e) const { return {ends[e].x0, ends[e].y0}; }
+    P2 last(uint32_t e) const { return {ends[e].x1, ends[e].y1}; }
     static uint32_t priority(uint32_t e)
     {
         uint32_t h = e * 0x9E3779B1U;
@@ -63,28 +56,21 @@ struct Sweep {
         }
         const P2 la = first(a);
         const P2 lb = first(b);
+        int o = 0;
+        bool flip = false;
         if (same(la, lb)) {
-            const int o = orient(la, last(a), last(b));
-            if (o == 0) {
-                met = true;
-                return a < b;
-            }
-            return o > 0;
+            o = orient(la, last(a), last(b));
+        } else if (before(lb, la)) {
+            o = orient(lb, last(b), la);
+            flip = true;
+        } else {
+            o = orient(la, last(a), lb);
         }
-        if (before(lb, la)) {
-            const int o = orient(lb, last(b), la);
-            if (o == 0) {
-                met = true;
-                return a < b;
-            }
-            return o < 0;
-        }
-        const int o = orient(la, last(a), lb);
         if (o == 0) {
             met = true;
             return a < b;
         }
-        return o > 0;
+        return flip ? o < 0 : o > 0;
     }
     // Splits tree t into the edges below e and the rest.
     void split(uint32_t t, uint32_t e, uint32_t* l, uint32_t* r)
@@ -154,13 +140,13 @@ struct Sweep {
     // Whether edges e and f meet other than as neighbours at their node.
     bool meet(uint32_t e, uint32_t f) const
     {
-        if (e == fill_none || f == fill_none || e == f || g.n[e].next == f || g.n[f].next == e) {
+        if (e == fill_none || f == fill_none || e == f || nxt[e] == f || nxt[f] == e) {
             return false;
         }
-        const P2 p = at(g, e);
-        const P2 q = at(g, g.n[e].next);
-        const P2 r = at(g, f);
-        const P2 s = at(g, g.n[f].next);
+        const P2 p = first(e);
+        const P2 q = last(e);
+        const P2 r = first(f);
+        const P2 s = last(f);
         const int o1 = orient(p, q, r);
         const int o2 = orient(p, q, s);
         if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) {
@@ -172,7 +158,7 @@ struct Sweep {
             return false;
         }
         if (o1 == 0 && o2 == 0) {  // one line: whether the spans overlap
-            return !(before(last(e), first(f)) || before(last(f), first(e)));
+            return !(before(q, r) || before(s, p));
         }
         return true;
     }
@@ -182,55 +168,70 @@ struct Sweep {
 
 bool any_meeting(const Ring& g, const std::vector<uint32_t>& starts, FillWork* w)
 {
-    std::vector<uint32_t>& nodes = w->d;
-    nodes.clear();
+    // Step 1: places, sorted as points with their node for a stable order.
+    std::vector<FillCut>& pts = w->cuts;
+    pts.clear();
     for (const uint32_t r : starts) {
         uint32_t p = r;
         do {
-            nodes.push_back(p);
+            pts.push_back({at(g, p), 0, p, 0});
             p = g.n[p].next;
         } while (p != r);
     }
-    // Step 1.
-    std::sort(nodes.begin(), nodes.end(), [&](uint32_t a, uint32_t b) { return before(at(g, a), at(g, b)); });
-    for (size_t i = 1; i < nodes.size(); ++i) {
-        if (same(at(g, nodes[i]), at(g, nodes[i - 1]))) {
+    const auto by_place = [](const FillCut& a, const FillCut& b) {
+        return before(a.p, b.p) || (same(a.p, b.p) && a.edge < b.edge);
+    };
+    std::sort(pts.begin(), pts.end(), by_place);
+    for (size_t i = 1; i < pts.size(); ++i) {
+        if (same(pts[i].p, pts[i - 1].p)) {
             return true;
         }
     }
-    // Step 2. Events: edge * 2 + 1 where it enters, edge * 2 where it leaves.
-    Sweep s{g, w->b, w->c};
-    s.lo.assign(g.n.size(), fill_none);
-    s.hi.assign(g.n.size(), fill_none);
-    std::vector<uint64_t>& events = w->keys;
-    events.clear();
-    for (const uint32_t e : nodes) {
-        events.push_back(uint64_t{e} * 2 + 1);
-        events.push_back(uint64_t{e} * 2);
+    // Edges by slot, in ring order.
+    std::vector<FillBox>& ends = w->boxes;
+    std::vector<uint32_t>& nxt = w->d;
+    ends.clear();
+    nxt.clear();
+    for (const uint32_t r : starts) {
+        const auto first = static_cast<uint32_t>(ends.size());
+        uint32_t p = r;
+        do {
+            const P2 a = at(g, p);
+            const P2 b = at(g, g.n[p].next);
+            const bool fwd = before(a, b);
+            ends.push_back(fwd ? FillBox{a.x, b.x, a.y, b.y} : FillBox{b.x, a.x, b.y, a.y});
+            nxt.push_back(static_cast<uint32_t>(ends.size()));
+            p = g.n[p].next;
+        } while (p != r);
+        nxt.back() = first;
     }
-    const auto place = [&](uint64_t ev) {
-        const auto e = static_cast<uint32_t>(ev / 2);
-        return ev % 2 == 1 ? s.first(e) : s.last(e);
-    };
-    std::sort(events.begin(), events.end(), [&](uint64_t a, uint64_t b) {
-        const P2 pa = place(a);
-        const P2 pb = place(b);
-        if (!same(pa, pb)) {
-            return before(pa, pb);
+    const auto m = static_cast<uint32_t>(ends.size());
+    Sweep s{ends, nxt, w->b, w->c};
+    s.lo.assign(m, fill_none);
+    s.hi.assign(m, fill_none);
+    // Step 2. Events: edge * 2 + 1 where it enters, edge * 2 where it
+    // leaves; at one place the leaving first.
+    pts.clear();
+    for (uint32_t e = 0; e < m; ++e) {
+        pts.push_back({s.first(e), 0, e * 2 + 1, 0});
+        pts.push_back({s.last(e), 0, e * 2, 0});
+    }
+    std::sort(pts.begin(), pts.end(), [](const FillCut& a, const FillCut& b) {
+        if (!same(a.p, b.p)) {
+            return before(a.p, b.p);
         }
-        return a % 2 != b % 2 ? a % 2 < b % 2 : a < b;
+        return a.edge % 2 != b.edge % 2 ? a.edge % 2 < b.edge % 2 : a.edge < b.edge;
     });
     uint32_t root = fill_none;
-    for (const uint64_t ev : events) {
-        const auto e = static_cast<uint32_t>(ev / 2);
+    for (const FillCut& ev : pts) {
+        const uint32_t e = ev.edge / 2;
         uint32_t l = fill_none;
         uint32_t r = fill_none;
-        if (ev % 2 == 1) {
+        if (ev.edge % 2 == 1) {
             s.split(root, e, &l, &r);
             if (s.met || s.meet(e, s.highest(l)) || s.meet(e, s.lowest(r))) {
                 return true;
             }
-            s.lo[e] = s.hi[e] = fill_none;
             root = s.merge(s.merge(l, e), r);
         } else {
             uint32_t mid = fill_none;
