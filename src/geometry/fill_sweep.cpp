@@ -3,8 +3,8 @@
 // Step 1. Places. The nodes sorted by place: two at one place are a meeting
 //   (a loop through one point twice, or two loops touching there).
 // Step 2. Sweep. Each edge runs from its lesser end (by x, then y) to its
-//   greater. Its ends are events, taken in order of place, edges leaving a
-//   place before edges arriving there. The edges crossed by the sweep line
+//   greater. The places of step 1 are the events, in their order: at each,
+//   the node's edges that end there leave, then those that start enter. The edges crossed by the sweep line
 //   are held in order from below to above, in a tree. Where no two edges
 //   met so far, the held edges are disjoint but for neighbours' shared
 //   ends, so the order is well defined and decided by one orient: of the
@@ -15,7 +15,7 @@
 //   meeting is always between two edges that were neighbours in the order
 //   just before the sweep reached it, so one is found if any exists (the
 //   classical argument of the sweep for segment intersection).
-// Cost: sorting 2n events and O(log n) expected per event in the tree, a
+// Cost: sorting n places and O(log n) expected per event in the tree, a
 // treap with priorities hashed from the edge (same tree on every platform).
 #include "geometry/fill_sweep.h"
 
@@ -168,85 +168,86 @@ struct Sweep {
 
 bool any_meeting(const Ring& g, const std::vector<uint32_t>& starts, FillWork* w)
 {
-    // Step 1: places, sorted as points with their node for a stable order.
-    std::vector<FillCut>& pts = w->cuts;
-    pts.clear();
-    for (const uint32_t r : starts) {
-        uint32_t p = r;
-        do {
-            pts.push_back({at(g, p), 0, p, 0});
-            p = g.n[p].next;
-        } while (p != r);
-    }
-    const auto by_place = [](const FillCut& a, const FillCut& b) {
-        return before(a.p, b.p) || (same(a.p, b.p) && a.edge < b.edge);
-    };
-    std::sort(pts.begin(), pts.end(), by_place);
-    for (size_t i = 1; i < pts.size(); ++i) {
-        if (same(pts[i].p, pts[i - 1].p)) {
-            return true;
-        }
-    }
-    // Edges by slot, in ring order.
+    // Edges by slot, in ring order; nxt and prv link the slots of a ring.
     std::vector<FillBox>& ends = w->boxes;
     std::vector<uint32_t>& nxt = w->d;
+    std::vector<uint32_t>& prv = w->e;
+    std::vector<FillCut>& places = w->cuts;  // node's place, node, its out-edge
     ends.clear();
     nxt.clear();
+    prv.clear();
+    places.clear();
     for (const uint32_t r : starts) {
         const auto first = static_cast<uint32_t>(ends.size());
         uint32_t p = r;
         do {
             const P2 a = at(g, p);
             const P2 b = at(g, g.n[p].next);
-            const bool fwd = before(a, b);
-            ends.push_back(fwd ? FillBox{a.x, b.x, a.y, b.y} : FillBox{b.x, a.x, b.y, a.y});
-            nxt.push_back(static_cast<uint32_t>(ends.size()));
+            const auto slot = static_cast<uint32_t>(ends.size());
+            ends.push_back(before(a, b) ? FillBox{a.x, b.x, a.y, b.y} : FillBox{b.x, a.x, b.y, a.y});
+            nxt.push_back(slot + 1);
+            prv.push_back(slot - 1);
+            places.push_back({a, 0, p, slot});
             p = g.n[p].next;
         } while (p != r);
         nxt.back() = first;
+        prv[first] = static_cast<uint32_t>(ends.size() - 1);
+    }
+    // Step 1: the places in sweep order; two nodes at one are a meeting.
+    std::sort(places.begin(), places.end(), [](const FillCut& a, const FillCut& b) {
+        return before(a.p, b.p) || (same(a.p, b.p) && a.edge < b.edge);
+    });
+    for (size_t i = 1; i < places.size(); ++i) {
+        if (same(places[i].p, places[i - 1].p)) {
+            return true;
+        }
     }
     const auto m = static_cast<uint32_t>(ends.size());
     Sweep s{ends, nxt, w->b, w->c};
     s.lo.assign(m, fill_none);
     s.hi.assign(m, fill_none);
-    // Step 2. Events: edge * 2 + 1 where it enters, edge * 2 where it
-    // leaves; at one place the leaving first.
-    pts.clear();
-    for (uint32_t e = 0; e < m; ++e) {
-        pts.push_back({s.first(e), 0, e * 2 + 1, 0});
-        pts.push_back({s.last(e), 0, e * 2, 0});
-    }
-    std::sort(pts.begin(), pts.end(), [](const FillCut& a, const FillCut& b) {
-        if (!same(a.p, b.p)) {
-            return before(a.p, b.p);
-        }
-        return a.edge % 2 != b.edge % 2 ? a.edge % 2 < b.edge % 2 : a.edge < b.edge;
-    });
+    // Step 2. Every place is one node's, with its two edges: the one that
+    // ends there leaves the order first, then the one that starts enters.
     uint32_t root = fill_none;
-    for (const FillCut& ev : pts) {
-        const uint32_t e = ev.edge / 2;
+    const auto leave = [&](uint32_t e) {
         uint32_t l = fill_none;
         uint32_t r = fill_none;
-        if (ev.edge % 2 == 1) {
-            s.split(root, e, &l, &r);
-            if (s.met || s.meet(e, s.highest(l)) || s.meet(e, s.lowest(r))) {
+        uint32_t mid = fill_none;
+        uint32_t rest = fill_none;
+        s.split(root, e, &l, &r);
+        s.split_after(r, e, &mid, &rest);
+        if (s.met || mid != e) {
+            return true;  // the order broke down: edges meet
+        }
+        const uint32_t below_e = s.highest(l);
+        const uint32_t above_e = s.lowest(rest);
+        if (s.meet(e, below_e) || s.meet(e, above_e) || s.meet(below_e, above_e)) {
+            return true;
+        }
+        root = s.merge(l, rest);
+        return false;
+    };
+    const auto enter = [&](uint32_t e) {
+        uint32_t l = fill_none;
+        uint32_t r = fill_none;
+        s.split(root, e, &l, &r);
+        if (s.met || s.meet(e, s.highest(l)) || s.meet(e, s.lowest(r))) {
+            return true;
+        }
+        root = s.merge(s.merge(l, e), r);
+        return false;
+    };
+    for (const FillCut& v : places) {
+        const uint32_t two[2] = {prv[v.id], v.id};
+        for (const uint32_t e : two) {
+            if (same(s.last(e), v.p) && leave(e)) {
                 return true;
             }
-            root = s.merge(s.merge(l, e), r);
-        } else {
-            uint32_t mid = fill_none;
-            uint32_t rest = fill_none;
-            s.split(root, e, &l, &r);
-            s.split_after(r, e, &mid, &rest);
-            if (s.met || mid != e) {
-                return true;  // the order broke down: edges meet
-            }
-            const uint32_t below_e = s.highest(l);
-            const uint32_t above_e = s.lowest(rest);
-            if (s.meet(e, below_e) || s.meet(e, above_e) || s.meet(below_e, above_e)) {
+        }
+        for (const uint32_t e : two) {
+            if (same(s.first(e), v.p) && enter(e)) {
                 return true;
             }
-            root = s.merge(l, rest);
         }
     }
     return false;
