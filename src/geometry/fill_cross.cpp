@@ -146,7 +146,7 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
     grid.y0 = b.y0;
     grid.w = b.x1 - b.x0;
     grid.h = b.y1 - b.y0;
-    const double m = static_cast<double>(edges.size());
+    const auto m = static_cast<double>(edges.size());
     const double side = std::sqrt(std::max(1.0, m / 2));
     const double aspect = grid.w > 0 && grid.h > 0 ? std::sqrt(grid.w / grid.h) : 1;
     grid.nx = grid.w > 0 ? static_cast<uint32_t>(std::clamp(side * aspect, 1.0, 4096.0)) : 1;
@@ -271,9 +271,10 @@ void cuts_of(Fill* out, FillWork* w, const Ring& g, uint32_t e, uint32_t f)
     }
 }
 
-// Steps 3c and 3d: the rings of the pieces. Vertices are numbered by
-// place; work->d holds the edges (start nodes) and work->cuts their cuts.
-void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
+// Step 3c, places: the vertex of every edge start (work->d) and cut
+// (work->cuts) into work->b, and one new node per vertex holding its place
+// and corner, from the returned index on (as many as work->c holds).
+uint32_t number_places(Ring* g, FillWork* w)
 {
     // Every place: the edges' start nodes, then the cuts.
     const std::vector<uint32_t>& edges = w->d;
@@ -309,9 +310,19 @@ void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
     for (const uint32_t i : vx) {
         add_node(g, place(i), i < ne ? g->n[edges[i]].id : w->cuts[i - ne].id);
     }
+    return base;
+}
+
+// Step 3c, pieces: the edges cut at their cuts, as vertex pairs lo << 32 |
+// hi into work->pairs, each kept once if present an odd number of times.
+void make_pieces(const Ring& g, FillWork* w)
+{
+    const std::vector<uint32_t>& edges = w->d;
+    const size_t ne = edges.size();
+    const std::vector<uint32_t>& vertex = w->b;
     // The edge of each start node, to find the vertex of an edge's end.
     std::vector<uint32_t>& edge_of = w->e;
-    edge_of.assign(g->n.size(), fill_none);
+    edge_of.assign(g.n.size(), fill_none);
     for (size_t i = 0; i < ne; ++i) {
         edge_of[edges[i]] = static_cast<uint32_t>(i);
     }
@@ -343,7 +354,7 @@ void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
             u = v;
             ++k;
         }
-        piece(u, vertex[edge_of[g->n[edges[i]].next]]);
+        piece(u, vertex[edge_of[g.n[edges[i]].next]]);
     }
     std::sort(pieces.begin(), pieces.end());
     // Parity: keep one of each odd run of equal pieces.
@@ -359,7 +370,13 @@ void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
         i = j;
     }
     pieces.resize(kept);
-    const size_t nv = vx.size();
+}
+
+// Step 3d: walks along the pieces, paired at each vertex as neighbours in
+// angular order, cut into rings; the vertices' nodes start at base.
+void walk_pieces(Ring* g, std::vector<uint32_t>* starts, FillWork* w, uint32_t base, size_t nv)
+{
+    const std::vector<uint64_t>& pieces = w->pairs;
     const auto vpoint = [&](uint32_t v) { return at(*g, base + v); };
     // Incidences by vertex: first[v] .. first[v+1]; each holds piece * 2 +
     // (which end), the other end found from the piece.
@@ -469,6 +486,16 @@ void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
         }
         stack.clear();
     }
+}
+
+
+// Steps 3c and 3d: the rings of the pieces.
+void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
+{
+    const uint32_t base = number_places(g, w);
+    const size_t nv = w->c.size();
+    make_pieces(*g, w);
+    walk_pieces(g, starts, w, base, nv);
 }
 
 // Step 3e: with the region to the left of every edge (rings turned by

@@ -39,8 +39,8 @@ struct Sweep {
     std::vector<uint32_t>& hi;  // right child
     bool met = false;
 
-    P2 first(uint32_t e) const { return {ends[e].x0, ends[e].y0}; }
-    P2 last(uint32_t e) const { return {ends[e].x1, ends[e].y1}; }
+    [[nodiscard]] P2 first(uint32_t e) const { return {ends[e].x0, ends[e].y0}; }
+    [[nodiscard]] P2 last(uint32_t e) const { return {ends[e].x1, ends[e].y1}; }
     static uint32_t priority(uint32_t e)
     {
         uint32_t h = e * 0x9E3779B1U;
@@ -117,7 +117,7 @@ struct Sweep {
         lo[r] = merge(l, lo[r]);
         return r;
     }
-    uint32_t highest(uint32_t t) const
+    [[nodiscard]] uint32_t highest(uint32_t t) const
     {
         if (t == fill_none) {
             return t;
@@ -127,7 +127,7 @@ struct Sweep {
         }
         return t;
     }
-    uint32_t lowest(uint32_t t) const
+    [[nodiscard]] uint32_t lowest(uint32_t t) const
     {
         if (t == fill_none) {
             return t;
@@ -138,7 +138,7 @@ struct Sweep {
         return t;
     }
     // Whether edges e and f meet other than as neighbours at their node.
-    bool meet(uint32_t e, uint32_t f) const
+    [[nodiscard]] bool meet(uint32_t e, uint32_t f) const
     {
         if (e == fill_none || f == fill_none || e == f || nxt[e] == f || nxt[f] == e) {
             return false;
