@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/convert.h"
+#include "driver/conversion.h"
 #include "dxf/dxf_reader.h"
 #include "dxf/format.h"
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 
 namespace {
 
@@ -173,38 +173,47 @@ void check_faces(const std::string& text, size_t pos, size_t end, const Reading&
 }
 
 // The conversion's output text and its failure message, if any.
-void convert_all(const uint8_t* data, size_t size, int16_t dimension_code, bool ahead, Input* in,
-                 std::string* text, std::string* error)
+void convert_all(const uint8_t* data, size_t size, int16_t dimension_code, bool ahead, Conversion* c,
+                 std::string* text, std::string* error, bool* started)
 {
-    static Output out;
-    input_open_memory(in, reinterpret_cast<const char*>(data), size);
-    output_open_memory(&out, text);
-    if (ahead) {
-        check(output_start_writer(&out), "no writing thread");
-    }
+    conversion_open_memory(c, reinterpret_cast<const char*>(data), size);
+    *started = false;
     try {
-        convert(in, &out, dimension_code, ahead);
+        conversion_start(c, dimension_code);
+        *started = true;
+        conversion_open_output_memory(c, text);
+        conversion_run(c, ahead);
+        if (ahead) {
+            check(c->writer_thread, "no writing thread");
+        }
     } catch (const RunError& e) {
         *error = e.message;
     }
-    output_close(&out);
+    conversion_close(c);
 }
 
-void run(const uint8_t* data, size_t size, int16_t dimension_code, Input* in)
+void run(const uint8_t* data, size_t size, int16_t dimension_code, Input* in, Conversion* c)
 {
     const Reading want = read_polylines(data, size, dimension_code, in);
 
     std::string text;
     std::string error;
-    convert_all(data, size, dimension_code, false, in, &text, &error);
+    bool started = false;
+    convert_all(data, size, dimension_code, false, c, &text, &error, &started);
     check(error == want.error, "the run and the reader disagree on failing");
     if (dimension_code == 30) {
         std::string ahead_text;
         std::string ahead_error;
-        convert_all(data, size, dimension_code, true, in, &ahead_text, &ahead_error);
+        bool ahead_started = false;
+        convert_all(data, size, dimension_code, true, c, &ahead_text, &ahead_error, &ahead_started);
         check(ahead_text == text && ahead_error == error, "threads change the run");
     }
 
+    // A failed start writes nothing: the output is opened only after it.
+    if (!started) {
+        check(text.empty(), "output written before the ENTITIES section was found");
+        return;
+    }
     check(text.compare(0, head.size(), head) == 0, "no opening records");
     size_t end = text.size();
     if (error.empty()) {
@@ -221,7 +230,8 @@ void run(const uint8_t* data, size_t size, int16_t dimension_code, Input* in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static auto* in = new Input;
-    run(data, size, 30, in);
-    run(data, size, 20, in);
+    static auto* c = new Conversion;
+    run(data, size, 30, in, c);
+    run(data, size, 20, in, c);
     return 0;
 }

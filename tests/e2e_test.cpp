@@ -121,6 +121,34 @@ TEST_F(E2e, OpenFailuresTouchNothing)
     EXPECT_EQ(r.out, "Cannot open output file 'no/such/folder/out.dxf'\r\n");
 }
 
+// The output is opened only once the input is known to be a text drawing
+// with an ENTITIES section: every earlier failure leaves an existing output
+// byte for byte as it was.
+TEST_F(E2e, FailedStartKeepsTheOutput)
+{
+    const struct {
+        const char* what;
+        const char* name;
+        std::string input;
+        const char* message;
+    } cases[] = {
+        {"a binary DXF", "plan.dxf", "AutoCAD Binary DXF\r\n\x1a\0\0", "'plan.dxf' is a binary DXF file; save the drawing as ASCII DXF\r\n"},
+        {"a text that is no drawing", "notes.txt", "Shopping\nENTITIES? none\n",
+         "'notes.txt' is not a DXF drawing: it has no ENTITIES section\r\n"},
+        {"an empty file", "empty.dxf", "", "'empty.dxf' is not a DXF drawing: it has no ENTITIES section\r\n"},
+        {"a drawing cut before its ENTITIES", "cut.dxf", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nSECTION\n",
+         "Unexpected end of input: no ENTITIES section\r\n"},
+    };
+    for (const auto& c : cases) {
+        write(c.name, c.input);
+        write("keep.dxf", "keep me");
+        const Outcome r = run(std::string(c.name) + " keep");
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.out, c.message) << c.what;
+        EXPECT_EQ(read("keep.dxf"), "keep me") << c.what;
+    }
+}
+
 TEST_F(E2e, RefusesToOverwriteTheInput)
 {
     write("plan.dxf", triangle);

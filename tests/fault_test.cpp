@@ -105,8 +105,9 @@ TEST_F(Fault, SameFileThroughAHardLink)
 
 // A download cut off anywhere, also in the middle of a keyword or number.
 // Only a text that holds the section's ENDSEC makes a complete output; any
-// other ends in a message and leaves the opening records and the faces cut
-// so far, never the closing records.
+// other ends in a message. Cut before its ENTITIES token, it leaves no
+// output at all; after it, the opening records and the faces cut so far,
+// never the closing records.
 TEST_F(Fault, EveryTruncationEndsCleanly)
 {
     for (size_t n = 0; n <= triangle.size(); n++) {
@@ -118,6 +119,11 @@ TEST_F(Fault, EveryTruncationEndsCleanly)
         EXPECT_EQ(read("cut.dxf"), cut) << n << " bytes";
         const bool complete = cut.find("ENDSEC") != std::string::npos;
         EXPECT_EQ(r.status, complete ? 0 : 1) << n << " bytes";
+        const bool started = cut.find("ENTITIES") != std::string::npos;
+        EXPECT_EQ(fs::exists(dir / "out.dxf"), started) << n << " bytes";
+        if (!started) {
+            continue;
+        }
         const std::string out = read("out.dxf");
         const std::string with_face = head + triangle_face;
         EXPECT_TRUE(complete ? out == with_face + tail : out == head || out == with_face) << n << " bytes: " << out;
@@ -136,7 +142,7 @@ TEST_F(Fault, NulBytes)
         {std::string(triangle).insert(58, 1, '\0'), 1,
          "Line 16: expected a number, found '1?'\r\n"},
         {"\0\0"s + triangle, 0, ""},
-        {std::string(1000, '\0'), 1, "Unexpected end of input: no ENTITIES section\r\n"},
+        {std::string(1000, '\0'), 1, "'in.dxf' is not a DXF drawing: it has no ENTITIES section\r\n"},
     };
     for (const auto& c : cases) {
         expect_run(c.out, c.input, c.status, c.out);
@@ -185,7 +191,7 @@ TEST_F(Fault, LargeInputs)
         int status;
         std::string out;
     } cases[] = {
-        {"blanks", std::string(mb10, ' '), 1, "Unexpected end of input: no ENTITIES section\r\n"},
+        {"blanks", std::string(mb10, ' '), 1, "'in.dxf' is not a DXF drawing: it has no ENTITIES section\r\n"},
         {"one token", entities + std::string(mb10, 'A'), 1,
          "Unexpected end of input: the ENTITIES section has no ENDSEC\r\n"},
         {"one line in a vertex", entities + "0\nPOLYLINE\n0\nVERTEX\n10\n" + std::string(mb10, '7') + "\n30\n0\n", 1,

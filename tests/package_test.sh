@@ -76,7 +76,11 @@ deb=$(echo "$work"/pkg/trifill_*.deb)
 
 [ "$(dpkg-deb -f "$deb" Package)" = trifill ] || fail "package name"
 dpkg-deb -f "$deb" Depends | grep -q "libc6" || fail "Depends lacks libc6: $(dpkg-deb -f "$deb" Depends)"
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+dpkg-deb -f "$deb" Maintainer | grep -Eq '^[^<>]+ <[^<> ]+@[^<> ]+>$' || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
+# One version for the package, the program and its manual page.
+version=$(dpkg-deb -f "$deb" Version)
+upstream=${version%-*}
+[ "$("$built" --version)" = "trifill $upstream" ] || fail "the program's version is not the package's $upstream"
 
 installed=1
 dpkg_retry -i "$deb" >/dev/null || fail "dpkg -i $deb"
@@ -102,6 +106,15 @@ set -e
 page=$(man -w trifill) || fail "man -w trifill finds no page"
 dpkg -S "$page" | grep -q "^trifill:" || fail "$page is not the package's"
 MANWIDTH=80 man trifill 2>/dev/null | grep -q "trifill - fill the polylines" || fail "man trifill does not render"
+
+MANWIDTH=80 man trifill 2>/dev/null | grep -q "trifill $upstream" || fail "the manual page is not of version $upstream"
+# The licence and the changelogs, where Debian keeps them.
+doc=/usr/share/doc/trifill
+grep -q "^License: Expat" "$doc/copyright" || fail "$doc/copyright names no licence"
+cmp -s <(tail -n +5 "$source/LICENSE") <(sed -n '/^ Permission/,$p' "$doc/copyright" | sed 's/^ \.$//; s/^ //') ||
+    fail "$doc/copyright does not hold the licence of LICENSE"
+zcat "$doc/changelog.Debian.gz" | head -1 | grep -q "^trifill ($version)" || fail "changelog.Debian.gz does not start with $version"
+zcmp "$doc/changelog.gz" "$source/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
 
 # Removing the package leaves nothing of it behind.
 installed=0

@@ -5,31 +5,35 @@
 #include <random>
 #include <string>
 
-#include "driver/convert.h"
-#include "dxf/run_error.h"
+#include <memory>
+
+#include "driver/conversion.h"
+#include "io/run_error.h"
 
 struct Result {
     std::string text;
     std::string error;
-    bool writer = false;  // the output had its own writing thread
+    bool started = false;  // the ENTITIES section was found
+    bool writer = false;   // the output had its own writing thread
 };
 
 // One conversion of a drawing held in memory; with ahead set, on the
 // reading, cutting and writing threads.
 inline Result run(const std::string& drawing, bool ahead)
 {
-    static Input in;
-    static Output out;
     Result r;
-    input_open_memory(&in, drawing.data(), drawing.size());
-    output_open_memory(&out, &r.text);
-    r.writer = ahead && output_start_writer(&out);
+    const auto c = std::make_unique<Conversion>();
+    conversion_open_memory(c.get(), drawing.data(), drawing.size());
     try {
-        convert(&in, &out, 30, ahead);
+        conversion_start(c.get(), 30);
+        r.started = true;
+        conversion_open_output_memory(c.get(), &r.text);
+        conversion_run(c.get(), ahead);
     } catch (const RunError& e) {
         r.error = e.message;
     }
-    output_close(&out);
+    r.writer = c->writer_thread;
+    conversion_close(c.get());
     return r;
 }
 

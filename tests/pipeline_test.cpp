@@ -6,11 +6,12 @@
 
 namespace {
 
-// On every thread: this machine always has them to give.
+// On every thread: this machine always has them to give. A drawing that
+// fails before its ENTITIES section starts none.
 Result run_ahead(const std::string& drawing)
 {
     Result r = run(drawing, true);
-    EXPECT_TRUE(r.writer);
+    EXPECT_TRUE(r.writer || !r.started);
     return r;
 }
 

@@ -22,6 +22,7 @@
 struct Outcome {
     int status;
     std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 class ProgramFolder : public ::testing::Test {
@@ -39,10 +40,11 @@ protected:
     [[nodiscard]] Outcome run(const std::string& args) const
     {
         const std::string cmd =
-            "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt";
+            "cd '" + dir.string() + "' && " TRIFILL_LAUNCHER " '" TRIFILL_BIN "' " + args + " > stdout.txt 2> stderr.txt";
         const int raw = std::system(cmd.c_str());
-        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt")};
+        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("stdout.txt"), read("stderr.txt")};
         std::filesystem::remove(dir / "stdout.txt");
+        std::filesystem::remove(dir / "stderr.txt");
         return r;
     }
     [[nodiscard]] std::string read(const std::string& name) const

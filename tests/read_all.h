@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dxf/dxf_reader.h"
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 
 struct ReadAll {
     std::vector<std::vector<Vector>> polys;

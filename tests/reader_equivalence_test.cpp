@@ -26,7 +26,7 @@
 
 #include "bits.h"
 #include "dxf/dxf_reader.h"
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 #include "token_reading.h"
 
 namespace {

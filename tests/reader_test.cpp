@@ -146,7 +146,8 @@ TEST(ReadPolyline, Failures)
         std::string text;
         std::string message;
     } cases[] = {
-        {"empty file", "", "Unexpected end of input: no ENTITIES section"},
+        {"empty file", "", "'' is not a DXF drawing: it has no ENTITIES section"},
+        {"text that is no drawing", "Notes\nENTITY count 3\n", "'' is not a DXF drawing: it has no ENTITIES section"},
         {"ends before ENTITIES", "0\nSECTION\n2\nHEADER\n", "Unexpected end of input: no ENTITIES section"},
         {"ends before ENDSEC", head + two_vertices, "Unexpected end of input: the ENTITIES section has no ENDSEC"},
         {"Ctrl-Z before ENDSEC", head + two_vertices + "\x1a" + tail,

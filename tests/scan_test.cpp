@@ -4,7 +4,8 @@
 #include <random>
 #include <string>
 
-#include "dxf/scan.h"
+#include "dxf/keywords.h"
+#include "io/scan.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ TEST(KeywordStart, AgreesWithTheDefinition)
         const std::size_t to = from + rng() % 56;
         const bool after = rng() % 2 == 0;
         const char* want = keyword_start_slow(buf + from, buf + to, after);
-        ASSERT_EQ(find_keyword_start_words(buf + from, buf + to, after), want) << i;
+        ASSERT_EQ(find_start_words<keyword_initials>(buf + from, buf + to, after), want) << i;
 #if defined(__SSE2__)
-        ASSERT_EQ(find_keyword_start_vector(buf + from, buf + to, after), want) << i;
+        ASSERT_EQ(find_start_vector<keyword_initials>(buf + from, buf + to, after), want) << i;
 #endif
     }
 }

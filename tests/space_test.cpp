@@ -71,7 +71,8 @@ TEST(Frame, WorldZIsExact)
 TEST(Frame, NoDirectionIsRefused)
 {
     const double nan = std::nan("");
-    for (V3 e : {V3{0, 0, 0}, V3{nan, 0, 1}, V3{1e308, 1e308, 1e308}}) {
+    const double inf = HUGE_VAL;
+    for (V3 e : {V3{0, 0, 0}, V3{nan, 0, 1}, V3{inf, 0, 1}, V3{0, -inf, 0}}) {
         Frame f{};
         EXPECT_FALSE(frame_of(&f, e));
         EXPECT_EQ(f.az.z, 1);  // left as the world frame

@@ -58,14 +58,16 @@ TEST(WriteFace, CornersFromTheTableReadAsWritten)
     std::string got;
     std::string want;
     static Output out;
+    static FaceWriter w;
     output_open_memory(&out, &got);
+    writer_open(&w, &out);
     for (int i = 0; i < 20000; i++) {
         // Mostly fans over a few recent corners, as ear clipping gives.
         const std::size_t base = rng() % pool.size();
         const Vector* v1 = &pool[base];
         const Vector* v2 = &pool[(base + rng() % 5) % pool.size()];
         const Vector* v3 = &pool[rng() % 2 == 0 ? (base + 1 + rng() % 5) % pool.size() : rng() % pool.size()];
-        write_face(&out, v1, v2, v3);
+        write_face(&w, v1, v2, v3);
         want += face_text(v1, v2, v3);
     }
     output_flush(&out);
@@ -80,14 +82,16 @@ TEST(WriteFace, TheFaceLines)
 {
     std::string got;
     static Output out;
+    static FaceWriter w;
     output_open_memory(&out, &got);
+    writer_open(&w, &out);
     Vector a;
     Vector b;
     Vector c;
     vect_init(&a, 1.0F, 2.0F, 0.0F);
     vect_init(&b, 3.0F, 4.0F, 0.0F);
     vect_init(&c, 5.0F, 6.0F, 0.0F);
-    write_face(&out, &a, &b, &c);
+    write_face(&w, &a, &b, &c);
     output_flush(&out);
     EXPECT_EQ(got,
               "0\r\n3DFACE\r\n8\r\n2\r\n"

@@ -1,6 +1,7 @@
 #include "driver/batch.h"
 
-#include "dxf/run_error.h"
+#include "dxf/dxf_reader.h"
+#include "io/run_error.h"
 
 void read_batch(Batch* b, ReadState* r)
 {
@@ -10,11 +11,6 @@ void read_batch(Batch* b, ReadState* r)
     b->message.clear();
     int used = 0;
     try {
-        if (!r->started) {
-            check_text(r->in);
-            find_entities(r->in, &r->string);
-            r->started = true;
-        }
         while (b->count < Batch::polyline_room && Batch::vertex_room - used > max_vertices) {
             if (!next_polyline(r->in, &r->string)) {
                 b->last = true;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dxf/dxf_reader.h"
-#include "dxf/input.h"
+#include "io/input.h"
 #include "geometry/ear_engine.h"
 #include "geometry/vector.h"
 
@@ -25,11 +25,10 @@ struct Batch {
     std::string message;           // the failure's message
 };
 
-// Where the reading stands between batches.
+// Where the reading stands between batches: inside the ENTITIES section.
 struct ReadState {
     Input* in = nullptr;
     int16_t dimension_code = 30;
-    bool started = false;  // the ENTITIES section has been found
     Token string{};
 };
 

@@ -1,9 +1,10 @@
-// Takes the POLYLINE entities of a DXF file's ENTITIES section, one at a
-// time, as polygons.
+// The entity stage of the reader: takes the POLYLINE entities of a DXF
+// file's ENTITIES section, one at a time, as polygons.
 //
-// The file is read as whitespace-separated tokens, in which five keywords
-// are looked for wherever they stand: "ENTITIES", "POLYLINE", "VERTEX",
-// "SEQEND" and "ENDSEC". Inside a VERTEX the group code and value lines are
+// The file is read as whitespace-separated tokens, in which the keywords of
+// dxf/keywords.h are looked for wherever they stand: "ENTITIES",
+// "POLYLINE", "VERTEX", "SEQEND" and "ENDSEC" (and "SECTION", only to
+// word the message for an input that is no drawing). Inside a VERTEX the group code and value lines are
 // read as lines, so handles, subclass markers and layer names of any text
 // pass by. Every failure throws RunError with its message.
 #pragma once
@@ -11,22 +12,18 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dxf/input.h"
+#include "dxf/tokens.h"
+#include "io/input.h"
 #include "geometry/vector.h"
-
-// The last token read: at most 79 characters are kept; len counts them all,
-// so a longer token never equals a keyword.
-struct Token {
-    char text[80];
-    std::size_t len;
-};
 
 constexpr int16_t max_vertices = 1999;
 
 // Fails on a binary DXF file, which starts with a sentinel text.
 void check_text(Input* fp_in);
 
-// Reads tokens until "ENTITIES".
+// Reads tokens until "ENTITIES". An input that ends before it fails with a
+// message that tells a drawing cut short (it has a SECTION) from a text
+// that is no drawing.
 void find_entities(Input* fp_in, Token* string);
 
 // Reads tokens until "POLYLINE" (true) or "ENDSEC" (false).

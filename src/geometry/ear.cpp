@@ -6,12 +6,9 @@
 // passing candidate is cut, and every call searches afresh from candidate 0,
 // so a convex polygon with no three collinear vertices is cut into the fan
 // around vertex 0.
+#include "geometry/shared.h"
 #include "geometry/triangulate.h"
 
-// The centroid is the sum times this rounded third (bits 3EAAAAAB), never the
-// sum divided by 3: for a sum of 5 it gives 1.6666667461395264 (3FD55556)
-// where 5/3 would give 1.6666666269302368 (3FD55555).
-static constexpr float one_third = 0.33333334F;
 
 int16_t remove_triangle(Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3)
 {
@@ -37,11 +34,7 @@ int16_t remove_triangle(Vector* poly, int16_t* polysize, Vector* v1, Vector* v2,
         vect_copy(&tri[1], &poly[b]);
         vect_copy(&tri[2], &poly[c]);
 
-        vect_init(&center, 0.0F, 0.0F, 0.0F);
-        vect_add(&center, &center, &tri[0]);
-        vect_add(&center, &center, &tri[1]);
-        vect_add(&center, &center, &tri[2]);
-        vect_scale(&center, one_third);
+        centroid(&center, tri);
         if (poly_inside(poly, n, &center) == 0) {
             continue;
         }

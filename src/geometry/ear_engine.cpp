@@ -55,14 +55,12 @@
 #include <cstring>
 #include <limits>
 
+#include "geometry/shared.h"
 #include "geometry/terms.h"
 #include "geometry/triangulate.h"
 #include "geometry/winding.h"
 
 enum : uint8_t { unknown = 0, outside = 1, blocked = 2 };
-
-// The rounded third remove_triangle scales the corner sum with (3EAAAAAB).
-static constexpr float one_third = 0.33333334F;
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 {
@@ -107,9 +105,6 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     e->size = polysize;
     e->n = polysize;
 }
-
-// The same threshold as poly_inside's: this ten-decimal double.
-static constexpr double inside_threshold = 3.1415926535;
 
 // A slot holding candidate a's terms for its centroid v, filled now if it
 // had none; -1 when every slot serves this step already (taking one would
@@ -311,11 +306,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     vect_copy(&tri[1], &poly[ib]);
     vect_copy(&tri[2], &poly[ic]);
     Vector center;
-    vect_init(&center, 0.0F, 0.0F, 0.0F);
-    vect_add(&center, &center, &tri[0]);
-    vect_add(&center, &center, &tri[1]);
-    vect_add(&center, &center, &tri[2]);
-    vect_scale(&center, one_third);
+    centroid(&center, tri);
     e->center[a] = center;
 
     const bool usable = wind_usable(&center);

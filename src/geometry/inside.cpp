@@ -7,12 +7,9 @@
 // (the point on it, or at one of its ends) has a zero cross product and adds
 // nothing.
 #include "geometry/extended.h"
+#include "geometry/shared.h"
 #include "geometry/triangulate.h"
 
-// The threshold is this ten-decimal double, not the double nearest pi. The
-// length is a float, and the floats around it are 3.1415925 (40490FDA) and
-// 3.1415927 (40490FDB), so the test reads: length >= 3.1415927.
-static constexpr double inside_threshold = 3.1415926535;
 
 int poly_inside(const Vector* poly, int16_t polysize, const Vector* v)
 {

@@ -24,6 +24,7 @@
 
 #include "geometry/acos.h"
 #include "geometry/extended.h"
+#include "geometry/shared.h"
 
 float edge_term(const Vector* a, const Vector* b, const Vector* v)
 {
@@ -82,7 +83,7 @@ inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
     }
     const float cos_theta = ext::div_prod(ext::sum3_prod(a.x, b.x, a.y, b.y, a.z, b.z), a.mag, b.mag);
     if (cos_theta <= -1.0) {
-        return 3.1415927F;
+        return angle_pi;
     }
     if (cos_theta >= 1.0) {
         return 0.0F;

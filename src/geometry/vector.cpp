@@ -4,6 +4,7 @@
 
 #include "geometry/acos.h"
 #include "geometry/extended.h"
+#include "geometry/shared.h"
 
 void vect_init(Vector* v, float x, float y, float z)
 {
@@ -84,7 +85,7 @@ float vect_angle(const Vector* v1, const Vector* v2)
     }
     const float cos_theta = ext::div_prod(dot_prod(v1, v2), mag1, mag2);
     if (cos_theta <= -1.0) {
-        return 3.1415927F;  // bits 40490FDB, the float nearest pi
+        return angle_pi;
     }
     if (cos_theta >= 1.0) {
         return 0.0F;

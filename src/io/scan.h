@@ -140,26 +140,37 @@ inline bool space_before(const char* q)
     return (cls(q - 1) & byte_space) != 0;
 }
 
-// The first byte in [q, end) that is an E, P, S or V and starts a token: at
-// q itself when after_space tells that a token may start there, elsewhere
-// when the byte before it is whitespace. end when there is none. Every
-// keyword begins with one of these letters, so the tokens passed over
-// cannot be keywords. Both forms below take a letter whose byte before is
-// below 33 as a candidate, and the class table settles the rare control
-// byte below 33 that is no whitespace. They read up to 16 bytes from any
-// position before end, as the block's slack allows.
+// A set of at most eight byte values, fixed at compile time, so that a scan
+// for them unrolls to one compare per value.
+struct ByteSet {
+    unsigned char b[8];
+    int n;
+};
+
+// The first byte in [q, end) that is one of the bytes of S and starts a
+// token: at q itself when after_space tells that a token may start there,
+// elsewhere when the byte before it is whitespace. end when there is none.
+// A reader that looks for a set of words passes the words' first bytes, so
+// the tokens passed over cannot be any of them. Both forms below take a
+// byte of S whose byte before is below 33 as a candidate, and the class
+// table settles the rare control byte below 33 that is no whitespace. They
+// read up to 16 bytes from any position before end, as the block's slack
+// allows.
 //
 // Eight bytes at a step, on any machine.
-inline const char* find_keyword_start_words(const char* q, const char* end, bool after_space)
+template <ByteSet S>
+inline const char* find_start_words(const char* q, const char* end, bool after_space)
 {
     const char* const start = q;
     uint64_t carry = after_space ? 0x80 : 0;  // the flag of the byte before q
     for (; q < end; q += sizeof(uint64_t)) {
         const uint64_t w = load_word_le(q);
         const uint64_t low = below(w, 33);
-        const uint64_t letter = zero_bytes(w ^ (ones * 'E')) | zero_bytes(w ^ (ones * 'P')) |
-                                zero_bytes(w ^ (ones * 'S')) | zero_bytes(w ^ (ones * 'V'));
-        uint64_t m = letter & ((low << 8) | carry);
+        uint64_t hit = 0;
+        for (int i = 0; i < S.n; i++) {
+            hit |= zero_bytes(w ^ (ones * S.b[i]));
+        }
+        uint64_t m = hit & ((low << 8) | carry);
         carry = low >> 56;
         const auto left = static_cast<std::size_t>(end - q);
         if (left < sizeof(uint64_t)) {
@@ -179,24 +190,23 @@ inline const char* find_keyword_start_words(const char* q, const char* end, bool
 // NOLINTBEGIN(portability-simd-intrinsics): guarded, with the word form for
 // every other machine.
 // Sixteen bytes at a step with the vector unit every x86-64 has: byte
-// compares give the letters and the bytes below 33.
-inline const char* find_keyword_start_vector(const char* q, const char* end, bool after_space)
+// compares give the bytes of S and the bytes below 33.
+template <ByteSet S>
+inline const char* find_start_vector(const char* q, const char* end, bool after_space)
 {
     const char* const start = q;
     unsigned carry = after_space ? 1 : 0;  // the flag of the byte before q
-    const __m128i e = _mm_set1_epi8('E');
-    const __m128i p = _mm_set1_epi8('P');
-    const __m128i s = _mm_set1_epi8('S');
-    const __m128i v = _mm_set1_epi8('V');
     // Unsigned x < 33 as a signed compare: both sides with the top bit flipped.
     const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i below33 = _mm_set1_epi8(static_cast<char>(33 ^ 0x80));
     for (; q < end; q += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i letter = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, e), _mm_cmpeq_epi8(x, p)),
-                                            _mm_or_si128(_mm_cmpeq_epi8(x, s), _mm_cmpeq_epi8(x, v)));
+        __m128i hit = _mm_setzero_si128();
+        for (int i = 0; i < S.n; i++) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(S.b[i]))));
+        }
         const auto low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(_mm_xor_si128(x, flip), below33)));
-        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(letter)) & ((low << 1) | carry);
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit)) & ((low << 1) | carry);
         carry = low >> 15;
         const auto left = static_cast<std::size_t>(end - q);
         if (left < 16) {
@@ -214,12 +224,12 @@ inline const char* find_keyword_start_vector(const char* q, const char* end, boo
 // NOLINTEND(portability-simd-intrinsics)
 #endif
 
-inline const char* find_keyword_start(const char* q, const char* end, bool after_space)
+template <ByteSet S>
+inline const char* find_start(const char* q, const char* end, bool after_space)
 {
 #if defined(__SSE2__)
-    return find_keyword_start_vector(q, end, after_space);
+    return find_start_vector<S>(q, end, after_space);
 #else
-    return find_keyword_start_words(q, end, after_space);
+    return find_start_words<S>(q, end, after_space);
 #endif
 }
-

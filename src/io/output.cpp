@@ -1,8 +1,8 @@
-#include "dxf/output.h"
+#include "io/output.h"
 
 #include <system_error>
 
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 
 static void start(Output* out, std::FILE* f, std::string* mem, const char* name)
 {
@@ -14,7 +14,6 @@ static void start(Output* out, std::FILE* f, std::string* mem, const char* name)
     out->buf = out->bufs[0];
     out->len = 0;
     out->failed = false;
-    corner_cache_clear(&out->corners);
 }
 
 void output_open_file(Output* out, std::FILE* f, const char* name)

@@ -1,4 +1,4 @@
-#include "dxf/slot_queue.h"
+#include "io/slot_queue.h"
 
 void queue_reset(SlotQueue* q)
 {

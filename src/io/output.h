@@ -1,5 +1,5 @@
 // The output stream: a file written through fixed buffers, or a string in
-// memory. Every failed write ends the run: a full disk must not pass as a
+// memory; bytes only, whatever they mean. Every failed write ends the run: a full disk must not pass as a
 // finished drawing.
 //
 // The faces are put into one buffer slot at a time. Without a writing
@@ -16,8 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "dxf/corner_cache.h"
-#include "dxf/slot_queue.h"
+#include "io/slot_queue.h"
 
 struct Output {
     // Large writes: the kernel copies each with less overhead per byte.
@@ -30,7 +29,6 @@ struct Output {
     const char* name = "";          // for messages
     char* buf = nullptr;            // the slot being filled
     std::size_t len = 0;            // bytes waiting in buf
-    CornerCache corners;            // corner texts written lately, for the face writer
 
     // The writing thread, when started: full slots go to it through full
     // and come back through free; it sets failed when a write fails and

@@ -1,55 +1,18 @@
-#include "driver/convert.h"
+#include "driver/pipeline.h"
 
 #include <system_error>
 #include <thread>
 
-#include "driver/batch.h"
 #include "dxf/dxf_writer.h"
-#include "dxf/run_error.h"
-#include "dxf/slot_queue.h"
+#include "io/run_error.h"
 
 namespace {
-
-// Faces cut and not yet written, with the end of the reading when it came.
-struct Faces {
-    static constexpr int room = 1 << 10;
-    struct Face {
-        Vector v1;
-        Vector v2;
-        Vector v3;
-    };
-    Face face[room];
-    int count = 0;
-    bool last = false;
-    bool failed = false;
-    std::string message;
-};
-
-// Three stages, each on its own thread: reading, cutting, and writing the
-// faces (the output may hand its bytes to a fourth). Slots of work go
-// forward through a full queue and come back through a free one.
-constexpr int slots = 3;
-static_assert(slots <= SlotQueue::room, "a queue holds every slot");
-
-struct Stage {
-    SlotQueue full;
-    SlotQueue free;
-};
-
-struct Pipeline {
-    ReadState read;
-    EarEngine engine;
-    Stage batches;
-    Stage faces;
-    Batch batch[slots];
-    Faces face[slots];
-};
 
 void stage_reset(Stage* st)
 {
     queue_reset(&st->full);
     queue_reset(&st->free);
-    for (int s = 0; s < slots; s++) {
+    for (int s = 0; s < pipeline_slots; s++) {
         queue_push(&st->free, s);
     }
 }
@@ -121,14 +84,14 @@ void cut_ahead(Pipeline* p)
 
 // The end of a failed reading: what was written before it must reach the
 // file first, so a write that failed earlier is the failure reported.
-[[noreturn]] void fail_after(Output* out, const std::string& message)
+[[noreturn]] void fail_after(FaceWriter* out, const std::string& message)
 {
-    output_wait(out);
+    output_wait(out->out);
     throw RunError{message};
 }
 
 // One thread reads, cuts and writes in turn.
-void convert_in_turn(Pipeline* p, Output* out)
+void convert_in_turn(Pipeline* p, FaceWriter* out)
 {
     Batch* b = &p->batch[0];
     do {
@@ -144,7 +107,7 @@ void convert_in_turn(Pipeline* p, Output* out)
 
 // The writing stage, on the calling thread; however it ends, the other
 // stages are stopped.
-void write_ahead(Pipeline* p, Output* out, std::thread* reader, std::thread* cutter)
+void write_ahead(Pipeline* p, FaceWriter* out, std::thread* reader, std::thread* cutter)
 {
     struct Stop {
         Pipeline* p;
@@ -177,36 +140,32 @@ void write_ahead(Pipeline* p, Output* out, std::thread* reader, std::thread* cut
 
 }  // namespace
 
-void convert(Input* fp_in, Output* fp_out, int16_t dimension_code, bool ahead)
+void pipeline_run(Pipeline* p, FaceWriter* out, bool ahead)
 {
-    static Pipeline p;
-    static_assert(max_vertices < ear_capacity, "the engine holds every polygon the reader accepts");
-    p.read = ReadState{fp_in, dimension_code, false, Token{}};
-    stage_reset(&p.batches);
-    stage_reset(&p.faces);
+    stage_reset(&p->batches);
+    stage_reset(&p->faces);
 
-    write_header(fp_out);
     std::thread cutter;
     std::thread reader;
     if (ahead) {
         // The cutter first: until the reader runs it takes nothing, so the
         // run can still go on in turn when no second thread can be had.
         try {
-            cutter = std::thread(cut_ahead, &p);
-            reader = std::thread(read_ahead, &p);
+            cutter = std::thread(cut_ahead, p);
+            reader = std::thread(read_ahead, p);
         } catch (const std::system_error&) {
             ahead = false;
             if (cutter.joinable()) {
-                stage_close(&p.batches);
-                stage_close(&p.faces);
+                stage_close(&p->batches);
+                stage_close(&p->faces);
                 cutter.join();
             }
         }
     }
     if (ahead) {
-        write_ahead(&p, fp_out, &reader, &cutter);
+        write_ahead(p, out, &reader, &cutter);
     } else {
-        convert_in_turn(&p, fp_out);
+        convert_in_turn(p, out);
     }
-    write_trailer(fp_out);
+    write_trailer(out);
 }

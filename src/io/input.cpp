@@ -1,4 +1,4 @@
-#include "dxf/input.h"
+#include "io/input.h"
 
 #include <cstring>
 #include <string>
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 
 static void reset(Input* in)
 {
@@ -33,6 +33,17 @@ void input_open_file(Input* in, std::FILE* f, const char* name)
     in->mem_left = 0;
     in->name = name;
     reset(in);
+}
+
+void input_close(Input* in)
+{
+    if (in->f != nullptr) {
+        std::fclose(in->f);
+        in->f = nullptr;
+    }
+    in->mem = nullptr;
+    in->mem_left = 0;
+    in->eof = true;
 }
 
 void input_open_memory(Input* in, const char* data, std::size_t size)
@@ -133,7 +144,7 @@ long input_line_at(Input* in, const char* q)
     return in->line;
 }
 
-long input_mark_line(Input* in, InputMarkSlot slot)
+long input_mark_line(Input* in, int slot)
 {
     if (in->marks[slot].pending) {
         advance(in, in->marks[slot].at);

@@ -1,5 +1,6 @@
 // The input stream: a file, or bytes in memory, read through one fixed
-// block, with the line number of any byte still in the block.
+// block, with the line number of any byte still in the block. It knows
+// lines and bytes only, nothing of what the text means.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,6 @@ struct InputMark {
 
 constexpr std::size_t input_slack = 16;
 
-enum InputMarkSlot { mark_polyline, mark_vertex, mark_count };
-
 struct Input {
     std::FILE* f = nullptr;        // null when reading from memory
     const char* mem = nullptr;     // the rest of the memory source
@@ -41,16 +40,21 @@ struct Input {
     bool counted_after_cr = false; // the byte before counted was a CR
     long line = 1;
     std::size_t before = 0;        // bytes of the input before the block's start
-    InputMark marks[mark_count];
+    static constexpr int mark_slots = 2;
+    InputMark marks[mark_slots];
     std::size_t chunk = block_size;  // most bytes one refill reads (tests lower it)
     static constexpr std::size_t block_size = 1 << 18;
     char block[block_size + 1 + input_slack];
 };
 
+// The input takes f over: input_close closes it.
 void input_open_file(Input* in, std::FILE* f, const char* name);
 
 // The bytes are copied into the block as they are read, as from a file.
 void input_open_memory(Input* in, const char* data, std::size_t size);
+
+// Closes the file, if any; the input reads nothing more.
+void input_close(Input* in);
 
 // Moves the unread bytes to the block's start and reads more after them
 // (pointers into the block are void afterwards). False when nothing more
@@ -73,10 +77,10 @@ inline long input_line(Input* in)
 }
 
 // Remembers the next unread byte; input_mark_line gives its line later.
-inline void input_mark(Input* in, InputMarkSlot slot)
+inline void input_mark(Input* in, int slot)
 {
     in->marks[slot].at = in->p;
     in->marks[slot].pending = true;
 }
 
-long input_mark_line(Input* in, InputMarkSlot slot);
+long input_mark_line(Input* in, int slot);

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "dxf/run_error.h"
+#include "io/run_error.h"
 
 std::string quote_text(const char* s, const char* e)
 {

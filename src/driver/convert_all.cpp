@@ -1,0 +1,284 @@
+#include "driver/convert_all.h"
+
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "dxf/dxf_reader.h"
+#include "io/run_error.h"
+
+namespace {
+
+// An entity holding more points than this gives its memory back once
+// written, so that a slot keeps no more than its bound.
+constexpr std::size_t kept_points = AllSlot::slot_points;
+
+std::size_t points_of(const Entity& e)
+{
+    return e.outline.pts.size() + e.outline.pts3.size() + e.mesh.verts.size();
+}
+
+// Reads entities into s until it is full, the section ends or reading
+// fails; a failure is kept in s, after the entities read before it.
+void read_slot(AllSlot* s, AllReader* r)
+{
+    s->count = 0;
+    s->last = false;
+    s->failed = false;
+    s->message.clear();
+    std::size_t points = 0;
+    try {
+        while (s->count < AllSlot::slot_entities && points < AllSlot::slot_points) {
+            if (s->count == s->items.size()) {
+                s->items.emplace_back();
+            }
+            Entity* e = &s->items[s->count];
+            if (!all_next(r, e)) {
+                s->last = true;
+                return;
+            }
+            points += points_of(*e);
+            s->count++;
+        }
+    } catch (const RunError& e) {
+        s->last = true;
+        s->failed = true;
+        s->message = e.message;
+    } catch (const std::bad_alloc&) {
+        s->last = true;
+        s->failed = true;
+        s->message = "Out of memory";
+    }
+}
+
+// Cuts the entities of s into its regions.
+void cut_slot(AllSlot* s, PlaceWork* w, const AllOptions& opt, AllStats* st)
+{
+    regions_clear(&s->regions);
+    for (std::size_t i = 0; i < s->count; i++) {
+        Entity* e = &s->items[i];
+        place_entity(&s->regions, w, *e, opt, st);
+        if (points_of(*e) > kept_points) {
+            *e = Entity{};
+        }
+    }
+}
+
+// Writes the faces of s; throws after them when the reading failed, once
+// what was written before reached the file, so that a write that failed
+// earlier is the failure reported.
+void write_slot(AllSlot* s, FaceWriter* w, std::vector<CornerText>* texts)
+{
+    write_regions(w, s->regions, texts);
+    if (s->regions.corners.size() > 4 * kept_points) {
+        s->regions = Regions{};
+    }
+    if (s->failed) {
+        output_wait(w->out);
+        throw RunError{s->message};
+    }
+}
+
+void read_ahead(AllPass* p)
+{
+    int s = 0;
+    while (queue_pop(&p->free, &s)) {
+        read_slot(&p->slot[s], &p->reader);
+        const bool last = p->slot[s].last;
+        queue_push(&p->read, s);
+        if (last) {
+            return;
+        }
+    }
+}
+
+void cut_ahead(AllPass* p, const AllOptions* opt, AllStats* st)
+{
+    int s = 0;
+    while (queue_pop(&p->read, &s)) {
+        cut_slot(&p->slot[s], &p->place, *opt, st);
+        const bool last = p->slot[s].last;
+        queue_push(&p->cut, s);
+        if (last) {
+            return;
+        }
+    }
+}
+
+void reset(AllPass* p)
+{
+    queue_reset(&p->free);
+    queue_reset(&p->read);
+    queue_reset(&p->cut);
+    for (int s = 0; s < all_slots; s++) {
+        queue_push(&p->free, s);
+    }
+}
+
+void close_all(AllPass* p)
+{
+    queue_close(&p->free);
+    queue_close(&p->read);
+    queue_close(&p->cut);
+}
+
+// The writing stage, on the calling thread; however it ends, the other
+// stages are stopped and joined.
+void write_ahead(AllPass* p, FaceWriter* w, std::thread* reader, std::thread* cutter)
+{
+    struct Stop {
+        AllPass* p;
+        std::thread* reader;
+        std::thread* cutter;
+        ~Stop()
+        {
+            close_all(p);
+            reader->join();
+            cutter->join();
+        }
+    } stop{p, reader, cutter};
+    int s = 0;
+    for (;;) {
+        queue_pop(&p->cut, &s);
+        AllSlot* slot = &p->slot[s];
+        write_slot(slot, w, &p->texts);
+        if (slot->last) {
+            return;
+        }
+        queue_push(&p->free, s);
+    }
+}
+
+}  // namespace
+
+void all_begin(AllPass* p, Input* in)
+{
+    check_text(in);
+    all_start(&p->reader, in);
+}
+
+void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st, bool ahead)
+{
+    reset(p);
+    std::thread cutter;
+    std::thread reader;
+    if (ahead) {
+        // The cutter first: until the reader runs it takes nothing, so the
+        // run can still go on in turn when no second thread can be had.
+        try {
+            cutter = std::thread(cut_ahead, p, &opt, st);
+            reader = std::thread(read_ahead, p);
+        } catch (const std::system_error&) {
+            ahead = false;
+            if (cutter.joinable()) {
+                close_all(p);
+                cutter.join();
+                reset(p);
+            }
+        }
+    }
+    if (ahead) {
+        write_ahead(p, w, &reader, &cutter);
+    } else {
+        AllSlot* s = &p->slot[0];
+        do {
+            read_slot(s, &p->reader);
+            cut_slot(s, &p->place, opt, st);
+            write_slot(s, w, &p->texts);
+        } while (!s->last);
+    }
+    write_trailer(w);
+    st->passed = p->reader.passed;
+}
+
+namespace {
+
+// "1 outline", "2 outlines".
+std::string count_of(long n, const char* one, const char* many)
+{
+    std::string s = std::to_string(n);
+    s += ' ';
+    s += n == 1 ? one : many;
+    return s;
+}
+
+// "1 LWPOLYLINE, 2 2D POLYLINE": the kinds of counts, all of them or only
+// those above zero.
+std::string by_kind(const long* counts, bool all)
+{
+    static const char* const kinds[] = {"LWPOLYLINE", "2D POLYLINE", "3D POLYLINE"};
+    std::string s;
+    for (int k = 0; k < 3; k++) {
+        if (all || counts[k] > 0) {
+            s.append(s.empty() ? "" : ", ").append(std::to_string(counts[k])).append(" ").append(kinds[k]);
+        }
+    }
+    return s;
+}
+
+void line_of(std::string* s, const std::string& what, long first)
+{
+    s->append("trifill: ").append(what).append("; the first at line ").append(std::to_string(first)).append("\n");
+}
+
+}  // namespace
+
+void print_all_stats(const Notes* n, const AllStats& st)
+{
+    std::string s = "trifill: filled ";
+    s.append(count_of(st.filled[0] + st.filled[1] + st.filled[2], "outline", "outlines"));
+    s.append(" (").append(by_kind(st.filled, true)).append(") with ");
+    s.append(count_of(st.outline_faces, "face", "faces")).append("\n");
+    const long open = st.open[0] + st.open[1] + st.open[2];
+    if (open > 0) {
+        line_of(&s, count_of(open, "open outline", "open outlines") + " not filled (" + by_kind(st.open, false) + ")",
+                st.first_open);
+    }
+    if (st.empty > 0) {
+        line_of(&s, count_of(st.empty, "closed outline has", "closed outlines have") + " no area and no face",
+                st.first_empty);
+    }
+    if (st.crossing > 0) {
+        line_of(&s,
+                count_of(st.crossing, "outline crosses or touches", "outlines cross or touch") +
+                    " itself: filled where an even-odd fill paints",
+                st.first_crossing);
+    }
+    if (st.not_plane > 0) {
+        line_of(&s,
+                count_of(st.not_plane, "3D outline is", "3D outlines are") +
+                    " not plane within the tolerance: faces span its vertices, cut as its projection on its "
+                    "best-fit plane",
+                st.first_not_plane);
+    }
+    if (st.out_of_range > 0) {
+        line_of(&s,
+                count_of(st.out_of_range, "outline", "outlines") +
+                    " left out: points beyond the range of numbers in world coordinates",
+                st.first_out_of_range);
+    }
+    if (st.meshes[0] + st.meshes[1] > 0) {
+        s.append("trifill: wrote ")
+            .append(count_of(st.meshes[0], "polyface mesh", "polyface meshes"))
+            .append(" and ")
+            .append(count_of(st.meshes[1], "polygon mesh", "polygon meshes"))
+            .append(" as ")
+            .append(count_of(st.mesh_faces, "face", "faces"));
+        if (st.bad_mesh_faces > 0) {
+            s.append("; ").append(count_of(st.bad_mesh_faces, "face record names", "face records name")).append(
+                " no face of three or four vertices");
+        }
+        s.append("\n");
+    }
+    if (!st.passed.empty()) {
+        s.append("trifill: passed over");
+        for (std::size_t i = 0; i < st.passed.size(); i++) {
+            s.append(i > 0 ? ", " : " ").append(std::to_string(st.passed[i].count)).append(" ").append(st.passed[i].name);
+        }
+        s.append("\n");
+    }
+    if (!n->quiet) {
+        std::fputs(s.c_str(), n->to);  // each line as note() puts it
+    }
+}

@@ -1,0 +1,215 @@
+// The entity stage of the full-precision mode: what each reader takes from
+// its entity, what is passed over, and the faults, at every refill size.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "dxf/all_reader.h"
+#include "io/run_error.h"
+
+namespace {
+
+const std::size_t chunks[] = {Input::block_size, 1, 3, 7};
+
+std::string show_point(double x, double y)
+{
+    std::ostringstream o;
+    o << '(' << x << ',' << y << ')';
+    return o.str();
+}
+
+std::string show_point(const V3& p)
+{
+    std::ostringstream o;
+    o << '(' << p.x << ',' << p.y << ',' << p.z << ')';
+    return o.str();
+}
+
+// One entity as text: kind, layer, colour, line, then what it holds.
+std::string show(const Entity& e)
+{
+    static const char* const kinds[] = {"LWPOLYLINE", "POLYLINE2D", "POLYLINE3D"};
+    std::ostringstream o;
+    o << "line " << e.line << " layer " << e.layer << (e.colour >= 0 ? " colour " + std::to_string(e.colour) : "");
+    if (e.what == EntityWhat::outline) {
+        const Outline& ol = e.outline;
+        o << ' ' << kinds[static_cast<int>(ol.kind)] << (ol.closed_flag ? " closed" : " open");
+        if (ol.kind == OutlineKind::polyline3d) {
+            for (const V3& p : ol.pts3) {
+                o << ' ' << show_point(p);
+            }
+        } else {
+            o << " elev " << ol.elevation << " extr " << show_point(ol.extrusion);
+            for (std::size_t i = 0; i < ol.pts.size(); i++) {
+                o << ' ' << show_point(ol.pts[i].x, ol.pts[i].y);
+                if (ol.bulges[i] != 0) {
+                    o << "b" << ol.bulges[i];
+                }
+            }
+        }
+    } else if (e.what == EntityWhat::mesh) {
+        const Mesh& m = e.mesh;
+        o << (m.kind == MeshKind::polyface ? " polyface" : " polygon mesh");
+        for (const V3& p : m.verts) {
+            o << ' ' << show_point(p);
+        }
+        for (const MeshFace& f : m.faces) {
+            o << " [";
+            for (int k = 0; k < f.n; k++) {
+                o << (k > 0 ? " " : "") << f.v[k];
+            }
+            o << ']';
+            if (f.hidden != 0) {
+                o << "h" << f.hidden;
+            }
+        }
+        if (m.bad_faces > 0) {
+            o << " bad " << m.bad_faces;
+        }
+    }
+    return o.str();
+}
+
+// Every entity read, then the kinds passed over; or the failure's message.
+std::string read(const std::string& text, std::size_t chunk)
+{
+    auto in = std::make_unique<Input>();
+    input_open_memory(in.get(), text.data(), text.size());
+    in->chunk = chunk;
+    auto r = std::make_unique<AllReader>();
+    auto e = std::make_unique<Entity>();
+    std::string s;
+    try {
+        all_start(r.get(), in.get());
+        while (all_next(r.get(), e.get())) {
+            s += (s.empty() ? "" : "; ") + show(*e);
+        }
+        for (const KindCount& k : r->passed) {
+            s += " | " + std::to_string(k.count) + " " + k.name;
+        }
+    } catch (const RunError& ex) {
+        s += (s.empty() ? "" : "; ") + ex.message;
+    }
+    return s;
+}
+
+const std::string head = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+const std::string tail = "0\nENDSEC\n0\nEOF\n";
+
+struct EntityCase {
+    const char* what;
+    std::string body;  // the entities between head and tail
+    std::string want;
+};
+
+TEST(AllEntities, Readers)
+{
+    const EntityCase cases[] = {
+        {"an LWPOLYLINE as a current writer puts it: handle, subclasses, bulge after its vertex",
+         "0\nLWPOLYLINE\n5\n2F\n330\n1F\n100\nAcDbEntity\n8\nSite Plan\n62\n3\n100\nAcDbPolyline\n90\n3\n70\n1\n"
+         "43\n0.0\n38\n2.5\n10\n0\n20\n0\n42\n0.5\n10\n4\n20\n0\n40\n1\n41\n1\n10\n4\n20\n3\n"
+         "210\n0\n220\n-1\n230\n0\n",
+         "line 15 layer Site Plan colour 3 LWPOLYLINE closed elev 2.5 extr (0,-1,0) (0,0)b0.5 (4,0) (4,3)"},
+        {"an LWPOLYLINE with no layer, open, world extrusion",
+         "0\nLWPOLYLINE\n90\n2\n10\n1\n20\n2\n10\n3\n20\n4\n",
+         "line 15 layer 0 LWPOLYLINE open elev 0 extr (0,0,1) (1,2) (3,4)"},
+        {"a 2D POLYLINE at its elevation, a bulge on a vertex, the Z of its vertices not used",
+         "0\nPOLYLINE\n8\nWALLS\n66\n1\n10\n0\n20\n0\n30\n7\n70\n1\n"
+         "0\nVERTEX\n8\nWALLS\n10\n1\n20\n2\n30\n99\n42\n-1\n0\nVERTEX\n8\nWALLS\n10\n5\n20\n2\n0\nSEQEND\n8\nWALLS\n",
+         "line 15 layer WALLS POLYLINE2D closed elev 7 extr (0,0,1) (1,2)b-1 (5,2)"},
+        {"a 2D POLYLINE without group 30 takes the first vertex's Z as elevation",
+         "0\nPOLYLINE\n66\n1\n0\nVERTEX\n10\n1\n20\n2\n30\n4\n0\nVERTEX\n10\n2\n20\n2\n30\n9\n0\nSEQEND\n",
+         "line 15 layer 0 POLYLINE2D open elev 4 extr (0,0,1) (1,2) (2,2)"},
+        {"the frame of a spline fit (vertex flag 16) is no part of the outline",
+         "0\nPOLYLINE\n70\n5\n0\nVERTEX\n10\n1\n20\n1\n70\n16\n0\nVERTEX\n10\n2\n20\n2\n70\n8\n0\nSEQEND\n",
+         "line 15 layer 0 POLYLINE2D closed elev 0 extr (0,0,1) (2,2)"},
+        {"a 3D POLYLINE: world points",
+         "0\nPOLYLINE\n70\n9\n0\nVERTEX\n10\n1\n20\n2\n30\n3\n70\n32\n0\nVERTEX\n10\n4\n20\n5\n30\n6\n70\n32\n0\nSEQEND\n",
+         "line 15 layer 0 POLYLINE3D closed (1,2,3) (4,5,6)"},
+        {"a POLYLINE whose SEQEND is missing ends at the next entity",
+         "0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n1\n20\n1\n0\nLINE\n10\n0\n20\n0\n",
+         "line 15 layer 0 POLYLINE2D closed elev 0 extr (0,0,1) (1,1) | 1 LINE"},
+        {"a polyface mesh: vertex records, then faces; negative: hidden edge; 0: no corner",
+         "0\nPOLYLINE\n8\nMESH\n66\n1\n70\n64\n71\n4\n72\n3\n"
+         "0\nVERTEX\n10\n0\n20\n0\n30\n0\n70\n192\n0\nVERTEX\n10\n1\n20\n0\n30\n0\n70\n192\n"
+         "0\nVERTEX\n10\n1\n20\n1\n30\n0\n70\n192\n0\nVERTEX\n10\n0\n20\n1\n30\n1\n70\n192\n"
+         "0\nVERTEX\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n-2\n73\n3\n74\n4\n"
+         "0\nVERTEX\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n3\n73\n-4\n"
+         "0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n9\n0\nVERTEX\n70\n128\n71\n1\n72\n2\n0\nSEQEND\n",
+         "line 15 layer MESH polyface (0,0,0) (1,0,0) (1,1,0) (0,1,1) [0 1 2 3]h2 [0 2 3]h4 bad 2"},
+        {"a polygon mesh of 3 x 2 vertices, open",
+         "0\nPOLYLINE\n70\n16\n71\n3\n72\n2\n"
+         "0\nVERTEX\n10\n0\n20\n0\n30\n0\n70\n64\n0\nVERTEX\n10\n0\n20\n1\n30\n0\n70\n64\n"
+         "0\nVERTEX\n10\n1\n20\n0\n30\n0\n70\n64\n0\nVERTEX\n10\n1\n20\n1\n30\n0\n70\n64\n"
+         "0\nVERTEX\n10\n2\n20\n0\n30\n1\n70\n64\n0\nVERTEX\n10\n2\n20\n1\n30\n1\n70\n64\n0\nSEQEND\n",
+         "line 15 layer 0 polygon mesh (0,0,0) (0,1,0) (1,0,0) (1,1,0) (2,0,1) (2,1,1) [0 1 3 2] [2 3 5 4]"},
+        {"a polygon mesh closed in M (flag 1) and in N (flag 32): the faces wrap round",
+         "0\nPOLYLINE\n70\n49\n71\n2\n72\n2\n"
+         "0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n0\n20\n1\n0\nVERTEX\n10\n1\n20\n0\n0\nVERTEX\n10\n1\n20\n1\n0\nSEQEND\n",
+         "line 15 layer 0 polygon mesh (0,0,0) (0,1,0) (1,0,0) (1,1,0) [0 1 3 2] [1 0 2 3] [2 3 1 0] [3 2 0 1]"},
+        {"a polygon mesh with fewer vertices than M x N gives no face",
+         "0\nPOLYLINE\n70\n16\n71\n3\n72\n3\n0\nVERTEX\n10\n0\n20\n0\n0\nSEQEND\n",
+         "line 15 layer 0 polygon mesh (0,0,0) bad 1"},
+        {"other kinds are passed over and counted; SEQEND of attributes is no entity",
+         "0\nLINE\n10\n0\n20\n0\n0\nINSERT\n66\n1\n2\nTREE\n0\nATTRIB\n1\nLWPOLYLINE\n0\nSEQEND\n0\nLINE\n10\n1\n20\n1\n"
+         "0\nCIRCLE\n10\n0\n20\n0\n40\n1\n",
+         " | 2 LINE | 1 INSERT | 1 ATTRIB | 1 CIRCLE"},
+        {"a keyword as a value is no entity",
+         "0\nTEXT\n1\nLWPOLYLINE\n8\nPOLYLINE\n", " | 1 TEXT"},
+        {"a bad number names its line and text",
+         "0\nLWPOLYLINE\n10\n1\n20\n1,5\n", "Line 20: expected a number, found '1,5'"},
+        {"a bad flag names its line and text",
+         "0\nPOLYLINE\n70\nclosed\n", "Line 18: expected an integer, found 'closed'"},
+    };
+    for (const EntityCase& c : cases) {
+        for (const std::size_t chunk : chunks) {
+            EXPECT_EQ(read(head + c.body + tail, chunk), c.want) << c.what << ", chunk " << chunk;
+        }
+    }
+}
+
+TEST(AllEntities, Section)
+{
+    const EntityCase cases[] = {
+        {"no ENTITIES section", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n",
+         "Unexpected end of input: no ENTITIES section"},
+        {"ENTITIES as a value elsewhere is no section; without any section the text is no drawing",
+         "0\nTEXT\n2\nENTITIES\n0\nEOF\n", "'' is not a DXF drawing: it has no ENTITIES section"},
+        {"a text that is no groups at all is no drawing", "Dear reader,\nthis is a letter.\n",
+         "'' is not a DXF drawing: it has no ENTITIES section"},
+        {"a fault inside a drawing is reported as such", "0\nSECTION\n2\nHEADER\nbad\n",
+         "Line 5: expected a group code, found 'bad'"},
+        {"no ENDSEC", head + "0\nLINE\n10\n0\n",
+         "Unexpected end of input: the ENTITIES section has no ENDSEC"},
+        {"an empty section", head + tail, ""},
+        {"the section's end is not read past", head + tail + "garbage\n", ""},
+        {"an entity after the section is not read",
+         head + tail + "0\nSECTION\n2\nOBJECTS\n0\nLWPOLYLINE\n10\n1\n20\n1\n", ""},
+    };
+    for (const EntityCase& c : cases) {
+        for (const std::size_t chunk : chunks) {
+            EXPECT_EQ(read(c.body, chunk), c.want) << c.what << ", chunk " << chunk;
+        }
+    }
+}
+
+// Outlines one after another reuse the record: nothing of an earlier one
+// (vertices, layer, colour, flags) is left in a later one.
+TEST(AllEntities, NothingCarriesOver)
+{
+    const std::string text = head +
+                             "0\nLWPOLYLINE\n8\nA\n62\n5\n70\n1\n38\n3\n10\n1\n20\n1\n42\n1\n210\n1\n220\n0\n230\n0\n"
+                             "0\nLWPOLYLINE\n10\n2\n20\n2\n"
+                             "0\nPOLYLINE\n8\nB\n70\n1\n30\n4\n0\nVERTEX\n10\n3\n20\n3\n0\nSEQEND\n"
+                             "0\nPOLYLINE\n0\nVERTEX\n10\n5\n20\n5\n0\nSEQEND\n" +
+                             tail;
+    EXPECT_EQ(read(text, Input::block_size),
+              "line 15 layer A colour 5 LWPOLYLINE closed elev 3 extr (1,0,0) (1,1)b1; "
+              "line 37 layer 0 LWPOLYLINE open elev 0 extr (0,0,1) (2,2); "
+              "line 43 layer B POLYLINE2D closed elev 4 extr (0,0,1) (3,3); "
+              "line 59 layer 0 POLYLINE2D open elev 0 extr (0,0,1) (5,5)");
+}
+
+}  // namespace
