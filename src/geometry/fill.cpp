@@ -272,58 +272,91 @@ bool clear(const Ring& g, uint32_t m, uint32_t h, uint32_t start)
     return true;
 }
 
+// Whether the downward edge f (from its node, above, to the next) lies
+// right of the downward edge e along the lines where both run. The ring
+// is simple but for touching nodes, so the two do not cross and one end
+// of one, within the other's height, tells: a point is right of a
+// downward edge when orient says it is to the edge's left.
+bool right_of(const Ring& g, uint32_t f, uint32_t e)
+{
+    const P2 es = at(g, e);
+    const P2 et = at(g, g.n[e].next);
+    const P2 fs = at(g, f);
+    const P2 ft = at(g, g.n[f].next);
+    for (const P2 q : {fs, ft}) {
+        if (q.y <= es.y && q.y >= et.y) {
+            const int o = orient(es, et, q);
+            if (o != 0) {
+                return o > 0;
+            }
+        }
+    }
+    for (const P2 q : {es, et}) {
+        if (q.y <= fs.y && q.y >= ft.y) {
+            const int o = orient(fs, ft, q);
+            if (o != 0) {
+                return o < 0;
+            }
+        }
+    }
+    return false;
+}
+
 // The classical candidate for hole h's bridge on the ring through outer:
-// the edge met first by the ray from h to the left, and within the triangle
-// it spans the node seen at the smallest angle. A guess in doubles; the
-// caller checks it.
+// the edge met first by the ray from h to the left, and within the
+// triangle between h, that meeting point and the edge's left end m, the
+// node seen at the smallest angle from the ray. Decided by orient alone,
+// so the same on every platform; the caller checks the bridge.
 uint32_t guess(const Ring& g, uint32_t h, uint32_t outer)
 {
     const P2 ph = at(g, h);
-    double qx = -std::numeric_limits<double>::infinity();
-    uint32_t m = none;
+    uint32_t e = none;  // the edge met first, by its upper node
     uint32_t p = outer;
     do {
         const uint32_t q = g.n[p].next;
-        const FillNode& s = g.n[p];
-        const FillNode& t = g.n[q];
+        const P2 s = at(g, p);
+        const P2 t = at(g, q);
+        // Downward edges that the ray y = h.y meets at or left of h.
         if (ph.y <= s.y && ph.y >= t.y && t.y != s.y) {
-            const double x = s.x + (ph.y - s.y) * (t.x - s.x) / (t.y - s.y);
-            if (x <= ph.x && x > qx) {
-                qx = x;
-                m = s.x < t.x ? p : q;
-                if (x == ph.x) {
-                    return m;
-                }
+            const int o = orient(s, t, ph);
+            if (o == 0) {
+                return s.x < t.x ? p : q;  // h lies on the edge
+            }
+            if (o > 0 && (e == none || right_of(g, p, e))) {
+                e = p;
             }
         }
         p = q;
     } while (p != outer);
-    if (m == none) {
+    if (e == none) {
         return none;
     }
-    // Nodes inside the triangle (h, (qx, h.y), m) could hide m: take the
-    // one at the smallest angle to the ray instead.
-    const uint32_t stop = m;
+    const P2 es = at(g, e);
+    const P2 et = at(g, g.n[e].next);
+    uint32_t m = es.x < et.x ? e : g.n[e].next;
     const P2 pm = at(g, m);
-    double best = std::numeric_limits<double>::infinity();
-    p = m;
-    do {
-        const FillNode& s = g.n[p];
-        if (ph.x >= s.x && s.x >= pm.x && ph.x != s.x) {
-            const P2 a = ph.y < pm.y ? ph : P2{qx, ph.y};
-            const P2 c = ph.y < pm.y ? P2{qx, ph.y} : ph;
-            const P2 ps = at(g, p);
-            if (orient(a, pm, ps) >= 0 && orient(pm, c, ps) >= 0 && orient(c, a, ps) >= 0) {
-                const double tan = std::fabs(ph.y - s.y) / (ph.x - s.x);
-                if (tan < best || (tan == best && s.x > g.n[m].x)) {
-                    m = p;
-                    best = tan;
-                }
+    // sigma: the side of the ray where m lies; the triangle is there.
+    const int sigma = pm.y > ph.y ? 1 : pm.y < ph.y ? -1 : 0;
+    if (sigma == 0) {
+        return m;
+    }
+    const uint32_t stop = m;
+    uint32_t best = m;
+    p = g.n[m].next;
+    while (p != stop) {
+        const P2 q = at(g, p);
+        const int side = q.y > ph.y ? 1 : q.y < ph.y ? -1 : 0;
+        if (q.x < ph.x && q.x >= pm.x && side != -sigma && orient(ph, pm, q) * sigma >= 0 &&
+            orient(es, et, q) >= 0) {
+            // A smaller angle at h: sigma * orient(h, best, q) > 0.
+            const int turn = orient(ph, at(g, best), q) * sigma;
+            if (turn > 0 || (turn == 0 && q.x > at(g, best).x)) {
+                best = p;
             }
         }
         p = g.n[p].next;
-    } while (p != stop);
-    return m;
+    }
+    return best;
 }
 
 // Step 5: joins hole h (a clockwise ring) into the ring through outer.
