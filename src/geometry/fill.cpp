@@ -4,6 +4,20 @@
 // loop and a z-order index for the ear test; every geometric decision is the
 // exact orient (orient.cpp), so none can be wrong by rounding.
 //
+// Number model. Input points are doubles and are never changed: a face's
+// corners are input points bit for bit, or crossing points. Every choice
+// (which node is an ear, where a hole is bridged, which ring lies in which)
+// is made by orient and by comparisons of coordinates, which are exact, so
+// the faces are the same on every platform. The one computed value is a
+// crossing point (step 3): the intersection of two edges rounded to
+// doubles, by plain double operations (no fused multiply-add; the build
+// forbids contraction). It is the same wherever double expressions are
+// evaluated in double (x86-64, aarch64, Windows); where they are evaluated
+// wider (the x87 of 32-bit x86) it may differ in its last bits, and the
+// faces around it with it; the region cut is still right. The z-order keys
+// and the grid of step 3 are computed in doubles too, but serve only to
+// find candidates faster: each is monotone, so no candidate is missed.
+//
 // Step 1. Rings. Each loop becomes a doubly linked ring of nodes; a node
 //   keeps the index of its input point. Cost O(n).
 // Step 2. Cleaning. A node equal to its successor, or with orient(prev,
@@ -12,12 +26,12 @@
 //   the even-odd region: a collinear node only splits an edge, and a spike's
 //   two edges cover the same segment twice, which crosses any ray an even
 //   number of times. A ring left with fewer than 3 nodes has no area. O(n).
-// Step 3. Meetings (fill_cross.cpp). If any two edges meet, other than
-//   neighbours at their shared node, the loops are cut at every meeting and
-//   relinked into simple loops that touch at most at nodes, with the same
-//   edges and so the same even-odd region. Simple input skips the rest of
-//   that step after the check. O(n) for the check on outlines whose edges
-//   are short beside the outline; see fill_cross.cpp.
+// Step 3. Meetings. A sweep (fill_sweep.cpp) tells in O(n log n) whether
+//   any two edges meet, other than neighbours at their shared node, or two
+//   nodes share a place. Only if so (fill_cross.cpp) are the loops cut at
+//   every meeting and relinked into rings that meet at most at nodes, with
+//   the same edges and so the same even-odd region; then each node's corner
+//   is a corner of the region. Simple input costs the sweep alone.
 // Step 4. Nesting. With several rings, each ring's depth is the number of
 //   other rings around one of its nodes (an exact crossing count; a node of
 //   a ring lies on no other ring once step 3 is done, or on one at a node
@@ -29,17 +43,18 @@
 // Step 5. Bridges. The holes of an outer loop are taken in order of their
 //   leftmost node h; each is joined to the outer ring (which by then holds
 //   the holes before it) by a bridge from h to a node m that h sees: the
-//   edge nearest to the left of h along the ray y = h.y gives a candidate,
-//   refined as in the classical ear clippers. The bridge is then checked
-//   exactly (it leaves m and h into the region, and no edge meets it except
-//   at m and h); should rounding in the ray have picked a wrong node, every
-//   node is tried. Joining doubles m and h and keeps one ring. O(n) per
-//   hole.
+//   edge met first by the ray from h to the left gives a candidate, refined
+//   as in the classical ear clippers, all by orient. The bridge is then
+//   checked exactly (it leaves m and h into the region, and no edge meets
+//   it except at m and h); should the candidate fail (only where nodes
+//   touch), every node is tried. Joining doubles m and h and keeps one
+//   ring. O(n) per hole.
 // Step 6. Ears. A node b with neighbours a and c is an ear when a, b, c turn
-//   strictly counter-clockwise and no other node lies in the closed
-//   triangle abc (a node at the same place as a, b or c blocks it only when
-//   one of its edges leaves into the triangle). Then segment ac lies inside
-//   the ring and clipping b leaves a ring of the same kind. The nodes are
+//   strictly counter-clockwise, the triangle abc lies within the corners
+//   of a and of c, and no other node lies in the closed triangle (a node at
+//   the same place as a, b or c blocks it only when its own corner overlaps
+//   the triangle's there, or is not known: a spike). Then segment ac lies
+//   inside the ring and clipping b leaves a ring of the same kind. The nodes are
 //   also linked in z-order of a 2^16 grid of the ring's box; the keys are
 //   monotone in x and y, so every node inside the triangle's box has a key
 //   between those of the box's corners, and only those are tested. O(n)
@@ -53,8 +68,9 @@
 // scan finds an ear every round: n - 2 faces, each with positive area, and
 // their areas add to the polygon's. A full round without an ear can happen
 // only on input the exact steps cannot represent, crossings rounded to
-// doubles (step 3); then the ring is cleaned once more and, failing that,
-// its first convex node is clipped anyway and the result is marked inexact.
+// doubles (step 3) that leave a meeting after four rounds; then the ring is
+// cleaned once more and, failing that, its first convex node is clipped
+// anyway and the result is marked inexact. No test has reached it.
 #include "geometry/fill.h"
 
 #include <algorithm>

@@ -10,7 +10,9 @@
 //
 // Every decision about the geometry (which side of a line a point lies on)
 // is exact, so the faces depend on the input bits alone and are the same on
-// every platform. The method and its costs are explained in fill.cpp.
+// every platform; only the points added where edges cross are rounded, the
+// same wherever doubles are evaluated as doubles (not on the x87). The
+// method, its costs and its number model are explained in fill.cpp.
 #pragma once
 
 #include <cstddef>
