@@ -498,6 +498,50 @@ void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
     walk_pieces(g, starts, w, base, nv);
 }
 
+// Step 3e at one place held by the count nodes at[]: the new successor of
+// each node into next[], where the edges there alternate arriving and
+// leaving around the place (else, rounding having left a crossing, none).
+void pair_place(const Ring& g, const uint32_t* at_place, size_t count, std::vector<uint64_t>* rays_,
+                std::vector<uint32_t>* next_)
+{
+    std::vector<uint64_t>& rays = *rays_;
+    std::vector<uint32_t>& next = *next_;
+    const P2 c = at(g, at_place[0]);
+    rays.clear();
+    for (size_t k = 0; k < count; ++k) {
+        rays.push_back(uint64_t{at_place[k]} * 2);  // node * 2 + (1 for the arriving edge)
+        rays.push_back(uint64_t{at_place[k]} * 2 + 1);
+    }
+    const auto end = [&](uint64_t ray) {
+        const auto p = static_cast<uint32_t>(ray / 2);
+        return at(g, ray % 2 == 0 ? g.n[p].next : g.n[p].prev);
+    };
+    std::sort(rays.begin(), rays.end(), [&](uint64_t r1, uint64_t r2) {
+        const P2 a = end(r1);
+        const P2 b = end(r2);
+        const bool la = a.y < c.y || (a.y == c.y && a.x < c.x);
+        const bool lb = b.y < c.y || (b.y == c.y && b.x < c.x);
+        if (la != lb) {
+            return lb;
+        }
+        return orient(c, a, b) > 0;
+    });
+    const size_t m = rays.size();
+    for (size_t k = 0; k < m; ++k) {
+        const uint64_t r1 = rays[k];
+        const uint64_t r2 = rays[(k + 1) % m];
+        if (r1 % 2 == r2 % 2 || same_way(c, end(r1), end(r2))) {
+            return;
+        }
+    }
+    for (size_t k = 0; k < m; ++k) {
+        if (rays[k] % 2 == 1) {
+            const uint64_t cw = rays[(k + m - 1) % m];
+            next[rays[k] / 2] = g.n[cw / 2].next;
+        }
+    }
+}
+
 // Step 3e: with the region to the left of every edge (rings turned by
 // their depth), each place held by several nodes is relinked so that every
 // edge arriving there goes on by the edge next to it clockwise, which
@@ -523,48 +567,14 @@ void repair(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
     });
     std::vector<uint32_t>& next = w->e;  // the new successor of each node
     next.assign(g->n.size(), fill_none);
-    std::vector<uint64_t>& rays = w->keys;  // node * 2 + (1 for the arriving edge)
+    std::vector<uint64_t>& rays = w->keys;
     for (size_t i = 0; i < all.size();) {
         size_t j = i + 1;
         while (j < all.size() && same(at(*g, all[i]), at(*g, all[j]))) {
             ++j;
         }
         if (j - i > 1) {
-            const P2 c = at(*g, all[i]);
-            rays.clear();
-            for (size_t k = i; k < j; ++k) {
-                rays.push_back(uint64_t{all[k]} * 2);
-                rays.push_back(uint64_t{all[k]} * 2 + 1);
-            }
-            const auto end = [&](uint64_t ray) {
-                const auto p = static_cast<uint32_t>(ray / 2);
-                return at(*g, ray % 2 == 0 ? g->n[p].next : g->n[p].prev);
-            };
-            std::sort(rays.begin(), rays.end(), [&](uint64_t r1, uint64_t r2) {
-                const P2 a = end(r1);
-                const P2 b = end(r2);
-                const bool la = a.y < c.y || (a.y == c.y && a.x < c.x);
-                const bool lb = b.y < c.y || (b.y == c.y && b.x < c.x);
-                if (la != lb) {
-                    return lb;
-                }
-                return orient(c, a, b) > 0;
-            });
-            // Only where arriving and leaving edges alternate, no two on
-            // one ray; otherwise (rounding left a crossing) as it was.
-            bool fits = true;
-            const size_t m = rays.size();
-            for (size_t k = 0; k < m && fits; ++k) {
-                const uint64_t r1 = rays[k];
-                const uint64_t r2 = rays[(k + 1) % m];
-                fits = r1 % 2 != r2 % 2 && !same_way(c, end(r1), end(r2));
-            }
-            for (size_t k = 0; k < m && fits; ++k) {
-                if (rays[k] % 2 == 1) {
-                    const uint64_t cw = rays[(k + m - 1) % m];
-                    next[rays[k] / 2] = g->n[cw / 2].next;
-                }
-            }
+            pair_place(*g, &all[i], j - i, &rays, &next);
         }
         i = j;
     }
