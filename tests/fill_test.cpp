@@ -383,6 +383,32 @@ TEST(Fill, SelfCrossingLoopsPaintTheEvenOddRegionOnce)
     }
 }
 
+// The symmetric bowtie at every magnitude: its crossing is exactly the
+// origin, and finding it must neither overflow (huge coordinates, whose
+// differences and products exceed double) nor underflow (tiny ones).
+TEST(Fill, CrossingsAtAnyMagnitude)
+{
+    const double scales[] = {0x1p-1070, 1e-300, 1, 1e300, 1.7e308};
+    Cut c;
+    for (const double s : scales) {
+        run(&c, {{{-s, -s}, {s, s}, {s, -s}, {-s, s}}});
+        ASSERT_EQ(c.out.tris.size(), 6U) << s;
+        EXPECT_EQ(c.out.stats.crossings, 1U) << s;
+        EXPECT_TRUE(c.out.stats.exact) << s;
+        bool origin = false;
+        for (size_t k = 0; k < 6; k += 3) {
+            const P2 a = c.out.corners[c.out.tris[k]];
+            const P2 b = c.out.corners[c.out.tris[k + 1]];
+            const P2 d = c.out.corners[c.out.tris[k + 2]];
+            EXPECT_EQ(orient(a, b, d), 1) << s;
+            for (const P2 q : {a, b, d}) {
+                origin = origin || (q.x == 0 && q.y == 0);
+            }
+        }
+        EXPECT_TRUE(origin) << s;
+    }
+}
+
 TEST(Fill, MalformedInputIsRefusedAndNonFiniteLoopsLeftOut)
 {
     Cut c;

@@ -73,27 +73,34 @@ Meet meet(P2 p, P2 q, P2 r, P2 s)
         const P2 c = same(p, r) || same(p, s) ? p : q;
         const P2 x = same(c, p) ? q : p;
         const P2 y = same(c, r) ? s : r;
-        const bool apart = (x.x - c.x) * (y.x - c.x) < 0 || (x.y - c.y) * (y.y - c.y) < 0;
+        // Opposite when a coordinate differs from c's in opposite senses
+        // (compared, not multiplied: a product of small differences could
+        // underflow to 0).
+        const bool apart = (x.x < c.x && y.x > c.x) || (x.x > c.x && y.x < c.x) || (x.y < c.y && y.y > c.y) ||
+                           (x.y > c.y && y.y < c.y);
         return apart ? Meet::ends : Meet::yes;
     }
     return Meet::yes;
 }
 
+// The grid works on halved coordinates, so that the box's width and
+// height are finite for any finite points; halving is monotone, and so is
+// every step of col and row.
 struct Grid2 {
-    double x0, y0, w, h;
+    double x0, y0, w, h;  // of the halved box
     uint32_t nx, ny;
     bool boxes;  // enter whole boxes
 };
 
 uint32_t col(const Grid2& g, double x)
 {
-    const double c = (x - g.x0) * (g.nx / g.w);
+    const double c = (x * 0.5 - g.x0) * (g.nx / g.w);
     return c >= g.nx - 1 ? g.nx - 1 : c > 0 ? static_cast<uint32_t>(c) : 0;
 }
 
 uint32_t row(const Grid2& g, double y)
 {
-    const double c = (y - g.y0) * (g.ny / g.h);
+    const double c = (y * 0.5 - g.y0) * (g.ny / g.h);
     return c >= g.ny - 1 ? g.ny - 1 : c > 0 ? static_cast<uint32_t>(c) : 0;
 }
 
@@ -110,12 +117,15 @@ void cells(const Grid2& g, P2 a, P2 b, F f)
         uint32_t hi = c1;
         if (!g.boxes && r0 != r1 && a.y != b.y) {
             // The segment's x where it enters and leaves the row.
+            // In halved coordinates, as the grid.
+            const double ay = a.y * 0.5;
+            const double by = b.y * 0.5;
             const double ya = g.y0 + g.h * r / g.ny;
             const double yb = g.y0 + g.h * (r + 1) / g.ny;
-            const double ta = std::clamp((ya - a.y) / (b.y - a.y), 0.0, 1.0);
-            const double tb = std::clamp((yb - a.y) / (b.y - a.y), 0.0, 1.0);
-            const double xa = a.x + ta * (b.x - a.x);
-            const double xb = a.x + tb * (b.x - a.x);
+            const double ta = std::clamp((ya - ay) / (by - ay), 0.0, 1.0);
+            const double tb = std::clamp((yb - ay) / (by - ay), 0.0, 1.0);
+            const double xa = 2 * (a.x * 0.5 + ta * (b.x * 0.5 - a.x * 0.5));
+            const double xb = 2 * (a.x * 0.5 + tb * (b.x * 0.5 - a.x * 0.5));
             const uint32_t u = col(g, std::min(xa, xb));
             const uint32_t v = col(g, std::max(xa, xb));
             lo = std::max(c0, u > 0 ? u - 1 : 0);
@@ -142,13 +152,13 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
         b.y1 = std::max(b.y1, g.n[p].y);
     }
     Grid2 grid{};
-    grid.x0 = b.x0;
-    grid.y0 = b.y0;
-    grid.w = b.x1 - b.x0;
-    grid.h = b.y1 - b.y0;
+    grid.x0 = b.x0 * 0.5;
+    grid.y0 = b.y0 * 0.5;
+    grid.w = b.x1 * 0.5 - grid.x0;
+    grid.h = b.y1 * 0.5 - grid.y0;
     const auto m = static_cast<double>(edges.size());
     const double side = std::sqrt(std::max(1.0, m / 2));
-    const double aspect = grid.w > 0 && grid.h > 0 ? std::sqrt(grid.w / grid.h) : 1;
+    const double aspect = grid.w > 0 && grid.h > 0 ? std::clamp(std::sqrt(grid.w / grid.h), 1e-6, 1e6) : 1;
     grid.nx = grid.w > 0 ? static_cast<uint32_t>(std::clamp(side * aspect, 1.0, 4096.0)) : 1;
     grid.ny = grid.h > 0 ? static_cast<uint32_t>(std::clamp(side / aspect, 1.0, 4096.0)) : 1;
     if (!(grid.w > 0)) {
@@ -159,7 +169,7 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
     }
     // The span's rounding is below 2^-40 of the largest coordinate; a cell
     // must be wider than that by far for the one-cell margin to cover it.
-    const double big = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+    const double big = 0.5 * std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
     grid.boxes = std::min(grid.w / grid.nx, grid.h / grid.ny) < big * 0x1p-40;
     // Counting sort of the entries by cell: counts, starts, entries.
     std::vector<uint32_t>& start = w->e;
@@ -236,11 +246,21 @@ void cuts_of(Fill* out, FillWork* w, const Ring& g, uint32_t e, uint32_t f)
     const int o3 = orient(r, s, p);
     const int o4 = orient(r, s, q);
     if (o1 != 0 && o2 != 0 && o3 != 0 && o4 != 0) {
-        // A proper crossing: the point rounded, kept within both boxes.
-        const double dp = orient_fast(r, s, p);
-        const double dq = orient_fast(r, s, q);
-        const double t = dp / (dp - dq);
-        P2 x{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        // A proper crossing: the point rounded, kept within both boxes. t
+        // is found on the points scaled by a power of two (exact but for
+        // the lowest bits of much smaller coordinates) to magnitudes below
+        // 1, where the products can neither overflow nor underflow to 0.
+        const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(q.x), std::fabs(q.y),
+                                     std::fabs(r.x), std::fabs(r.y), std::fabs(s.x), std::fabs(s.y)});
+        int ex = 0;
+        std::frexp(big, &ex);
+        const auto sc = [ex](P2 v) { return P2{std::ldexp(v.x, -ex), std::ldexp(v.y, -ex)}; };
+        const double dp = orient_fast(sc(r), sc(s), sc(p));
+        const double dq = orient_fast(sc(r), sc(s), sc(q));
+        double t = dp / (dp - dq);
+        t = t > 0 ? (t < 1 ? t : 1.0) : 0.0;  // NaN (dp = dq = 0 by rounding) to 0
+        // p + t (q - p) in halves, which cannot overflow.
+        P2 x{2 * (p.x * 0.5 + t * (q.x * 0.5 - p.x * 0.5)), 2 * (p.y * 0.5 + t * (q.y * 0.5 - p.y * 0.5))};
         x.x = std::clamp(x.x, std::max(std::min(p.x, q.x), std::min(r.x, s.x)),
                          std::min(std::max(p.x, q.x), std::max(r.x, s.x)));
         x.y = std::clamp(x.y, std::max(std::min(p.y, q.y), std::min(r.y, s.y)),
@@ -616,6 +636,7 @@ bool meetings(Ring* g, std::vector<uint32_t>* starts, Fill* out, FillWork* w)
         if (round == 0 && !any_meeting(*g, *starts, w)) {
             return false;
         }
+        any = true;
         std::vector<uint32_t>& edges = w->d;
         edges.clear();
         for (const uint32_t r : *starts) {
