@@ -219,9 +219,12 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
 }
 
 // The position of p along edge a-b, for ordering the cuts of one edge.
+// In halves, so that no difference overflows.
 double along(P2 a, P2 b, P2 p)
 {
-    return std::fabs(b.x - a.x) >= std::fabs(b.y - a.y) ? (p.x - a.x) / (b.x - a.x) : (p.y - a.y) / (b.y - a.y);
+    const double dx = b.x * 0.5 - a.x * 0.5;
+    const double dy = b.y * 0.5 - a.y * 0.5;
+    return std::fabs(dx) >= std::fabs(dy) ? (p.x * 0.5 - a.x * 0.5) / dx : (p.y * 0.5 - a.y * 0.5) / dy;
 }
 
 void cut_at(FillWork* w, const Ring& g, uint32_t e, P2 p, uint32_t id)
