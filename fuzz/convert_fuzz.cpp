@@ -9,7 +9,8 @@
 //   * every face's corners are vertices of one polyline, polylines give their
 //     faces in input order, and a polyline of n vertices gives at most n - 2;
 //   * reading ahead and writing behind on threads gives the same bytes and
-//     the same failure as one thread.
+//     the same failure as one thread;
+//   * the diagnostics are a few lines, counts that agree with the faces.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,15 @@
 #include "io/run_error.h"
 
 namespace {
+
+size_t faces_in(const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = text.find("3DFACE"); at != std::string::npos; at = text.find("3DFACE", at + 1)) {
+        n++;
+    }
+    return n;
+}
 
 const std::string head = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
 const std::string tail = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
@@ -190,6 +200,12 @@ void convert_all(const uint8_t* data, size_t size, int16_t dimension_code, bool 
         *error = e.message;
     }
     conversion_close(c);
+    Report r;
+    conversion_report(&r, c);
+    std::vector<std::string> lines;
+    report_lines(&lines, r);
+    check(lines.size() <= 8, "more than a few lines of diagnostics");
+    check(r.faces == static_cast<long>(faces_in(*text)), "the count of faces is not the faces written");
 }
 
 void run(const uint8_t* data, size_t size, int16_t dimension_code, Input* in, Conversion* c)

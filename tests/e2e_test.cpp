@@ -132,7 +132,7 @@ TEST_F(E2e, FailedStartKeepsTheOutput)
         std::string input;
         const char* message;
     } cases[] = {
-        {"a binary DXF", "plan.dxf", "AutoCAD Binary DXF\r\n\x1a\0\0", "'plan.dxf' is a binary DXF file; save the drawing as ASCII DXF\r\n"},
+        {"a binary DXF", "plan.dxf", "AutoCAD Binary DXF\r\n\x1a", "'plan.dxf' is a binary DXF file; save the drawing as ASCII DXF\r\n"},
         {"a text that is no drawing", "notes.txt", "Shopping\nENTITIES? none\n",
          "'notes.txt' is not a DXF drawing: it has no ENTITIES section\r\n"},
         {"an empty file", "empty.dxf", "", "'empty.dxf' is not a DXF drawing: it has no ENTITIES section\r\n"},

@@ -103,6 +103,23 @@ TEST_F(Fault, SameFileThroughAHardLink)
     }
 }
 
+// What a cut-off input leaves: no output before its ENTITIES, after it the
+// opening records and the face if cut, with the closing records once the
+// ENDSEC came.
+::testing::AssertionResult truncated_output(const std::string& cut, bool exists, const std::string& out)
+{
+    const bool started = cut.find("ENTITIES") != std::string::npos;
+    if (exists != started) {
+        return ::testing::AssertionFailure() << (exists ? "an output before ENTITIES" : "no output");
+    }
+    const bool complete = cut.find("ENDSEC") != std::string::npos;
+    const std::string with_face = head + triangle_face;
+    if (started && !(complete ? out == with_face + tail : out == head || out == with_face)) {
+        return ::testing::AssertionFailure() << "output: " << out;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // A download cut off anywhere, also in the middle of a keyword or number.
 // Only a text that holds the section's ENDSEC makes a complete output; any
 // other ends in a message. Cut before its ENTITIES token, it leaves no
@@ -119,14 +136,7 @@ TEST_F(Fault, EveryTruncationEndsCleanly)
         EXPECT_EQ(read("cut.dxf"), cut) << n << " bytes";
         const bool complete = cut.find("ENDSEC") != std::string::npos;
         EXPECT_EQ(r.status, complete ? 0 : 1) << n << " bytes";
-        const bool started = cut.find("ENTITIES") != std::string::npos;
-        EXPECT_EQ(fs::exists(dir / "out.dxf"), started) << n << " bytes";
-        if (!started) {
-            continue;
-        }
-        const std::string out = read("out.dxf");
-        const std::string with_face = head + triangle_face;
-        EXPECT_TRUE(complete ? out == with_face + tail : out == head || out == with_face) << n << " bytes: " << out;
+        EXPECT_TRUE(truncated_output(cut, fs::exists(dir / "out.dxf"), read("out.dxf"))) << n << " bytes";
     }
 }
 

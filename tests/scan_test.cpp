@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -9,17 +10,33 @@
 
 namespace {
 
-// The definition, a byte at a time.
+// The definition, a byte at a time, from the keywords themselves.
+bool begins_a_keyword(char c)
+{
+    return std::ranges::any_of(keywords, [c](const char* k) { return k[0] == c; });
+}
+
 const char* keyword_start_slow(const char* q, const char* end, bool after_space)
 {
     for (const char* r = q; r < end; r++) {
-        const bool letter = *r == 'E' || *r == 'P' || *r == 'S' || *r == 'V';
+        const bool letter = begins_a_keyword(*r);
         const bool starts = r == q ? after_space : (cls(r - 1) & byte_space) != 0;
         if (letter && starts) {
             return r;
         }
     }
     return end;
+}
+
+// The scan's set is the keywords' first bytes, each once, and nothing else.
+TEST(KeywordStart, TheSetIsTheKeywordsInitials)
+{
+    for (const char* k : keywords) {
+        EXPECT_TRUE(is_initial(k[0])) << k;
+    }
+    const std::string set(keyword_initials.b, keyword_initials.b + keyword_initials.n);
+    EXPECT_EQ(set, "SEPV");  // ENTITIES and ENDSEC share their E
+    EXPECT_FALSE(is_initial('L'));  // LWPOLYLINE is no keyword
 }
 
 // Texts dense in the four letters, whitespace of every kind and the bytes

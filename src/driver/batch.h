@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/counts.h"
 #include "dxf/dxf_reader.h"
 #include "io/input.h"
 #include "geometry/ear_engine.h"
@@ -19,6 +20,9 @@ struct Batch {
 
     Vector v[vertex_room];         // the polylines' vertices, one after another
     int16_t size[polyline_room];   // their vertex counts
+    std::size_t at[polyline_room]; // where each starts, in bytes of the input
+    char head[polyline_room][PolylineInfo::head_room];  // the end of each header
+    uint8_t head_len[polyline_room];
     int count = 0;                 // polylines held
     bool last = false;             // nothing follows: the section ended, or reading failed
     bool failed = false;           // reading failed after the polylines held
@@ -30,6 +34,7 @@ struct ReadState {
     Input* in = nullptr;
     int16_t dimension_code = 30;
     Token string{};
+    ReadCounts counts;
 };
 
 // Reads polylines into b until it is full, the section ends or reading
@@ -37,9 +42,9 @@ struct ReadState {
 void read_batch(Batch* b, ReadState* r);
 
 // Calls put(v1, v2, v3) for each triangle cut from each polyline of b, in
-// order. The polylines are cut up in place.
+// order, and counts the polylines into k. The polylines are cut up in place.
 template <class Put>
-void cut_batch(EarEngine* e, Batch* b, Put put)
+void cut_batch(EarEngine* e, Batch* b, CutCounts* k, Put put)
 {
     Vector* v = b->v;
     Vector v1;
@@ -48,12 +53,24 @@ void cut_batch(EarEngine* e, Batch* b, Put put)
     for (int i = 0; i < b->count; i++) {
         // The engine cuts exactly the triangles remove_triangle would, in
         // the same order. Each cut shortens the polygon, so the loop ends;
-        // what cannot be cut is dropped.
-        int16_t polysize = b->size[i];
+        // what cannot be cut is dropped. The areas, a few operations per
+        // vertex and per face beside the cutting's hundreds, tell whether
+        // the faces cover the outline.
+        const int16_t n = b->size[i];
+        int16_t polysize = n;
+        const double area = n >= 3 ? outline_area(v, n) : 0.0;
+        double faces_area = 0.0;
+        long faces = 0;
         ear_start(e, v, polysize);
         while (ear_step(e, v, &polysize, &v1, &v2, &v3) == 1) {
+            faces_area += face_area(&v1, &v2, &v3);
+            faces++;
             put(v1, v2, v3);
         }
-        v += b->size[i];
+        if ((polyline_flags(b->head[i], b->head_len[i]) & (polyline_mesh | polyline_polyface)) != 0) {
+            cases_add(&k->meshes, b->at[i]);
+        }
+        count_cut(k, v, n, polysize, faces, area, faces_area, b->at[i]);
+        v += n;
     }
 }

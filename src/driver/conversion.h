@@ -20,12 +20,15 @@
 #include <string>
 
 #include "driver/pipeline.h"
+#include "driver/report.h"
 #include "dxf/dxf_writer.h"
 #include "io/input.h"
 #include "io/output.h"
 
 struct Conversion {
     std::string in_name;
+    const char* mem = nullptr;  // the input, when it is in memory
+    std::size_t mem_size = 0;
     std::string out_name;
     Input in;
     Output out;
@@ -34,6 +37,7 @@ struct Conversion {
     bool in_open = false;
     bool out_open = false;
     bool writer_thread = false;  // the output had its own writing thread
+    bool finished = false;       // the run read the section to its end
 
     Conversion() = default;
     Conversion(const Conversion&) = delete;
@@ -68,6 +72,12 @@ void conversion_open_output_memory(Conversion* c, std::string* text);
 // writing each take a thread where one can be had; the bytes and the
 // failure are the same either way.
 void conversion_run(Conversion* c, bool ahead);
+
+// What the run has to tell, once it is over (after conversion_close, or
+// after a failure): the stages' counts merged, their lines found, and where
+// no face was written, why, from a second look at an input that can be read
+// again.
+void conversion_report(Report* r, Conversion* c);
 
 // Closes the input, then the output; throws RunError when the output's last
 // bytes or its close fail. Both are closed in any case.

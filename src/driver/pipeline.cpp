@@ -62,7 +62,7 @@ void cut_ahead(Pipeline* p)
                 return;
             }
             Batch* b = &p->batch[s];
-            cut_batch(&p->engine, b, [&](const Vector& v1, const Vector& v2, const Vector& v3) {
+            cut_batch(&p->engine, b, &p->cut, [&](const Vector& v1, const Vector& v2, const Vector& v3) {
                 if (out->count == Faces::room) {
                     queue_push(&p->faces.full, f);
                     out = take_faces(p, &f);
@@ -96,7 +96,7 @@ void convert_in_turn(Pipeline* p, FaceWriter* out)
     Batch* b = &p->batch[0];
     do {
         read_batch(b, &p->read);
-        cut_batch(&p->engine, b, [out](const Vector& v1, const Vector& v2, const Vector& v3) {
+        cut_batch(&p->engine, b, &p->cut, [out](const Vector& v1, const Vector& v2, const Vector& v3) {
             write_face(out, &v1, &v2, &v3);
         });
     } while (!b->last);

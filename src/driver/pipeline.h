@@ -36,8 +36,9 @@ struct Stage {
 };
 
 struct Pipeline {
-    ReadState read;
+    ReadState read;      // with the reading stage's counts
     EarEngine engine;
+    CutCounts cut;       // the cutting stage's counts
     Stage batches;
     Stage faces;
     Batch batch[pipeline_slots];

@@ -5,9 +5,11 @@
 //
 // Every failure prints one message on standard output (on standard error
 // when the output is standard output) and ends with status 1; success
-// prints nothing and ends with status 0. Notes on what the run found go to
-// standard error; a bad option ends with status 2. With --all every
-// message, and a few lines of counts, go to standard error.
+// prints nothing there and ends with status 0. Notes on what the run found
+// (no face written and why, polylines cut only partly, and the like) go to
+// standard error, a few lines at most; a bad option ends with status 2.
+// With --all every message, and a few lines of counts, go to standard
+// error.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "driver/names.h"
 #include "driver/notes.h"
 #include "driver/options.h"
+#include "driver/report.h"
 #include "io/run_error.h"
 #include "io/target.h"
 
@@ -123,6 +126,19 @@ static void run(Conversion* c, AllPass* all, const AllOptions& opt, AllStats* st
     }
 }
 
+// The diagnostics of the run, as notes on standard error: never on
+// standard output, which holds the messages of failures (or the drawing),
+// and never changing the status.
+static void tell(const Notes* notes, Conversion* c)
+{
+    if (notes->quiet) {
+        return;  // nor the second look at the input that the report may take
+    }
+    Report r;
+    conversion_report(&r, c);
+    print_report(notes, r);
+}
+
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
@@ -204,6 +220,10 @@ int main(int argc, char** argv)
     }
     if (!target_commit(&target) && failure.empty()) {
         failure = "Cannot write output file '" + outfile + "'";
+    }
+    // What the run found, also where it failed later on (the vertex limit).
+    if (!all) {
+        tell(&notes, c.get());
     }
     if (!failure.empty()) {
         fail(messages, failure);

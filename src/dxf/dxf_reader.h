@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "dxf/tokens.h"
+#include "io/scan.h"
 #include "io/input.h"
 #include "geometry/vector.h"
 
@@ -29,12 +30,35 @@ void find_entities(Input* fp_in, Token* string);
 // Reads tokens until "POLYLINE" (true) or "ENDSEC" (false).
 bool next_polyline(Input* fp_in, Token* string);
 
+// The flags of a POLYLINE (group 70) that make it a mesh, not an outline:
+// a polygon mesh of M x N vertices, or a polyface mesh of vertices and
+// face records.
+constexpr int polyline_mesh = 16;
+constexpr int polyline_polyface = 64;
+
+// What the reader tells of a polyline besides its vertices, for the
+// diagnostics.
+struct PolylineInfo {
+    static constexpr std::ptrdiff_t head_room = 64;
+    std::size_t offset = 0;  // where it starts: the bytes of the input before it
+    char* head = nullptr;    // room for head_room bytes: the end of its header
+    std::size_t head_len = 0;
+    long line = 0;      // at the vertex limit: the line of its POLYLINE
+    long vertices = 0;  // at the vertex limit: its VERTEX entities up to its SEQEND
+    bool ended = true;  // at the vertex limit: false when no SEQEND came
+};
+
+// The polyline's flags, group 70, from the end of its header as
+// read_polyline keeps it, where writers put them; 0 when they are not there.
+int polyline_flags(const char* head, std::size_t len);
+
 // Reads the vertices of the polyline whose "POLYLINE" was just read, up to
 // its "SEQEND", into v[0..*polysize-1]: x from group 10, y from group
 // dimension_code (30: the drawing's Z; 20: its Y), z = 0. Fails at the
-// 2000th vertex.
+// 2000th vertex. With info given, also fills it in; at the vertex limit
+// that reads on to the SEQEND to count the polyline's vertices.
 void read_polyline(Input* fp_in, Token* string, Vector* v, int16_t* polysize,
-                   int16_t dimension_code);
+                   int16_t dimension_code, PolylineInfo* info = nullptr);
 
 // The vertex-limit message.
 extern const char* const too_many_vertices;

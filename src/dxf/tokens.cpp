@@ -83,7 +83,7 @@ bool read_token(Input* in, Token* t)
 }
 
 // Reads the next token that may be a keyword, passing over whole runs of
-// tokens that cannot be: those whose first byte is no E, P, S or V. False
+// tokens that cannot be: those whose first byte begins no keyword. False
 // at the end of the input. The next unread byte is always where a token may
 // start: right after a token, a line end or the start of the input.
 bool read_candidate(Input* in, Token* t)

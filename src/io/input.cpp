@@ -152,6 +152,24 @@ long input_mark_line(Input* in, int slot)
     return in->marks[slot].line;
 }
 
+long input_line_of(Input* in, std::size_t offset)
+{
+    for (;;) {
+        const auto held = static_cast<std::size_t>(in->end - in->block);
+        if (offset >= in->before && offset - in->before <= held) {
+            const char* q = in->block + (offset - in->before);
+            if (q > in->p) {
+                in->p = q;
+            }
+            return input_line_at(in, q);
+        }
+        in->p = in->end;
+        if (!input_more(in)) {
+            return input_line(in);
+        }
+    }
+}
+
 static std::size_t source_read(Input* in, char* to, std::size_t n)
 {
     if (in->f != nullptr) {

@@ -84,3 +84,8 @@ inline void input_mark(Input* in, int slot)
 }
 
 long input_mark_line(Input* in, int slot);
+
+// The line of the byte that offset bytes of the input come before, reading
+// on as far as needed (what is passed over is gone): offsets asked for must
+// not decrease. Past the end, the last line.
+long input_line_of(Input* in, std::size_t offset);
