@@ -44,7 +44,9 @@ struct FillStats {
                         // runs, tips of zero-width spikes
     size_t crossings;   // points where edges cross or touch in their middle,
                         // at which the loops were cut apart
-    size_t holes;       // loops that became holes of another loop
+    size_t holes;       // holes bridged into the loop around them (a hole
+                        // touching that loop becomes part of its outline
+                        // and is not counted)
     bool simple;        // every loop simple and no two loops meet: the
                         // faces' corners are input points alone
     bool exact;         // every face chosen by exact tests; false only when
