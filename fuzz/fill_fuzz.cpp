@@ -186,29 +186,25 @@ bool in_face(const Fill& f, size_t k, P2 p)
     return orient(a, b, p) >= 0 && orient(b, c, p) >= 0 && orient(c, a, p) >= 0;
 }
 
-void run(const uint8_t* data, size_t size)
+// The shape of the answer: the counts, the input points first, whole
+// faces of corners that exist. Gives the number of faces.
+size_t check_shape(const Loops& l, const Fill& f)
 {
-    const Loops l = make_loops(data, size);
-    const FillInput in{l.pts.data(), l.pts.size(), l.ends.data(), l.ends.size()};
-
-    // Working memory kept from input to input, as the callers keep it.
-    static auto* out = new Fill;
-    static auto* work = new FillWork;
-    check(fill_region(out, work, in), "well-formed loops refused");
-    const Fill& f = *out;
-
     check(f.stats.loops == l.ends.size() && f.stats.points == l.pts.size(), "wrong counts of the input");
     check(f.corners.size() >= l.pts.size(), "fewer corners than input points");
     check(l.pts.empty() || std::memcmp(f.corners.data(), l.pts.data(), l.pts.size() * sizeof(P2)) == 0,
           "the corners do not begin with the input points");
     check(f.tris.size() % 3 == 0, "a face of other than three corners");
-    const size_t nf = f.tris.size() / 3;
     for (const uint32_t t : f.tris) {
         check(t < f.corners.size(), "a corner index out of range");
     }
+    return f.tris.size() / 3;
+}
 
+// Twice the faces' area; each face finite and counter-clockwise.
+long double face_area(const Fill& f, size_t nf, long double* err)
+{
     long double faces = 0;
-    long double err = 0;  // the rounding of faces and bound
     for (size_t k = 0; k < nf; k++) {
         const P2 a = f.corners[f.tris[3 * k]];
         const P2 b = f.corners[f.tris[3 * k + 1]];
@@ -220,13 +216,22 @@ void run(const uint8_t* data, size_t size)
         }
         check(finite(a) && finite(b) && finite(c), "a face with a non-finite corner");
         check(orient(a, b, c) > 0, "a face that is not counter-clockwise");
-        faces += area2(a, b, c, &err);
+        faces += area2(a, b, c, err);
     }
+    return faces;
+}
 
-    // The even-odd bound, and the whole loop's area for a single loop.
+// Twice the even-odd bound, twice the signed area of the last finite loop,
+// and the count of finite loops.
+struct Bound {
     long double bound = 0;
     long double loop_area = 0;
     size_t finite_loops = 0;
+};
+
+Bound bound_of(const Loops& l, long double* err)
+{
+    Bound b;
     uint32_t start = 0;
     for (const uint32_t end : l.ends) {
         bool ok = true;
@@ -234,64 +239,97 @@ void run(const uint8_t* data, size_t size)
             ok = ok && finite(l.pts[k]);
         }
         if (ok) {
-            finite_loops++;
-            loop_area = 0;
+            b.finite_loops++;
+            b.loop_area = 0;
             for (uint32_t k = start + 1; k + 1 < end; k++) {
-                const long double a = area2(l.pts[start], l.pts[k], l.pts[k + 1], &err);
-                bound += std::fabs(a);
-                loop_area += a;
+                const long double a = area2(l.pts[start], l.pts[k], l.pts[k + 1], err);
+                b.bound += std::fabs(a);
+                b.loop_area += a;
             }
         }
         start = end;
     }
-    check(f.stats.nonfinite == l.ends.size() - finite_loops, "wrong count of non-finite loops");
-    if (std::isfinite(bound) && std::isfinite(faces) && f.stats.exact) {
-        // Each point added where edges cross is rounded to doubles, by up
-        // to u (the spacing of doubles at the largest coordinate) in x and
-        // y; the area it bounds moves by at most 4 u times the box's
-        // diagonal. On a grid of subnormals that is a whole step.
-        double big = 0;
-        P2 lo{HUGE_VAL, HUGE_VAL};
-        P2 hi{-HUGE_VAL, -HUGE_VAL};
-        for (const P2 p : l.pts) {
-            if (finite(p)) {
-                big = std::max({big, std::fabs(p.x), std::fabs(p.y)});
-                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-            }
-        }
-        const long double u = std::nextafter(big, HUGE_VAL) - big;
-        const long double diag = std::hypot(static_cast<long double>(hi.x) - lo.x, static_cast<long double>(hi.y) - lo.y);
-        const auto added = static_cast<long double>(f.corners.size() - l.pts.size());
-        const long double slack = err + (added > 0 ? 2 * added * 4 * u * diag : 0);  // area2 is twice the area
-        if (!(faces <= bound + slack)) {
-            std::fprintf(stderr, "fill_fuzz: faces %Lg, bound %Lg, slack %Lg, %zu crossings, %zu faces\n", faces / 2,
-                         bound / 2, slack / 2, f.stats.crossings, nf);
-        }
-        check(faces <= bound + slack, "the faces cover more than the loops can paint");
+    return b;
+}
+
+// Twice the area the rounding of the added points can move. Each point
+// added where edges cross is rounded to doubles, by up to u (the spacing
+// of doubles at the largest coordinate) in x and y; the area it bounds
+// moves by at most 4 u times the box's diagonal. On a grid of subnormals
+// that is a whole step.
+long double rounding_slack(const Loops& l, const Fill& f)
+{
+    const auto added = static_cast<long double>(f.corners.size() - l.pts.size());
+    if (added == 0) {
+        return 0;
     }
-    if (l.ends.size() == 1 && finite_loops == 1 && f.stats.simple && f.stats.removed == 0) {
+    double big = 0;
+    P2 lo{HUGE_VAL, HUGE_VAL};
+    P2 hi{-HUGE_VAL, -HUGE_VAL};
+    for (const P2 p : l.pts) {
+        if (finite(p)) {
+            big = std::max({big, std::fabs(p.x), std::fabs(p.y)});
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    }
+    const long double u = std::nextafter(big, HUGE_VAL) - big;
+    const long double diag = std::hypot(static_cast<long double>(hi.x) - lo.x, static_cast<long double>(hi.y) - lo.y);
+    return 2 * added * 4 * u * diag;
+}
+
+// On the grids the faces' centres lie far from every line of the input:
+// each must be inside the region and inside its own face alone.
+void check_centres(const Loops& l, const Fill& f, size_t nf)
+{
+    for (size_t k = 0; k < nf; k++) {
+        const P2 a = f.corners[f.tris[3 * k]];
+        const P2 b = f.corners[f.tris[3 * k + 1]];
+        const P2 c = f.corners[f.tris[3 * k + 2]];
+        const P2 m{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3};
+        if (!finite(m)) {
+            continue;
+        }
+        check(inside(l, m), "a face outside the region");
+        for (size_t j = 0; j < nf; j++) {
+            check(j == k || !in_face(f, j, m), "two faces overlap");
+        }
+    }
+}
+
+void run(const uint8_t* data, size_t size)
+{
+    const Loops l = make_loops(data, size);
+    const FillInput in{l.pts.data(), l.pts.size(), l.ends.data(), l.ends.size()};
+
+    // Working memory kept from input to input, as the callers keep it.
+    static auto* out = new Fill;
+    static auto* work = new FillWork;
+    check(fill_region(out, work, in), "well-formed loops refused");
+    const Fill& f = *out;
+    const size_t nf = check_shape(l, f);
+
+    long double err = 0;  // the rounding of faces and bound
+    const long double faces = face_area(f, nf, &err);
+    const Bound b = bound_of(l, &err);
+    check(f.stats.nonfinite == l.ends.size() - b.finite_loops, "wrong count of non-finite loops");
+    if (std::isfinite(b.bound) && std::isfinite(faces) && f.stats.exact) {
+        const long double slack = err + rounding_slack(l, f);
+        if (!(faces <= b.bound + slack)) {
+            std::fprintf(stderr, "fill_fuzz: faces %Lg, bound %Lg, slack %Lg, %zu crossings, %zu faces\n", faces / 2,
+                         b.bound / 2, slack / 2, f.stats.crossings, nf);
+        }
+        check(faces <= b.bound + slack, "the faces cover more than the loops can paint");
+    }
+    if (l.ends.size() == 1 && b.finite_loops == 1 && f.stats.simple && f.stats.removed == 0) {
         check(nf == l.pts.size() - 2, "a simple loop with nothing removed not in n - 2 faces");
         if (l.grid) {
-            check(faces == std::fabs(loop_area), "a simple loop's faces are not its area");
+            check(faces == std::fabs(b.loop_area), "a simple loop's faces are not its area");
         }
     }
-
-    // On the grids the faces' centres lie far from every line of the input.
-    if (l.grid && f.stats.simple && f.corners.size() == l.pts.size() && nf <= 200) {
-        for (size_t k = 0; k < nf; k++) {
-            const P2 a = f.corners[f.tris[3 * k]];
-            const P2 b = f.corners[f.tris[3 * k + 1]];
-            const P2 c = f.corners[f.tris[3 * k + 2]];
-            const P2 m{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3};
-            if (!finite(m) || (data[1] & 7) == 1) {
-                continue;  // subnormal grids: the centre rounds onto the grid
-            }
-            check(inside(l, m), "a face outside the region");
-            for (size_t j = 0; j < nf; j++) {
-                check(j == k || !in_face(f, j, m), "two faces overlap");
-            }
-        }
+    // Subnormal grids are left out: their centres round onto the grid.
+    if (l.grid && (data[1] & 7) != 1 && f.stats.simple && f.corners.size() == l.pts.size() && nf <= 200) {
+        check_centres(l, f, nf);
     }
 
     Fill fresh;
