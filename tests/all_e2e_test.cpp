@@ -41,14 +41,14 @@ std::vector<std::pair<std::string, std::string>> groups_of(const std::string& te
 
 TEST_F(AllE2e, SquareOnItsLayerAtItsElevation)
 {
-    write("plan.dxf", head + square + open_line + "0\nCIRCLE\n10\n0\n20\n0\n40\n1\n" + tail);
+    write("plan.dxf", head + square + open_line + "0\nTEXT\n10\n0\n20\n0\n40\n1\n" + tail);
     const Outcome r = run("--all plan.dxf out.dxf");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "trifill: filled 1 outline (1 LWPOLYLINE, 0 2D POLYLINE, 0 3D POLYLINE) with 2 faces\n"
               "trifill: 1 open outline not filled (1 LWPOLYLINE); the first at line 33\n"
-              "trifill: passed over 1 CIRCLE\n");
+              "trifill: passed over 1 TEXT\n");
     // Two faces on WALLS in colour 3, every corner at Z 5, the third corner
     // repeated as the fourth, between the opening and closing records.
     const auto g = groups_of(read("out.dxf"));

@@ -195,14 +195,14 @@ def main():
             err = p.stderr.decode("latin-1")
             assert p.returncode == 0 and p.stdout == b"", f"status {p.returncode}, {p.stdout!r} {err!r}"
             faces = output(dst)
-            m = re.search(r"\((\d+) LWPOLYLINE, (\d+) 2D POLYLINE, (\d+) 3D POLYLINE\)", err)
+            m = re.search(r"\((\d+) LWPOLYLINE, (\d+) 2D POLYLINE, (\d+) 3D POLYLINE[,)]", err)
             filled = dict(zip(KINDS, (int(x) for x in m.groups())))
             mm = re.search(r"as (\d+) faces?", err)
             got_mesh = int(mm.group(1)) if mm else 0
             assert filled == areas, f"filled {filled}, ezdxf's outlines with an area {areas}"
             assert got_mesh == want_mesh, f"{got_mesh} mesh faces, ezdxf {want_mesh}"
             # The mesh faces come from the meshes alone; the rest are the outlines'.
-            outline_faces = int(re.search(r"POLYLINE\) with (\d+) faces?", err).group(1))
+            outline_faces = int(re.search(r"\) with (\d+) faces?", err).group(1))
             assert outline_faces + got_mesh == len(faces), f"{len(faces)} faces read, {outline_faces} + {got_mesh} said"
             got_area = sum(face_area(f) for f in faces) - mesh_area(src)
             ratio = got_area / want_area if want_area > 0 else 1.0
