@@ -39,25 +39,6 @@ void first_line(long* count, long* first, long line)
     }
 }
 
-// Adds the faces of w->fill with corners w->world; false, with nothing
-// added, when a corner is not finite.
-bool add_fill(Regions* out, PlaceWork* w, const Entity& e, AllStats* st)
-{
-    for (const V3& c : w->world) {
-        if (!finite(c)) {
-            first_line(&st->out_of_range, &st->first_out_of_range, e.line);
-            return false;
-        }
-    }
-    add_region(out, e, w->world);
-    const std::vector<uint32_t>& t = w->fill.tris;
-    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
-        add_face(out, t[k], t[k + 1], t[k + 2], t[k + 2], 0);
-    }
-    st->outline_faces += static_cast<long>(t.size() / 3);
-    return true;
-}
-
 // Cuts w->loop and counts the outcome; false when it has no face.
 bool cut(PlaceWork* w, const Entity& e, AllStats* st)
 {
@@ -168,6 +149,23 @@ void mesh(Regions* out, const Entity& e, AllStats* st)
 
 }  // namespace
 
+bool add_fill(Regions* out, PlaceWork* w, const Entity& e, AllStats* st)
+{
+    for (const V3& c : w->world) {
+        if (!finite(c)) {
+            first_line(&st->out_of_range, &st->first_out_of_range, e.line);
+            return false;
+        }
+    }
+    add_region(out, e, w->world);
+    const std::vector<uint32_t>& t = w->fill.tris;
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        add_face(out, t[k], t[k + 1], t[k + 2], t[k + 2], 0);
+    }
+    st->outline_faces += static_cast<long>(t.size() / 3);
+    return true;
+}
+
 void add_region(Regions* out, const Entity& e, const std::vector<V3>& pts)
 {
     out->list.push_back({out->layers.size(), e.layer.size(), e.colour, out->corners.size(), pts.size(),
@@ -213,6 +211,9 @@ void place_entity(Regions* out, PlaceWork* w, const Entity& e, const AllOptions&
         break;
     case EntityWhat::face:
         place_face(out, e, st);
+        break;
+    case EntityWhat::hatch:
+        place_hatch(out, w, e, opt, st);
         break;
     case EntityWhat::none:
         break;

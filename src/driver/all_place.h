@@ -92,6 +92,9 @@ struct PlaceWork {
     std::vector<V3> world;  // the fill's corners in the world
     Entity flat;            // a curve made into an outline
     std::vector<P2> curve;  // its points in its plane
+    std::vector<P2> hatch;  // a hatch's loops, one after the other
+    std::vector<uint32_t> ends;
+    std::vector<P2> path;
     const Blocks* blocks = nullptr;  // the drawing's blocks, read before the entities
     std::vector<std::vector<BlockCut>> cuts;  // by block, made as INSERTs first need them
 };
@@ -108,6 +111,11 @@ void add_face(Regions* out, uint32_t a, uint32_t b, uint32_t c, uint32_t d, unsi
 void place_curve(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);
 void place_insert(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);
 void place_face(Regions* out, const Entity& e, AllStats* st);
+void place_hatch(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);
+
+// Adds the faces of w->fill with corners w->world as the region of e, and
+// counts them; false, with nothing added, when a corner is not finite.
+bool add_fill(Regions* out, PlaceWork* w, const Entity& e, AllStats* st);
 
 // Adds the faces of e to out and counts them (and what gives none) in st.
 void place_entity(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);

@@ -64,6 +64,13 @@ double own_points(const Entity& e)
         return static_cast<double>(64 + e.curve.spline.ctrl.size() + e.curve.fit.size());
     case EntityWhat::face:
         return 4;
+    case EntityWhat::hatch: {
+        double n = 0;
+        for (const HatchPath& p : e.hatch.paths) {
+            n += static_cast<double>(p.pts.size() + 64 * p.edges.size());
+        }
+        return n;
+    }
     case EntityWhat::insert:
     case EntityWhat::none:
         break;

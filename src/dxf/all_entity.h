@@ -94,7 +94,44 @@ struct FaceRec {
     unsigned hidden = 0;
 };
 
-enum class EntityWhat { outline, mesh, curve, insert, face, none };
+// One edge of a HATCH's edge path, in the hatch's object coordinates.
+enum class EdgeKind { line, arc, ellipse, spline };
+
+struct HatchEdge {
+    EdgeKind kind = EdgeKind::line;
+    P2 a{0, 0};          // line: start; arcs: centre
+    P2 b{0, 0};          // line: end; elliptic arc: major axis from the centre
+    double radius = 0;   // circular arc
+    double ratio = 1;    // elliptic arc: minor over major
+    double start = 0;    // arcs: degrees, counterclockwise from the major axis
+    double end = 360;
+    bool ccw = true;     // false: the edge runs clockwise, its angles given as 360 - angle
+    Bspline spline{3, {}, {}, {}, false};
+    std::vector<V3> fit;
+};
+
+// A boundary path: a polyline (vertices with bulges, always closed) or a
+// chain of edges.
+struct HatchPath {
+    bool polyline = false;
+    long flags = 0;  // group 92
+    std::vector<P2> pts;
+    std::vector<double> bulges;
+    std::vector<HatchEdge> edges;
+};
+
+// A HATCH: its boundary paths, in the object coordinates of its extrusion
+// at its elevation, and its style (0 normal: alternate nesting levels are
+// holes; 1 outer: the outermost paths and their holes; 2 ignore: the
+// outermost alone).
+struct Hatch {
+    std::vector<HatchPath> paths;
+    double elevation = 0;
+    V3 extrusion{0, 0, 1};
+    long style = 0;
+};
+
+enum class EntityWhat { outline, mesh, curve, insert, face, hatch, none };
 
 struct Entity {
     EntityWhat what = EntityWhat::none;
@@ -106,6 +143,7 @@ struct Entity {
     Curve curve;
     InsertRef insert;
     FaceRec face;
+    Hatch hatch;
 };
 
 // Reads the groups of one entity, after the code 0 group that names it;
@@ -127,6 +165,7 @@ void read_spline(Entity* e, Groups* gs);
 void read_insert(Entity* e, Groups* gs);
 void read_3dface(Entity* e, Groups* gs);
 void read_solid(Entity* e, Groups* gs);
+void read_hatch(Entity* e, Groups* gs);
 
 // The kinds the full-precision mode reads; every other kind is passed over.
 inline constexpr EntityKind entity_kinds[] = {
@@ -140,6 +179,7 @@ inline constexpr EntityKind entity_kinds[] = {
     {"3DFACE", read_3dface},
     {"SOLID", read_solid},
     {"TRACE", read_solid},
+    {"HATCH", read_hatch},
 };
 
 // The reader of the kind called name, or null.
