@@ -1,4 +1,5 @@
-"""Curves, blocks and the drawing's own faces under trifill --all, in
+"""Curves, blocks, hatches, outlines that cross themselves and the
+drawing's own faces under trifill --all, in
 drawings written by ezdxf (R12 and R2010), checked against ezdxf's own
 reading of them.
 
@@ -53,6 +54,68 @@ def add_periodic_spline(msp, ctrl, layer):
     return s
 
 
+def square(x0, y0, x1, y1):
+    return [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+
+
+def add_hatches(msp):
+    """Hatches with holes and islands in each style, edge paths of every
+    kind, one on a tilted extrusion; and outlines that cross themselves."""
+    for k, (name, style) in enumerate((("HATCH_NORMAL", 0), ("HATCH_OUTER", 1), ("HATCH_IGNORE", 2))):
+        x = 1000 + 40 * k
+        h = msp.add_hatch(color=1, dxfattribs={"layer": name, "hatch_style": style})
+        h.paths.add_polyline_path([(x, 0, 0), (x + 20, 0, 0.2), (x + 20, 20, 0), (x, 20, 0)], is_closed=True)
+        h.paths.add_polyline_path(square(x + 4, 4, x + 16, 16), is_closed=True)
+        e = h.paths.add_edge_path()
+        e.add_arc((x + 10, 10), 4, 0, 360)
+        h.paths.add_polyline_path(square(x + 9, 9, x + 11, 11), is_closed=True)
+    # Edge paths: lines, a counterclockwise and a clockwise arc, an
+    # elliptic arc, a spline; a pattern fill like a solid one.
+    h = msp.add_hatch(dxfattribs={"layer": "HATCH_EDGES"})
+    h.set_pattern_fill("ANSI31", scale=0.5)
+    e = h.paths.add_edge_path()
+    e.add_line((1200, 0), (1210, 0))
+    e.add_arc((1210, 5), 5, -90, 90)
+    e.add_line((1210, 10), (1200, 10))
+    e.add_ellipse((1200, 5), major_axis=(0, 5), ratio=0.4, start_angle=0, end_angle=180)
+    e = h.paths.add_edge_path()
+    e.add_line((1230, 0), (1240, 0))
+    e.add_line((1240, 0), (1240, 10))
+    e.add_arc((1235, 10), 5, 180, 360, ccw=False)
+    e.add_line((1230, 10), (1230, 0))
+    e = h.paths.add_edge_path()
+    e.add_spline(control_points=[(1250, 0), (1255, 8), (1260, 0)], knot_values=[0, 0, 0, 1, 1, 1], degree=2)
+    e.add_line((1260, 0), (1250, 0))
+    h = msp.add_hatch(dxfattribs={"layer": "HATCH_TILT", "extrusion": TILT, "elevation": (0, 0, 3)})
+    h.paths.add_polyline_path(square(1300, 0, 1320, 20), is_closed=True)
+    h.paths.add_polyline_path(square(1305, 5, 1315, 15), is_closed=True)
+    # A bowtie, a pentagram and a figure eight.
+    msp.add_lwpolyline([(1400, 0), (1410, 10), (1410, 0), (1400, 10)], close=True, dxfattribs={"layer": "BOWTIE"})
+    star = [(1450 + 10 * math.cos(math.radians(90 + 144 * k)), 10 * math.sin(math.radians(90 + 144 * k)))
+            for k in range(5)]
+    msp.add_lwpolyline(star, close=True, dxfattribs={"layer": "PENTAGRAM"})
+    eight = [(1500 + 6 * math.sin(t), 8 * math.sin(t) * math.cos(t))
+             for t in (2 * math.pi * k / 64 for k in range(64))]
+    msp.add_lwpolyline(eight, close=True, dxfattribs={"layer": "FIGURE_EIGHT"})
+
+
+def hatch_region(e):
+    """The region of a hatch by its style: every path (normal), the paths
+    two levels deep at most (outer), the outermost (ignore); a path's level
+    is the number of other paths around its first point."""
+    from shapely.geometry import Point
+
+    loops = [list(sub.flattening(distance=TOL / 20)) for hp in ezpath.from_hatch(e) for sub in hp.sub_paths()]
+    style = e.dxf.hatch_style
+    if style in (1, 2):
+        ocs = OCS(e.dxf.extrusion)
+        flat = [Polygon([(p.x, p.y) for p in (Vec3(ocs.from_wcs(q)) for q in l)]) for l in loops]
+        depth = [sum(1 for j, g in enumerate(flat) if j != i and g.contains(Point(flat[i].exterior.coords[0])))
+                 for i in range(len(flat))]
+        loops = [l for l, d in zip(loops, depth) if d <= (1 if style == 1 else 0)]
+    return Region("HATCH boundary", e.dxf.layer, loops, len(loops))
+
+
 def write_drawing(path, version):
     doc = ezdxf.new(version)
     msp = doc.modelspace()
@@ -95,6 +158,8 @@ def write_drawing(path, version):
                                                           "yscale": -2})
     grid.dxf.column_count, grid.dxf.row_count = 3, 2
     grid.dxf.column_spacing, grid.dxf.row_spacing = 30, 25
+    if modern:
+        add_hatches(msp)
     msp.add_blockref("MARK", (500, 0), dxfattribs={"layer": "INS_MARK"})
     msp.add_blockref("MARK", (520, 0), dxfattribs={"layer": "INS_MARK", "xscale": -1})
     doc.saveas(path)
@@ -124,7 +189,7 @@ def expand(doc, entities, m, parent_layer, out):
 def reference(path):
     doc = ezdxf.readfile(path)
     regions = []
-    top = [e for e in doc.modelspace() if e.dxftype() != "INSERT" and e.dxf.layer != "SPLINE_PERIODIC"]
+    top = [e for e in doc.modelspace() if e.dxftype() not in ("INSERT", "HATCH") and e.dxf.layer != "SPLINE_PERIODIC"]
     regions_of(top, None, regions, distance=TOL / 20)
     expand(doc, [e for e in doc.modelspace() if e.dxftype() == "INSERT"], None, None, regions)
     for e in doc.modelspace():
@@ -135,6 +200,8 @@ def reference(path):
             ocs = OCS(e.dxf.extrusion)
             regions.append(Region("FACE", e.dxf.layer, [[ocs.to_wcs(e.dxf.get(k)) for k in ("vtx0", "vtx1", "vtx3",
                                                                                              "vtx2")]]))
+        elif t == "HATCH":
+            regions.append(hatch_region(e))
         elif t == "SPLINE" and e.dxf.layer == "SPLINE_PERIODIC":
             # ezdxf reads only the standard form: the same curve, as the
             # closed uniform B-spline of the same control points.
@@ -193,7 +260,7 @@ def check(trifill, work, version):
     assert set(faces) == set(by_layer), f"{version}: faces on {sorted(faces)}, regions on {sorted(by_layer)}"
     for layer, rs in by_layer.items():
         check_layer(layer, rs, faces[layer], version)
-    outlines = sum(1 for r in regions if r.kind != "FACE")
+    outlines = sum(r.count for r in regions if r.kind != "FACE")
     m = re.search(r"filled (\d+) outlines?", err)
     assert m and int(m.group(1)) == outlines, f"{version}: {err!r}, {outlines} regions"
     if version != "R12":

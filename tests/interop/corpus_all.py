@@ -132,8 +132,14 @@ def plane_of(pts):
         n[0] += (a.y - b.y) * (a.z + b.z)
         n[1] += (a.z - b.z) * (a.x + b.x)
         n[2] += (a.x - b.x) * (a.y + b.y)
-    if Vec3(n).magnitude == 0:
-        return None
+    if Vec3(n).magnitude <= 1e-12 * sum((p - pts[0]).magnitude ** 2 for p in pts):
+        # No vector area (a figure eight's lobes cancel): the plane of the
+        # widest triangle from the first point.
+        best = max(((a - pts[0]).cross(b - pts[0]) for a, b in zip(pts[1:], pts[2:])), key=lambda v: v.magnitude,
+                   default=Vec3())
+        if best.magnitude == 0:
+            return None
+        n = best
     return OCS(Vec3(n).normalize())
 
 
