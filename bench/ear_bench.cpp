@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,10 +34,21 @@ Vector buf[ear_capacity];
 EarEngine engine;
 volatile float sink;
 
-shapes::Poly make(int family, int n)
+// A family, or a family in a coordinate variant: family * variant_count +
+// variant, named as "crescent+sub1".
+shapes::Poly make(int kind, int n)
 {
+    const int family = kind / shapes::variant_count;
     shapes::Rng r{static_cast<uint64_t>(1000 * family + n)};
-    return shapes::make(family, n, &r);
+    shapes::Poly p = shapes::make(family, n, &r);
+    shapes::vary(&p, kind % shapes::variant_count);
+    return p;
+}
+
+std::string kind_name(int kind)
+{
+    return std::string(shapes::family_name(kind / shapes::variant_count)) +
+           shapes::variant_name(kind % shapes::variant_count);
 }
 
 // Not inlined, so that callgrind can count inside it alone.
@@ -95,8 +107,8 @@ double seconds(int (*cut)(const shapes::Poly&), const shapes::Poly& p, double le
 
 int family_of(const char* name)
 {
-    for (int f = 0; f < shapes::family_count; f++) {
-        if (std::strcmp(name, shapes::family_name(f)) == 0) {
+    for (int f = 0; f < static_cast<int>(shapes::family_count) * static_cast<int>(shapes::variant_count); f++) {
+        if (kind_name(f) == name) {
             return f;
         }
     }
@@ -125,10 +137,16 @@ int main(int argc, char** argv)
     }
     std::vector<int> families;
     if (arg < argc && std::strcmp(argv[arg], "all") != 0) {
-        families.push_back(family_of(argv[arg]));
+        // One name, or several separated by commas.
+        std::string names = argv[arg];
+        for (size_t at = 0; at <= names.size();) {
+            const size_t end = std::min(names.find(',', at), names.size());
+            families.push_back(family_of(names.substr(at, end - at).c_str()));
+            at = end + 1;
+        }
     } else {
         for (int f = 0; f < shapes::family_count; f++) {
-            families.push_back(f);
+            families.push_back(f * shapes::variant_count);
         }
     }
     if (arg < argc) {
@@ -143,13 +161,13 @@ int main(int argc, char** argv)
     }
 
     if (dump == nullptr) {
-        std::printf("%-14s %5s %6s %12s %12s %9s\n", "family", "n", "faces", "reference_ms", "engine_ms", "ratio");
+        std::printf("%-22s %5s %6s %12s %12s %9s\n", "family", "n", "faces", "reference_ms", "engine_ms", "ratio");
     }
     for (const int f : families) {
         for (const int n : sizes) {
             const shapes::Poly p = make(f, n);
             if (dump != nullptr) {
-                const std::string name = std::string(dump) + "/" + shapes::family_name(f) + "_" + std::to_string(n) + ".txt";
+                const std::string name = std::string(dump) + "/" + kind_name(f) + "_" + std::to_string(n) + ".txt";
                 std::FILE* out = std::fopen(name.c_str(), "w");
                 if (out == nullptr) {
                     return 1;
@@ -163,12 +181,12 @@ int main(int argc, char** argv)
             int cuts = 0;
             const std::string d = diff::compare(p, &cuts);
             if (!d.empty()) {
-                std::printf("%s %d: engine differs: %s\n", shapes::family_name(f), n, d.c_str());
+                std::printf("%s %d: engine differs: %s\n", kind_name(f).c_str(), n, d.c_str());
                 return 1;
             }
             const double tr = seconds(cut_reference, p, 0.2, 1);
             const double te = seconds(cut_engine, p, 0.3, 5);
-            std::printf("%-14s %5d %6d %12.3f %12.4f %9.1f\n", shapes::family_name(f), n, cuts, tr * 1e3, te * 1e3,
+            std::printf("%-22s %5d %6d %12.3f %12.4f %9.1f\n", kind_name(f).c_str(), n, cuts, tr * 1e3, te * 1e3,
                         tr / te);
             std::fflush(stdout);
         }

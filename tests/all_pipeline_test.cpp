@@ -101,7 +101,7 @@ std::string drawing(int n, std::mt19937* rng)
     return s;
 }
 
-TEST(AllPipeline, ThreadsGiveTheBytesOfOneThread)
+TEST(Pipeline, AllModeThreadsGiveTheBytesOfOneThread)
 {
     std::mt19937 rng(9);
     for (const int n : {0, 1, 255, 256, 257, 3000}) {
@@ -116,7 +116,7 @@ TEST(AllPipeline, ThreadsGiveTheBytesOfOneThread)
     }
 }
 
-TEST(AllPipeline, FailureAfterTheFacesBeforeIt)
+TEST(Pipeline, AllModeFailureAfterTheFacesBeforeIt)
 {
     std::mt19937 rng(10);
     const std::string text = drawing(2000, &rng) + "0\nLWPOLYLINE\n10\nbad\n";

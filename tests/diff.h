@@ -110,6 +110,9 @@ inline shapes::Poly make_case(uint64_t seed, uint64_t i, int max_n, int family)
         shapes::scale(&p, exps[r.below(10)], r.below(2) == 0 ? 1.0 : 1.37);
     } else if (pick == 10) {
         p[static_cast<size_t>(r.below(static_cast<int>(p.size())))].z = 1.0F;
+    } else if (pick < 20) {
+        // Noise in place of a zero, and drawings far from their origin.
+        shapes::vary(&p, 1 + r.below(shapes::variant_count - 1));
     }
     return p;
 }

@@ -1,9 +1,9 @@
 // The engine against remove_triangle, triangle by triangle, bit for bit.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 
 #include <string>
+#include <vector>
 
 #include "diff.h"
 #include "geometry/ear_engine.h"
@@ -55,9 +55,6 @@ TEST(EarEngine, HandPickedPolygons)
 // silent on vertices and edges. Points on a fine grid hit both often.
 TEST(EarEngine, WindingAgreesWithInsideTest)
 {
-#if FLT_EVAL_METHOD != 0
-    GTEST_SKIP() << "float expressions are evaluated wider here; the engine cuts with remove_triangle";
-#endif
     shapes::Rng r{7};
     int decided = 0;
     int checked = 0;
@@ -76,6 +73,13 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
             }
             const auto n = static_cast<int16_t>(p.size());
             const int w = wind_inside(p.data(), n, &v);
+            std::vector<float> px;
+            std::vector<float> py;
+            for (const Vector& q : p) {
+                px.push_back(q.x);
+                py.push_back(q.y);
+            }
+            ASSERT_EQ(wind_inside_xy(px.data(), py.data(), n, &v), w) << diff::show(p) << " at " << diff::hex(v);
             checked++;
             if (w != undecided) {
                 decided++;
@@ -87,6 +91,67 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
     // Both kinds of point occur: the test is not vacuous.
     EXPECT_GT(decided, checked / 4);
     EXPECT_LT(decided, checked);
+}
+
+// Vertex k, the midpoint of the edge from it, and the centroid of the
+// candidate at k, rounded as remove_triangle rounds it.
+void boundary_points(const Poly& p, size_t k, Vector* pts)
+{
+    const size_t m = p.size();
+    pts[0] = p[k];
+    vect_add(&pts[1], &p[k], &p[(k + 1) % m]);
+    vect_scale(&pts[1], 0.5F);
+    vect_init(&pts[2], 0.0F, 0.0F, 0.0F);
+    for (size_t q = 0; q < 3; q++) {
+        vect_add(&pts[2], &pts[2], &p[(k + q) % m]);
+    }
+    vect_scale(&pts[2], 0.33333334F);
+}
+
+// The same off the plain range: noise in place of zeros (4.9e-14, 1e-40,
+// 1.2e18), polygons squeezed onto noise on one axis, far from the origin.
+// Wherever wind_covers says the lattice holds, the crossing count and the
+// boundary test answer what poly_inside answers; where an edge's normal
+// turns NaN, poly_inside says 0.
+TEST(EarEngine, WindingAgreesOffThePlainRange)
+{
+    shapes::Rng r{17};
+    int covered_odd = 0;  // covered, with a vertex outside 2^-40 .. 2^61
+    int nan_edges = 0;
+    for (int round = 0; round < 3000 && !HasFatalFailure(); round++) {
+        const int family = round % shapes::family_count;
+        Poly p = shapes::make(family, 3 + r.below(30), &r);
+        shapes::vary(&p, 1 + round / shapes::family_count % (shapes::variant_count - 1));
+        const auto n = static_cast<int16_t>(p.size());
+        bool odd = false;
+        for (const Vector& v : p) {
+            odd = odd || !wind_usable(&v);
+        }
+        for (int k = 0; k < 12; k++) {
+            Vector pts[3];
+            boundary_points(p, static_cast<size_t>(r.below(static_cast<int>(p.size()))), pts);
+            for (const Vector& v : pts) {
+                const int want = poly_inside(p.data(), n, &v);
+                if (wind_nan_edge(p.data(), n, &v)) {
+                    nan_edges++;
+                    ASSERT_EQ(want, 0) << diff::show(p) << " at " << diff::hex(v);
+                }
+                if (!wind_covers(p.data(), n, &v)) {
+                    continue;
+                }
+                covered_odd += static_cast<int>(odd);
+                int w = wind_inside(p.data(), n, &v);
+                if (w == undecided) {
+                    w = wind_boundary(p.data(), n, &v);
+                }
+                if (w != undecided) {
+                    ASSERT_EQ(w, want) << shapes::family_name(family) << " " << diff::show(p) << " at " << diff::hex(v);
+                }
+            }
+        }
+    }
+    EXPECT_GT(covered_odd, 5000);
+    EXPECT_GT(nan_edges, 500);
 }
 
 // A small integer polygon for the boundary test: on one line (y = 2x),
@@ -111,21 +176,6 @@ Poly boundary_poly(int round, shapes::Rng* r)
         shapes::relist(&p, r);
     }
     return p;
-}
-
-// Vertex k, the midpoint of the edge from it, and the centroid of the
-// candidate at k, rounded as remove_triangle rounds it.
-void boundary_points(const Poly& p, size_t k, Vector* pts)
-{
-    const size_t m = p.size();
-    pts[0] = p[k];
-    vect_add(&pts[1], &p[k], &p[(k + 1) % m]);
-    vect_scale(&pts[1], 0.5F);
-    vect_init(&pts[2], 0.0F, 0.0F, 0.0F);
-    for (size_t q = 0; q < 3; q++) {
-        vect_add(&pts[2], &pts[2], &p[(k + q) % m]);
-    }
-    vect_scale(&pts[2], 0.33333334F);
 }
 
 // Checks the boundary test against poly_inside at p's boundary points that
@@ -156,9 +206,6 @@ void check_boundary(const Poly& p, int* decided, int* left)
 // angle sum of 0 or 2 pi, some with +-pi.
 TEST(EarEngine, BoundaryTestAgreesWithInsideTest)
 {
-#if FLT_EVAL_METHOD != 0
-    GTEST_SKIP() << "float expressions are evaluated wider here; the engine cuts with remove_triangle";
-#endif
     shapes::Rng r{11};
     int decided[2] = {0, 0};
     int left = 0;

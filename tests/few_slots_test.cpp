@@ -1,9 +1,10 @@
-// The engine built with two term slots against remove_triangle. Polygons
-// with centroids on their own boundary need a slot per such candidate; with
-// two, a step that meets three of them takes slots over from candidates of
-// earlier steps, and one that meets more falls back to the literal test, so
-// every path of the kept sums (fill, catch-up, takeover, fallback, sums
-// shared between candidates) runs on every such polygon.
+// The engine built with a pool of 64 kept-sum entries against
+// remove_triangle. Polygons with centroids on their own boundary keep a sum
+// per such candidate; with 64 entries, sums outgrow their room and move,
+// the pool is emptied in the middle of a step and refilled, and sums too
+// long for it fall back to the literal test, so every path of the kept sums
+// (fill, catch-up, insert, move, emptying, fallback) runs on every such
+// polygon.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,12 +14,13 @@
 
 namespace {
 
-static_assert(ear_slots == 2, "this test is built with two slots");
+static_assert(ear_pool == 64, "this test is built with a pool of 64 entries");
 
 TEST(FewSlots, SameCutsAsReference)
 {
-    const int families[] = {shapes::collinear, shapes::repeated, shapes::grid,
-                            shapes::grid_rect, shapes::comb,     shapes::zigzag};
+    const int families[] = {shapes::collinear, shapes::repeated, shapes::grid,      shapes::grid_rect,
+                            shapes::comb,      shapes::zigzag,   shapes::int_comb, shapes::fan,
+                            shapes::walls,     shapes::int_bowtie};
     for (const int family : families) {
         long cuts_total = 0;
         for (uint64_t i = 0; i < diff::share_of(6000); i++) {
@@ -37,7 +39,8 @@ TEST(FewSlots, LargerPolygons)
 {
     const std::pair<int, int> cases[] = {
         {shapes::collinear, 900}, {shapes::collinear, 333}, {shapes::grid_rect, 300},
-        {shapes::grid, 200},      {shapes::repeated, 500},
+        {shapes::grid, 200},      {shapes::repeated, 500},  {shapes::fan, 300},
+        {shapes::walls, 400},     {shapes::int_comb, 300},
     };
     for (const auto& [family, n] : cases) {
         shapes::Rng r{static_cast<uint64_t>(family * 104729 + n)};

@@ -3,9 +3,11 @@
 // every platform: own random numbers, own integer-to-float steps.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/vector.h"
@@ -40,6 +42,11 @@ enum Family {
     repeated,
     grid,
     grid_rect,
+    int_comb,
+    fan,
+    walls,
+    int_bowtie,
+    int_zigzag,
     family_count
 };
 
@@ -47,7 +54,9 @@ inline const char* family_name(int f)
 {
     static const char* const names[family_count] = {"convex", "star",          "comb",      "spiral",
                                                     "crescent", "zigzag",      "random_simple", "self_crossing",
-                                                    "collinear", "repeated",   "grid",      "grid_rect"};
+                                                    "collinear", "repeated",   "grid",      "grid_rect",
+                                                    "int_comb",  "fan",        "walls",     "int_bowtie",
+                                                    "int_zigzag"};
     return names[f];
 }
 
@@ -209,10 +218,127 @@ inline Poly make(int family, int n, Rng* r)
         }
         break;
     }
+    case int_comb: {
+        // Integer teeth of width 1, 4 or 5 and height h, the gaps between
+        // them as wide, with a vertex at every unit along the spine.
+        const int w = r->below(3) == 0 ? 1 : 4 + r->below(2);
+        const int h = 1 + r->below(6);
+        const auto room = [&] { return static_cast<int>(p.size()) < n - 2; };
+        for (int x = 0; room(); x += 2 * w) {
+            put(&p, x, 0);
+            if (room()) put(&p, x, h);
+            if (room()) put(&p, x + w, h);
+            for (int k = 0; k < w && room(); k++) put(&p, x + w + k, 0);
+        }
+        const double end = p.back().x;
+        put(&p, end, -1);
+        put(&p, 0, -1);
+        break;
+    }
+    case fan: {
+        // Vertices at every unit of one straight side, seen from an apex
+        // low above it or tall.
+        const int m = n - 2 > 1 ? n - 2 : 1;
+        const double h = r->below(2) == 0 ? 1 + r->below(3) : 1000.0;
+        for (int k = 0; k <= m; k++) put(&p, k, 0);
+        put(&p, std::floor(m / 3.0), h);
+        break;
+    }
+    case walls: {
+        // A rectilinear wall outline on the integer grid, a vertex at every
+        // unit, each vertex doubled or tripled.
+        const int times = 2 + r->below(2);
+        const int side = (n / times) / 4 > 1 ? (n / times) / 4 : 1;
+        std::vector<std::pair<int, int>> ring;
+        for (int k = 0; k < side; k++) ring.emplace_back(k, 0);
+        for (int k = 0; k < side; k++) ring.emplace_back(side, k);
+        for (int k = 0; k < side; k++) ring.emplace_back(side - k, side);
+        for (int k = 0; k < side; k++) ring.emplace_back(0, side - k);
+        for (size_t k = 0; k < ring.size() && static_cast<int>(p.size()) < n; k++) {
+            for (int t = 0; t < times && static_cast<int>(p.size()) < n; t++) put(&p, ring[k].first, ring[k].second);
+        }
+        while (static_cast<int>(p.size()) < n) put(&p, 0, 0);
+        break;
+    }
+    case int_bowtie: {
+        // Two triangles meeting at an integer point: the diagonals through
+        // (m, m) and the sides at x = 0 and x = 2m, a vertex at every unit.
+        const int m = n / 6 > 1 ? n / 6 : 1;
+        for (int k = 0; k < 2 * m; k++) put(&p, k, k);
+        for (int k = 0; k < m && static_cast<int>(p.size()) < n; k++) put(&p, 2 * m, 2 * m - 2 * k);
+        for (int k = 0; k < 2 * m && static_cast<int>(p.size()) < n; k++) put(&p, 2 * m - k, k);
+        while (static_cast<int>(p.size()) < n) put(&p, 0, 2 * m - 2 * (static_cast<int>(p.size()) % m));
+        break;
+    }
+    case int_zigzag: {
+        const int top = n - 2;
+        const int h = 1 + r->below(4);
+        for (int k = 0; k < top; k++) put(&p, k, k % 2 == 0 ? 0 : h);
+        put(&p, top, -1);
+        put(&p, 0, -1);
+        break;
+    }
     default:
         break;
     }
+    if (static_cast<int>(p.size()) > n) p.resize(static_cast<size_t>(n));
     return p;
+}
+
+// CAD noise in place of a zero: vertex n/3 (one) or every vertex (all)
+// gets x = value, the first keeping its y, every vertex its x position
+// squeezed into [-value, value].
+inline void noisy(Poly* p, double value, bool all)
+{
+    if (p->empty()) return;
+    if (!all) {
+        (*p)[p->size() / 3].x = static_cast<float>(value);
+        return;
+    }
+    double lo = (*p)[0].x;
+    double hi = lo;
+    for (const auto& v : *p) {
+        lo = std::min(lo, static_cast<double>(v.x));
+        hi = std::max(hi, static_cast<double>(v.x));
+    }
+    const double mid = (lo + hi) / 2;
+    const double half = hi > lo ? (hi - lo) / 2 : 1.0;
+    for (auto& v : *p) v.x = static_cast<float>(value * ((v.x - mid) / half));
+}
+
+// The polygon moved by (dx, dy), as a drawing far from its origin holds it.
+inline void offset(Poly* p, double dx, double dy)
+{
+    for (auto& v : *p) {
+        v.x = static_cast<float>(v.x + dx);
+        v.y = static_cast<float>(v.y + dy);
+    }
+}
+
+// The coordinate variants of the benchmark: noise on one vertex or all of
+// them, and positions far from the origin.
+enum Variant { plain, tiny1, sub1, huge1, tiny_all, sub_all, huge_all, far, survey, variant_count };
+
+inline const char* variant_name(int v)
+{
+    static const char* const names[variant_count] = {"",         "+tiny1",   "+sub1", "+huge1", "+tiny_all",
+                                                     "+sub_all", "+huge_all", "+far",  "+survey"};
+    return names[v];
+}
+
+inline void vary(Poly* p, int v)
+{
+    switch (v) {
+    case tiny1: noisy(p, 4.9e-14, false); break;
+    case sub1: noisy(p, 1e-40, false); break;
+    case huge1: noisy(p, 1.2e18, false); break;
+    case tiny_all: noisy(p, 4.9e-14, true); break;
+    case sub_all: noisy(p, 1e-40, true); break;
+    case huge_all: noisy(p, 1.2e18, true); break;
+    case far: offset(p, 1e12, 1e12); break;
+    case survey: offset(p, 5e5, 5e6); break;
+    default: break;
+    }
 }
 
 // Reverses the direction or starts at another vertex, at random.

@@ -2,7 +2,6 @@
 // bit, and their sum against poly_inside.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cstring>
 
 #include "bits.h"
@@ -110,9 +109,6 @@ Poly some_polygon(int round, shapes::Rng* r)
 
 TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
 {
-#if FLT_EVAL_METHOD != 0
-    GTEST_SKIP() << "float expressions are evaluated wider here; the engine cuts with remove_triangle";
-#endif
     shapes::Rng r{11};
     int16_t number[ear_capacity] = {};
     Tally tally;

@@ -113,6 +113,10 @@ bool take(Options* o, const OptionSpec* s, const std::string& word, const char* 
 void read_options(Options* o, int argc, const char* const* argv)
 {
     read_options_from(o, table, argc, argv);
+    // A tolerance means something only to the chords of --all.
+    if (o->error.empty() && !o->help && !o->version && o->tolerance > 0 && !o->all) {
+        o->error = "option '--tolerance' is one of --all";
+    }
 }
 
 void read_options_from(Options* o, std::span<const OptionSpec> specs, int argc, const char* const* argv)
@@ -151,9 +155,6 @@ void read_options_from(Options* o, std::span<const OptionSpec> specs, int argc, 
         if (o->help || o->version) {
             return;
         }
-    }
-    if (o->tolerance > 0 && !o->all) {
-        o->error = "option '--tolerance' is one of --all";
     }
 }
 

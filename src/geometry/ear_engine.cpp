@@ -26,14 +26,15 @@
 //   * an answer that needed poly_inside of the whole polygon (a centroid on
 //     the boundary) depends on the order and rounding of every term, so it
 //     is found again on every visit; but each term belongs to one edge, and
-//     only the edge from A changed, so a few such centroids keep their terms
-//     and only the sum is redone. Such a centroid lies on a straight edge or
-//     vertex far more often than not, where the exact angle sum is exactly
-//     pi and the float sum lands within a few units in the last place of
-//     the threshold: no error bound can decide it, only every term's bits.
+//     only the edges from A and B changed, so every such centroid keeps its
+//     non-zero terms (a pool shared by all, see "Kept sums" below) and only
+//     the sum is redone. Such a centroid lies on a straight edge or vertex
+//     far more often than not, where the exact angle sum is exactly pi and
+//     the float sum lands within a few units in the last place of the
+//     threshold: no error bound can decide it, only every term's bits.
 //     The terms come from one pass over the polygon (terms.cpp), with an
-//     arc cosine memo, and the sums of a few such candidates are added in
-//     one pass (four independent chains of additions cost about one).
+//     arc cosine memo; the edges along the lines through the centroid add
+//     exact zeros and are not kept.
 // The candidates keyed by A and by the vertex before A get new corners and
 // are forgotten; the one keyed by B is gone.
 //
@@ -50,11 +51,13 @@
 //   until k is forgotten, so this holds from the test on.
 #include "geometry/ear_engine.h"
 
+#include <algorithm>
 #include <bit>
-#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "geometry/rounded.h"
 #include "geometry/shared.h"
 #include "geometry/terms.h"
 #include "geometry/triangulate.h"
@@ -62,23 +65,66 @@
 
 enum : uint8_t { unknown = 0, outside = 1, blocked = 2 };
 
+// The lattice of one axis: the smallest last_place of the coordinates whose
+// last_place is at least t and that lie within 2^61.
+static int smallest_place(const Vector* poly, int16_t n, bool y, int t)
+{
+    int l = no_place;
+    for (int16_t i = 0; i < n; i++) {
+        const float c = y ? poly[i].y : poly[i].x;
+        const int p = last_place(c);
+        if (in_reach(c) && p >= t) {
+            l = std::min(l, p);
+        }
+    }
+    return l;
+}
+
+// Splits the vertices into plain ones, whose coordinates set the lattice,
+// and odd ones. Coordinates that are no multiple of 2^-126 (subnormals, as
+// 1e-40) or lie beyond 2^61 are odd; where the two axes' lattices together
+// fall below 2^-126, the coarser axis' lattice is kept and coordinates
+// finer than what it allows the other axis become odd too.
+static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
+{
+    int tx = -126;
+    int ty = -126;
+    int lx = smallest_place(poly, n, false, tx);
+    int ly = smallest_place(poly, n, true, ty);
+    if (!lattice_holds(lx, ly)) {
+        if (lx < ly) {
+            tx = std::max(tx, -126 - ly);
+            lx = smallest_place(poly, n, false, tx);
+        } else {
+            ty = std::max(ty, -126 - lx);
+            ly = smallest_place(poly, n, true, ty);
+        }
+    }
+    e->lx = static_cast<int16_t>(std::min(lx, 127));
+    e->ly = static_cast<int16_t>(std::min(ly, 127));
+    e->odds = 0;
+    for (int16_t i = 0; i < n; i++) {
+        const auto plain = [](float c, int t) { return c == 0.0F || (in_reach(c) && last_place(c) >= t); };
+        const bool odd = !plain(poly[i].x, tx) || !plain(poly[i].y, ty);
+        e->is_odd[i] = static_cast<uint8_t>(odd);
+        if (odd) {
+            e->odd[e->odds++] = i;
+        }
+    }
+}
+
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 {
     e->n = -1;
-#if FLT_EVAL_METHOD != 0
-    // Float expressions evaluated wider than float (the x87 registers of
-    // 32-bit x86): the shortcuts' float locals are not reliably rounded
-    // there, so remove_triangle cuts every polygon.
-    return;
-#endif
     if (polysize < 0 || polysize >= ear_capacity) {
         return;
     }
     for (int16_t i = 0; i < polysize; i++) {
-        if (!wind_usable(&poly[i])) {
-            return;  // outside the proven range: remove_triangle cuts it all
+        if (poly[i].z != 0.0F || !std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) {
+            return;  // outside the plane z = 0: remove_triangle cuts it all
         }
     }
+    find_lattice(e, poly, polysize);
     for (int16_t i = 0; i < polysize; i++) {
         e->next[i] = static_cast<int16_t>(i + 1 == polysize ? 0 : i + 1);
         e->prev[i] = static_cast<int16_t>(i == 0 ? polysize - 1 : i - 1);
@@ -86,7 +132,7 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->gone[i] = 0;
         e->state[i] = unknown;
         e->clear[i] = 0;
-        e->slot[i] = -1;
+        e->kept_at[i] = -1;
         e->lit_step[i] = 0;
         e->center[i] = Vector{0.0F, 0.0F, 0.0F};
         e->wx[i] = std::numeric_limits<float>::quiet_NaN();
@@ -95,10 +141,7 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->py[i] = poly[i].y;
         e->vertex[i] = poly[i];
     }
-    for (int16_t& o : e->owner) {
-        o = -1;
-    }
-    e->clock = 0;
+    e->pool_used = 0;
     e->cuts = 0;
     e->steps = 0;
     e->head = 0;
@@ -106,50 +149,174 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     e->n = polysize;
 }
 
-// A slot holding candidate a's terms for its centroid v, filled now if it
-// had none; -1 when every slot serves this step already (taking one would
-// only cost a refill later).
-static int16_t ready_slot(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v)
+// Kept sums. A centroid on the boundary whose answer needs the literal sum
+// keeps its terms, but only the non-zero ones: poly_inside's sum starts at
+// +0, adding +-0 to +0 gives +0 and to any other value gives that value, so
+// the zeros leave the sum's bits alone (its length |z| included). Seen from
+// a point on a straight stretch or a vertex, the edges along the lines
+// through it are exactly such zeros (t = 0): a fan's base, a wall's side, a
+// comb's spine. The engine's vertex order is poly_inside's order of edges
+// (numbers rise from index 0, winding up from remove_triangle's shifts), so
+// the entries sorted by number are added in that order.
+//
+// Cost. A visit applies the cuts since the last one -- each removes the
+// entry of the tip's edge and sets that of the edge from A, one edge_term
+// and a shift of at most the entries -- then adds the entries: per visit
+// (cuts since the last) * (one term + len) + len additions, where len is the
+// count of non-zero terms, at most n. Memory: the pool, ear_pool entries of
+// six bytes (3 MB), handed out front to back; where it runs out it is
+// emptied, every kept sum dropped and refilled on its next visit (one pass
+// of edge_terms, n terms). So the worst case -- every candidate on the
+// boundary and every term non-zero -- costs edge_terms once per
+// ear_pool / n kept candidates, never more memory.
+
+// Empties the pool: every candidate drops its kept sum.
+static void empty_pool(EarEngine* e)
 {
-    int16_t s = e->slot[a];
-    if (s >= 0) {
-        return s;
+    for (int16_t k = 0; k < e->size; k++) {
+        e->kept_at[k] = -1;
     }
-    for (int16_t m = 0; m < ear_slots && s < 0; m++) {
-        const auto q = static_cast<int16_t>((e->clock + m) % ear_slots);
-        if (e->owner[q] < 0 || e->used[q] != e->steps) {
-            s = q;
+    e->pool_used = 0;
+}
+
+// room entries at the pool's end, or -1 when even an empty pool is too small.
+static int32_t take(EarEngine* e, int32_t room, bool* emptied)
+{
+    if (e->pool_used + room > ear_pool) {
+        empty_pool(e);
+        *emptied = true;
+        if (room > ear_pool) {
+            return -1;
         }
     }
-    if (s < 0) {
-        return -1;
-    }
-    e->clock = static_cast<int16_t>((s + 1) % ear_slots);
-    if (e->owner[s] >= 0) {
-        e->slot[e->owner[s]] = -1;
-    }
-    e->owner[s] = a;
-    e->slot[a] = s;
-    edge_terms(poly, n, v, e->number, e->term[s], &e->memo);
-    e->synced[s] = e->cuts;
-    return s;
+    const int32_t at = e->pool_used;
+    e->pool_used += room;
+    return at;
 }
 
-// Brings slot s up to date for centroid v: each cut since it was last used
-// changed one edge, the one from cut_a; later cuts overwrite earlier ones.
-static void catch_up(EarEngine* e, int16_t s, const Vector* v)
+static int16_t room_for(int len)
 {
-    for (int16_t q = e->synced[s]; q < e->cuts; q++) {
-        const int16_t k = e->cut_a[q];
-        e->term[s][k] = edge_term(&e->vertex[k], &e->vertex[e->cut_c[q]], v);
-    }
-    e->synced[s] = e->cuts;
-    e->used[s] = e->steps;
+    return static_cast<int16_t>(std::min(len + len / 4 + 4, static_cast<int>(ear_capacity)));
 }
 
-// poly_inside's outcome from the z of its sum: with z = 0 and v usable, x
-// and y of every term and of the sum are +-0 (winding.cpp, 1.), so the
-// sum's length is |z|, as vect_mag finds it.
+// Fills candidate a's kept sum for its centroid v from the polygon as it
+// is; false when the pool cannot hold it, or when v is not covered and some
+// edge is not clean (winding.h) there.
+static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
+{
+    for (int16_t j = 0; j < n && !covered; j++) {
+        if (!wind_clean(&poly[j], &poly[j + 1 < n ? j + 1 : 0], v)) {
+            return false;
+        }
+    }
+    edge_terms(poly, n, v, nullptr, e->scratch, &e->memo);
+    int len = 0;
+    for (int16_t j = 0; j < n; j++) {
+        len += static_cast<int>(e->scratch[j] != 0.0F);
+    }
+    bool emptied = false;
+    const int32_t at = take(e, room_for(len), &emptied);
+    if (at < 0) {
+        return false;
+    }
+    int32_t k = at;
+    for (int16_t j = 0; j < n; j++) {
+        if (e->scratch[j] != 0.0F) {
+            e->pool_edge[k] = e->number[j];
+            e->pool_term[k] = e->scratch[j];
+            k++;
+        }
+    }
+    e->kept_at[a] = at;
+    e->kept_len[a] = static_cast<int16_t>(len);
+    e->kept_room[a] = room_for(len);
+    e->kept_synced[a] = e->cuts;
+    return true;
+}
+
+// The place of edge r among candidate a's entries: where it is or would go.
+static int16_t place_of(const EarEngine* e, int16_t a, int16_t r)
+{
+    const int16_t* first = &e->pool_edge[e->kept_at[a]];
+    return static_cast<int16_t>(std::lower_bound(first, first + e->kept_len[a], r) - first);
+}
+
+static void drop_entry(EarEngine* e, int16_t a, int16_t r)
+{
+    const int16_t i = place_of(e, a, r);
+    const int32_t at = e->kept_at[a];
+    const int16_t len = e->kept_len[a];
+    if (i < len && e->pool_edge[at + i] == r) {
+        const auto tail = static_cast<size_t>(len - i - 1);
+        std::memmove(&e->pool_edge[at + i], &e->pool_edge[at + i + 1], tail * sizeof(int16_t));
+        std::memmove(&e->pool_term[at + i], &e->pool_term[at + i + 1], tail * sizeof(float));
+        e->kept_len[a] = static_cast<int16_t>(len - 1);
+    }
+}
+
+// Sets edge r's term to t (0: no entry); false when a's entries would
+// need more room than the pool has left (the pool is then emptied).
+static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
+{
+    const int16_t i = place_of(e, a, r);
+    int32_t at = e->kept_at[a];
+    const int16_t len = e->kept_len[a];
+    if (i < len && e->pool_edge[at + i] == r) {
+        if (t != 0.0F) {
+            e->pool_term[at + i] = t;
+        } else {
+            drop_entry(e, a, r);
+        }
+        return true;
+    }
+    if (t == 0.0F) {
+        return true;
+    }
+    if (len == e->kept_room[a]) {
+        // Moved to the pool's end with more room.
+        bool emptied = false;
+        const int16_t room = room_for(len + 1);
+        const int32_t to = take(e, room, &emptied);
+        if (emptied) {
+            return false;
+        }
+        std::memcpy(&e->pool_edge[to], &e->pool_edge[at], static_cast<size_t>(len) * sizeof(int16_t));
+        std::memcpy(&e->pool_term[to], &e->pool_term[at], static_cast<size_t>(len) * sizeof(float));
+        e->kept_at[a] = to;
+        e->kept_room[a] = room;
+        at = to;
+    }
+    const auto tail = static_cast<size_t>(len - i);
+    std::memmove(&e->pool_edge[at + i + 1], &e->pool_edge[at + i], tail * sizeof(int16_t));
+    std::memmove(&e->pool_term[at + i + 1], &e->pool_term[at + i], tail * sizeof(float));
+    e->pool_edge[at + i] = r;
+    e->pool_term[at + i] = t;
+    e->kept_len[a] = static_cast<int16_t>(len + 1);
+    return true;
+}
+
+// Brings candidate a's kept sum up to date for its centroid v: cut q took
+// the edges from cut_a and cut_b out and put the edge from cut_a to cut_c
+// in. False when it could not (the pool was emptied meanwhile, or the new
+// edge is not clean).
+static bool catch_up(EarEngine* e, int16_t a, const Vector* v)
+{
+    for (int16_t q = e->kept_synced[a]; q < e->cuts; q++) {
+        const int16_t k = e->cut_a[q];
+        const Vector* c = &e->vertex[e->cut_c[q]];
+        drop_entry(e, a, e->cut_b[q]);
+        if (!wind_clean(&e->vertex[k], c, v) || !set_entry(e, a, k, edge_term(&e->vertex[k], c, v))) {
+            e->kept_at[a] = -1;
+            return false;
+        }
+    }
+    e->kept_synced[a] = e->cuts;
+    return true;
+}
+
+// poly_inside's outcome from the z of its sum: with every edge clean (v
+// covered, or each edge checked), x and y of every term and of the sum are
+// +-0, so the sum's length is |z|, as vect_mag finds it.
 static int outcome(float z)
 {
     Vector sum;
@@ -157,74 +324,24 @@ static int outcome(float z)
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 
-// a + b rounded to float, as vect_add stores it. Where float expressions
-// are evaluated wider (FLT_EVAL_METHOD != 0: the x87 registers of 32-bit
-// x86), GCC before 13 keeps a float local unrounded between additions, so
-// the sum goes through memory there.
-static inline float add_rounded(float a, float b)
-{
-#if FLT_EVAL_METHOD == 0
-    return a + b;
-#else
-    volatile float r = a + b;
-    return r;
-#endif
-}
-
-// Companions summed along with the candidate asked for: the sums are chains
-// of dependent additions, and four independent chains cost about what one
-// does.
-static constexpr int group = 4;
-// How far ahead in the search companions are looked for.
-static constexpr int16_t reach = 64;
-
-// poly_inside(poly, n, v) for the centroid v of candidate a, the i-th of
-// this step's search, from the terms kept for it. Each sum adds the terms in
-// edge order from edge 0, as poly_inside adds them. Candidates a little
-// further on whose answer also needs a kept sum (a slot, a clear triangle,
-// no answer yet) are summed in the same pass, and their answers kept for
-// the rest of this step, in which the polygon does not change.
-static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16_t i, const Vector* v)
+// poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
+// sum, filled or brought up to date first. The answer is kept for the rest
+// of this step, in which the polygon does not change.
+static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
 {
     if (e->lit_step[a] == e->steps) {
         return e->lit[a];
     }
-    const int16_t s = ready_slot(e, poly, n, a, v);
-    if (s < 0) {
+    if ((e->kept_at[a] < 0 || !catch_up(e, a, v)) && !fill(e, poly, n, a, v, covered)) {
         return poly_inside(poly, n, v);
     }
-    catch_up(e, s, v);
-    int16_t keys[group] = {a, a, a, a};
-    const float* t[group] = {e->term[s], e->term[s], e->term[s], e->term[s]};
-    int g = 1;
-    int16_t k = e->next[a];
-    for (auto m = static_cast<int16_t>(i + 1); m < n && m <= i + reach && g < group; m++, k = e->next[k]) {
-        const int16_t q = e->slot[k];
-        if (q >= 0 && e->state[k] == unknown && e->clear[k] == 1 && e->lit_step[k] != e->steps) {
-            catch_up(e, q, &e->center[k]);
-            keys[g] = k;
-            t[g] = e->term[q];
-            g++;
-        }
+    float z = 0.0F;
+    const int32_t at = e->kept_at[a];
+    for (int32_t k = at; k < at + e->kept_len[a]; k++) {
+        z = rounded(z + e->pool_term[k]);  // as vect_add stores it
     }
-    float z[group] = {0.0F, 0.0F, 0.0F, 0.0F};
-    if (g == 1) {
-        for (int16_t j = 0; j < n; j++) {
-            z[0] = add_rounded(z[0], t[0][e->number[j]]);
-        }
-    } else {
-        for (int16_t j = 0; j < n; j++) {
-            const int16_t r = e->number[j];
-            z[0] = add_rounded(z[0], t[0][r]);
-            z[1] = add_rounded(z[1], t[1][r]);
-            z[2] = add_rounded(z[2], t[2][r]);
-            z[3] = add_rounded(z[3], t[3][r]);
-        }
-    }
-    for (int m = 0; m < g; m++) {
-        e->lit[keys[m]] = static_cast<uint8_t>(outcome(z[m]));
-        e->lit_step[keys[m]] = e->steps;
-    }
+    e->lit[a] = static_cast<uint8_t>(outcome(z));
+    e->lit_step[a] = e->steps;
     return e->lit[a];
 }
 
@@ -242,10 +359,41 @@ static void forget(EarEngine* e, int16_t k)
 {
     set_state(e, k, unknown);
     e->clear[k] = 0;
-    if (e->slot[k] >= 0) {
-        e->owner[e->slot[k]] = -1;
-        e->slot[k] = -1;
+    e->kept_at[k] = -1;
+}
+
+// Whether the winding proof covers the centroid test at v: v within 2^61,
+// the lattice with v's coordinates added still holding, and every odd vertex
+// left seen from v on that lattice.
+static bool covered(const EarEngine* e, const Vector* v)
+{
+    if (v->z != 0.0F || !in_reach(v->x) || !in_reach(v->y)) {
+        return false;
     }
+    const int lx = std::min(static_cast<int>(e->lx), last_place(v->x));
+    const int ly = std::min(static_cast<int>(e->ly), last_place(v->y));
+    if (!lattice_holds(lx, ly)) {
+        return false;
+    }
+    for (int16_t k = 0; k < e->odds; k++) {
+        const Vector* p = &e->vertex[e->odd[k]];
+        if (e->gone[e->odd[k]] == 0 && !(component_fits(v->x, p->x, lx) && component_fits(v->y, p->y, ly))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same for the vertex test of p against tri, where one of the four is
+// odd: the three vectors from the corners on the plain vertices' lattice.
+static bool covered_in(const EarEngine* e, const Vector* tri, const Vector* p)
+{
+    for (int k = 0; k < 3; k++) {
+        if (!component_fits(p->x, tri[k].x, e->lx) || !component_fits(p->y, tri[k].y, e->ly)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Blocks of this many vertices or centroids are tested against a box
@@ -275,6 +423,8 @@ static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int
                           const Vector* tri)
 {
     const Box box = box_of(tri);
+    const bool odd_corner =
+        (e->is_odd[e->number[i]] | e->is_odd[e->number[ib]] | e->is_odd[e->number[ic]]) != 0;
     for (int16_t j0 = 0; j0 < n; j0 = static_cast<int16_t>(j0 + block)) {
         const int16_t j1 = n - j0 < block ? n : static_cast<int16_t>(j0 + block);
         for (uint32_t m = in_box_mask(box, e->px, e->py, j0, j1); m != 0; m &= m - 1) {
@@ -282,9 +432,10 @@ static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int
             if (j == i || j == ib || j == ic) {
                 continue;
             }
-            int w = wind_in_triangle(tri, &poly[j]);
+            const bool odd = odd_corner || e->is_odd[e->number[j]] != 0;
+            int w = odd && !covered_in(e, tri, &poly[j]) ? undecided : wind_in_triangle(tri, &poly[j]);
             if (w == undecided) {
-                w = poly_inside(tri, 3, &poly[j]);
+                w = odd && wind_nan_edge(tri, 3, &poly[j]) ? 0 : poly_inside(tri, 3, &poly[j]);
             }
             if (w == 1) {
                 return j;
@@ -309,11 +460,14 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     centroid(&center, tri);
     e->center[a] = center;
 
-    const bool usable = wind_usable(&center);
-    int w = usable ? wind_inside(poly, n, &center) : undecided;
-    // Centroids whose terms are kept were left undecided by it already, and
-    // mostly stay so: their sum is cheaper than a second pass.
-    if (w == undecided && usable && e->slot[a] < 0) {
+    // A centroid with a kept sum was on the boundary, or not covered, when
+    // the sum was filled, and every edge is clean there (each new one is
+    // checked as it comes): its sum, a few additions, answers it without a
+    // pass over the polygon.
+    const bool kept = e->kept_at[a] >= 0;
+    const bool usable = !kept && covered(e, &center);
+    int w = usable ? wind_inside_xy(e->px, e->py, n, &center) : undecided;
+    if (w == undecided && usable) {
         w = wind_boundary(poly, n, &center);
     }
     if (w == 0) {
@@ -330,7 +484,8 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         e->clear[a] = 1;
     }
     if (w == undecided) {
-        const int r = usable ? kept_inside(e, poly, n, a, i, &center) : poly_inside(poly, n, &center);
+        const int r = kept || usable || !wind_nan_edge(poly, n, &center) ? kept_inside(e, poly, n, a, &center, usable)
+                                                                          : 0;
         if (r == 0) {
             set_state(e, a, unknown);
             return false;
@@ -358,9 +513,10 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     forget(e, a);
     forget(e, e->prev[a]);
     forget(e, b);
-    // Kept terms: only the edge from A changed, to A-C; slots catch up when
-    // they are next used.
+    // Kept sums: the edges from A and B went, A-C came; each kept sum
+    // catches up when it is next used.
     e->cut_a[e->cuts] = a;
+    e->cut_b[e->cuts] = b;
     e->cut_c[e->cuts] = c;
     e->cuts++;
     // Only watched centroids (state outside) can be in the box; gone

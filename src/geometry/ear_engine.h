@@ -16,16 +16,16 @@
 #include "geometry/terms.h"
 #include "geometry/vector.h"
 
-// Working storage for polygons of up to ear_capacity vertices, about 1.2 MB,
+// Working storage for polygons of up to ear_capacity vertices, about 3.5 MB,
 // set up once; nothing is allocated per polygon or per cut. It must start
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
-// Centroids on the polygon's boundary whose inside-test terms are kept. A
-// test build sets a tiny count, to run out of slots all the time.
-#ifndef TRIFILL_EAR_SLOTS
-#define TRIFILL_EAR_SLOTS 128
+// Entries of the pool of kept sums (an edge number and a term each). A test
+// build sets a tiny pool, to run out of it all the time.
+#ifndef TRIFILL_EAR_POOL
+#define TRIFILL_EAR_POOL (1 << 19)
 #endif
-inline constexpr int ear_slots = TRIFILL_EAR_SLOTS;
+inline constexpr int ear_pool = TRIFILL_EAR_POOL;
 
 struct EarEngine {
     int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
@@ -49,23 +49,37 @@ struct EarEngine {
     // x and y of the vertex at each index, moved along with the buffer.
     float px[ear_capacity];
     float py[ear_capacity];
-    // Kept terms: for candidate owner[s], term[s][k] is poly_inside's term
-    // for the edge from vertex k to the next one, at that candidate's
-    // centroid.
-    int16_t slot[ear_capacity];  // by candidate; -1: none
+    // Kept sums: for candidate k with kept_at[k] >= 0, pool entries
+    // kept_at[k] .. + kept_len[k] - 1 (room for kept_room[k]) hold the
+    // non-zero terms of poly_inside at its centroid, by the number of the
+    // edge's first vertex, in the order poly_inside adds them; kept_synced[k]
+    // cuts are applied to them.
+    int32_t kept_at[ear_capacity];
+    int16_t kept_len[ear_capacity];
+    int16_t kept_room[ear_capacity];
+    int16_t kept_synced[ear_capacity];
     int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit
     uint8_t lit[ear_capacity];       // that sum's answer
-    int16_t owner[ear_slots];    // -1: free
-    int16_t synced[ear_slots];   // cuts whose changed edge the slot has seen
-    int32_t used[ear_slots];     // the step that last used the slot
-    int32_t steps;               // steps since ear_start
-    int16_t clock;               // where the search for a slot to reuse starts
-    float term[ear_slots][ear_capacity];
-    // Cut q replaced the edge from vertex cut_a[q] by one to cut_c[q].
+    int32_t steps;                   // steps since ear_start
+    int32_t pool_used;               // entries handed out since the pool was last emptied
+    int16_t pool_edge[ear_pool];
+    float pool_term[ear_pool];
+    float scratch[ear_capacity];     // one centroid's terms, by index
+    // Cut q removed vertex cut_b[q] and replaced the edge from vertex
+    // cut_a[q] by one to cut_c[q].
     int16_t cuts;
     int16_t cut_a[ear_capacity];
+    int16_t cut_b[ear_capacity];
     int16_t cut_c[ear_capacity];
     Vector vertex[ear_capacity];  // by number
+    // The lattice of the plain vertices' coordinates (winding.cpp): x is a
+    // multiple of 2^lx, y of 2^ly, each at most 2^61. The other vertices,
+    // odd ones, are listed by number and checked test by test.
+    int16_t lx;
+    int16_t ly;
+    int16_t odds;
+    int16_t odd[ear_capacity];
+    uint8_t is_odd[ear_capacity];  // by number
     AcosMemo memo;                // kept from polygon to polygon
 };
 

@@ -24,6 +24,7 @@
 
 #include "geometry/acos.h"
 #include "geometry/extended.h"
+#include "geometry/rounded.h"
 #include "geometry/shared.h"
 
 float edge_term(const Vector* a, const Vector* b, const Vector* v)
@@ -51,9 +52,9 @@ struct Seen {
 
 inline Seen seen(const Vector* p, const Vector* v)
 {
-    Seen s{v->x - p->x, v->y - p->y, v->z - p->z, 0.0F};
+    Seen s{rounded(v->x - p->x), rounded(v->y - p->y), rounded(v->z - p->z), 0.0F};
     if (!(s.x == 0.0 && s.y == 0.0 && s.z == 0.0)) {
-        s.mag = static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, s.z)));
+        s.mag = rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, s.z))));
     }
     return s;
 }
@@ -81,7 +82,7 @@ inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
     if (ext::prod_is_zero(a.mag, b.mag)) {
         return 0.0F;
     }
-    const float cos_theta = ext::div_prod(ext::sum3_prod(a.x, b.x, a.y, b.y, a.z, b.z), a.mag, b.mag);
+    const float cos_theta = rounded(ext::div_prod(rounded(ext::sum3_prod(a.x, b.x, a.y, b.y, a.z, b.z)), a.mag, b.mag));
     if (cos_theta <= -1.0) {
         return angle_pi;
     }
@@ -93,12 +94,12 @@ inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
 
 inline float term_of(const Seen& a, const Seen& b, AcosMemo* memo)
 {
-    const float t = ext::diff_prod(a.x, b.y, a.y, b.x);
+    const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
     if (t == 0.0F) {
         return t;
     }
-    const float unit = ext::recip(std::fabs(t)) * t;
-    return angle(a, b, memo) * unit;
+    const float unit = rounded(rounded(ext::recip(std::fabs(t))) * t);
+    return rounded(angle(a, b, memo) * unit);
 }
 
 }  // namespace

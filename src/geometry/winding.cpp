@@ -10,52 +10,129 @@
 // the float sum of these terms in edge order (vect_mag of (+-0, +-0, T) is
 // |T| exactly). An edge with t_k = 0 adds exactly 0.
 //
-// Claim. If v and every vertex have x and y each 0 or of magnitude 2^-40 to
-// 2^60, z = 0, and n <= 1999, then poly_inside gives 1 exactly when W, the
-// winding number of the chain u_0 .. u_(n-1) around the origin, is not 0 --
-// unless some u_k is zero (v on a vertex) or some edge has u_k, u_(k+1)
-// opposite (v on that edge). Those two cases are reported as undecided.
+// Claim. Let z = 0 at v and every vertex, n <= 1999, and let the rounded
+// vectors lie on a lattice: every u_k.x is 0 or a multiple of 2^lx, every
+// u_k.y is 0 or a multiple of 2^ly, every component at most 2^62 in
+// magnitude, with lx, ly >= -126 and lx + ly >= -126 (lattice_holds). Then
+// poly_inside gives 1 exactly when W, the winding number of the chain
+// u_0 .. u_(n-1) around the origin, is not 0 -- unless some u_k is zero (v
+// on a vertex) or some edge has u_k, u_(k+1) opposite (v on that edge).
+// Those two cases are reported as undecided.
 //
-// 1. Range. Every such coordinate is a multiple of q = 2^-63 (a float of
-//    magnitude >= 2^-40 has its last bit at 2^-63 or above), a rounded
-//    difference of multiples of q is one too, and |u| components <= 2^61.
-//    So every product of two components, every det, dot and squared length is
-//    0 or lies in [2^-126, 2^123]: inside float's normal range. Hence t_k is 0
-//    exactly when det is, with the same sign, 1/|t_k| is finite, and every
-//    float rounding errs by at most u = 2^-24 relative.
+// Where the lattice comes from. A float c != 0 is a multiple of
+// 2^last_place(c), its last place or more. If v and the vertices have x coordinates that are
+// multiples of 2^lx, so is every exact difference, and so is its rounding:
+// a difference that is not a float has more than 24 bits from its top down
+// to 2^lx, and rounds to a multiple of a last place above 2^lx. So the
+// lattice of the coordinates (their smallest last place, per axis) is one of
+// the vectors, and coordinates of magnitude at most 2^61 give components of
+// at most 2^62. A vertex whose coordinate lies off the lattice (noise such
+// as 1e-40, or beyond 2^61) is checked by its own vectors instead: fl(v.x -
+// p.x) may well be on the lattice (10 - 1e-40 rounds to 10), and where it is
+// not, only that test goes to poly_inside. Worked number: a vertex at x =
+// 4.9e-14 is a multiple of 2^-68; with y coordinates multiples of 2^-20,
+// lx + ly >= -88: covered.
+//
+// 1. Range. Every product of two components is at most 2^124; a product
+//    of an x and a y component is a multiple of 2^(lx + ly) >= 2^-126.
+//    * det = u.x u'.y - u.y u'.x is a multiple of 2^(lx + ly): 0 or at
+//      least 2^-126, at most 2^125, in float's normal range. So t_k is 0
+//      exactly when det is, with the same sign; 1/|t_k| lies in [2^-125,
+//      2^126], finite and normal: the normalised z errs by 2u at most.
+//    * a length is at least 2^lx or 2^ly >= 2^-126 (one non-zero
+//      component), its square at most 2^125: sqrt and the roundings stay
+//      normal, relative error u = 2^-24 (plus 2^-52 for extended, double).
+//    * where det != 0 the two vectors are not both on one axis, so some
+//      non-zero component of one and a non-zero component of the other
+//      lie on different axes, or both vectors have both components: either
+//      way m m' >= 2^(lx + ly) >= 2^-126. The dot product's rounding errs
+//      by u relative, or by 2^-150 absolute below 2^-126: at most 2u m m'.
+//      (Where det = 0 the term is exactly 0, whatever its angle.)
+//    With lx = ly = -63 (coordinates 0 or from 2^-40 to 2^61) this is the
+//    common case; noise on one axis only lowers that axis' exponent.
 // 2. Exact angles. Let p_k in (-pi, pi) be the signed angle from u_k to
 //    u_(k+1). With no exception, sum p_k = 2 pi W. Where det = 0 the vectors
 //    point the same way, p_k = 0, and the term is exactly 0 as well.
-// 3. One term. The cosine passes through four float roundings (dot product,
-//    two lengths, quotient), each <= u, plus extended and double roundings
-//    below 2^-52: |c' - c| <= d = 4.001 u = 2.385e-7. acos is steepest at +-1,
-//    so |acos c' - acos c| <= acos(1 - d) <= sqrt(2d)(1 + d) = 6.907e-4; the
-//    same holds where c' is clamped. The clamp's 3.1415927 exceeds pi by
-//    8.7e-8, the float acos errs by 1.2e-7 (half an ulp below 4), the
-//    normalised z is within 2^-23 of 1 (3.8e-7 on an angle <= pi) and the
-//    scaling rounds once more (1.2e-7): |term_k - p_k| < 6.92e-4.
+// 3. One term. The cosine passes through the dot product (2u, by 1.), two
+//    lengths and the quotient (u each), plus extended and double roundings
+//    below 2^-52: |c' - c| <= d = 5.001 u = 2.981e-7. acos is steepest at
+//    +-1, so |acos c' - acos c| <= acos(1 - d) <= sqrt(2d)(1 + d) =
+//    7.722e-4; the same holds where c' is clamped. The clamp's 3.1415927
+//    exceeds pi by 8.7e-8, the float acos errs by 1.2e-7 (half an ulp below
+//    4), the normalised z is within 2^-23 of 1 (3.8e-7 on an angle <= pi)
+//    and the scaling rounds once more (1.2e-7): |term_k - p_k| < 7.73e-4.
 // 4. The sum. Each |term| <= 3.1416, so every partial sum of at most 1999
 //    terms stays below 6281 < 2^13, where an addition errs by at most 2^-12:
 //    1998 additions give at most 0.4878.
-//    |T - 2 pi W| <= 1999 * 6.92e-4 + 0.4878 = 1.8711. For W = 0, |T| < 1.88
-//    < 3.1415925: outside. For W != 0, |T| > 6.2831 - 1.8711 = 4.41 >
+//    |T - 2 pi W| <= 1999 * 7.73e-4 + 0.4878 = 2.0331. For W = 0, |T| < 2.04
+//    < 3.1415925: outside. For W != 0, |T| > 6.2831 - 2.0331 = 4.25 >
 //    3.1415927: inside.
 // 5. The signs. u.y has the sign of v.y - poly[k].y (float subtraction is 0
-//    only for equal operands and never flips a sign), so the crossing tests
-//    compare coordinates directly; det's sign comes from comparing its two
-//    products in double, each exact (48 significant bits, far inside double's
-//    range by 1.). W is then counted exactly, edge by edge.
+//    only for equal operands and never flips a sign, subnormals included),
+//    so the crossing tests compare coordinates directly; det's sign comes
+//    from comparing its two products in double, each exact (48 significant
+//    bits; any two finite floats' product lies in double's normal range),
+//    for every finite u. W is then counted exactly, edge by edge.
 #include "geometry/winding.h"
 
-static bool usable(float c)
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/extended.h"
+#include "geometry/rounded.h"
+
+int last_place(float c)
 {
-    const float a = c < 0.0F ? -c : c;
-    return c == 0.0F || (a >= 0x1p-40F && a <= 0x1p60F);  // NaN fails both
+    if (c == 0.0F) {
+        return no_place;
+    }
+    const uint32_t b = std::bit_cast<uint32_t>(c);
+    const int e = static_cast<int>((b >> 23) & 0xFFU);
+    const uint32_t m = (b & 0x7FFFFFU) | (e == 0 ? 0U : 0x800000U);
+    // The last place (subnormals: the grid of 2^-149), raised by the zeros
+    // below the lowest set bit: 14.5 is a multiple of 2^-1, not only of its
+    // last place 2^-20.
+    return (e == 0 ? -149 : e - 150) + std::countr_zero(m);
+}
+
+bool lattice_holds(int lx, int ly)
+{
+    return lx >= -126 && ly >= -126 && lx + ly >= -126;
+}
+
+bool in_reach(float c)
+{
+    return c >= -0x1p61F && c <= 0x1p61F;  // NaN fails
+}
+
+bool component_fits(float a, float b, int l)
+{
+    const float u = rounded(a - b);
+    return u == 0.0F || (last_place(u) >= l && u >= -0x1p62F && u <= 0x1p62F);
 }
 
 bool wind_usable(const Vector* p)
 {
+    const auto usable = [](float c) { return c == 0.0F || (in_reach(c) && last_place(c) >= -63); };
     return p->z == 0.0F && usable(p->x) && usable(p->y);
+}
+
+bool wind_covers(const Vector* poly, int16_t n, const Vector* v)
+{
+    int lx = no_place;
+    int ly = no_place;
+    for (int16_t k = 0; k < n; k++) {
+        const float ux = rounded(v->x - poly[k].x);
+        const float uy = rounded(v->y - poly[k].y);
+        if (poly[k].z != 0.0F || !(ux >= -0x1p62F && ux <= 0x1p62F && uy >= -0x1p62F && uy <= 0x1p62F)) {
+            return false;
+        }
+        lx = std::min(lx, last_place(ux));
+        ly = std::min(ly, last_place(uy));
+    }
+    return v->z == 0.0F && lattice_holds(lx, ly);
 }
 
 // Sign of a - b, exact.
@@ -68,10 +145,10 @@ static int side(float a, float b)
 // differences rounded to float, as vect_sub rounds them).
 static int orient(float x, float y, const Vector* a, const Vector* b)
 {
-    const float uax = x - a->x;
-    const float uay = y - a->y;
-    const float ubx = x - b->x;
-    const float uby = y - b->y;
+    const float uax = rounded(x - a->x);
+    const float uay = rounded(y - a->y);
+    const float ubx = rounded(x - b->x);
+    const float uby = rounded(y - b->y);
     const double l = static_cast<double>(uax) * uby;
     const double r = static_cast<double>(uay) * ubx;
     return static_cast<int>(l > r) - static_cast<int>(l < r);
@@ -130,6 +207,71 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v)
     return w != 0 ? 1 : 0;
 }
 
+// wind_inside on the same vertices held as arrays of x and y, for long
+// polygons: only edges that cross the line u.y = 0 or end on it add to the
+// count or can put v on the boundary (an edge with both ends strictly on one
+// side does nothing in wind_inside), so blocks of 32 edges are first
+// flagged without branches, in a loop the compiler vectorises, and only the
+// flagged ones run wind_inside's steps. The count is a sum and undecided
+// comes from any one edge, so the order of the edges does not matter.
+// Whether edge k, from vertex j, can matter to the crossing count at height y.
+static inline int edge_flag(const float* py, int j, int k, float y)
+{
+    return static_cast<int>(static_cast<int>(y > py[j]) != static_cast<int>(y > py[k])) |
+           static_cast<int>(py[k] == y);
+}
+
+// The flags of edges k0 .. k1-1 (k0 >= 1), as bits from k0; in the common
+// case of none, a loop the compiler vectorises.
+static uint32_t edge_mask(const float* py, int k0, int k1, float y)
+{
+    int any = 0;
+    for (int k = k0; k < k1; k++) {
+        any |= edge_flag(py, k - 1, k, y);
+    }
+    if (any == 0) {
+        return 0;
+    }
+    uint32_t m = 0;
+    for (int k = k0; k < k1; k++) {
+        m |= static_cast<uint32_t>(edge_flag(py, k - 1, k, y)) << (k - k0);
+    }
+    return m;
+}
+
+// wind_inside's steps for edge k (from vertex j); false: undecided.
+static bool add_edge(const float* px, const float* py, int j, int k, float x, float y, int* w)
+{
+    const Vector a{px[j], py[j], 0.0F};
+    const Vector b{px[k], py[k], 0.0F};
+    const bool pa = y > a.y;
+    const bool pb = y > b.y;
+    if (b.y == y && (b.x == x || (a.y == y && side(x, a.x) != side(x, b.x)))) {
+        return false;
+    }
+    return pa == pb || cross_ray(x, y, &a, &b, pb, w);
+}
+
+int wind_inside_xy(const float* px, const float* py, int16_t n, const Vector* v)
+{
+    const float x = v->x;
+    const float y = v->y;
+    int w = 0;
+    if (n > 0 && edge_flag(py, n - 1, 0, y) != 0 && !add_edge(px, py, n - 1, 0, x, y, &w)) {
+        return undecided;
+    }
+    for (int k0 = 1; k0 < n; k0 += 32) {
+        const int k1 = n - k0 < 32 ? n : k0 + 32;
+        for (uint32_t m = edge_mask(py, k0, k1, y); m != 0; m &= m - 1) {
+            const int k = k0 + std::countr_zero(m);
+            if (!add_edge(px, py, k - 1, k, x, y, &w)) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
+}
+
 // On the boundary. With v on a vertex or an edge, the edges through v add
 // exactly 0 (t = 0), and the others add up to about S, the sum of their
 // exact angles p_k. Those that have t = 0 without passing through v (u_k and
@@ -145,8 +287,8 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v)
 //     a turn counter-clockwise. The chain is closed, so its angles add up
 //     to 2 pi W*, W* an integer, and S = 2 pi W* - m pi.
 // The error bound of 3. and 4. covers every term with t != 0 and costs
-// nothing for the exact zeros: |T - S| <= 1.8711. So 2 W* = m gives |T| <
-// 1.88: outside; |2 W* - m| >= 2 gives |T| >= 2 pi - 1.8711 > 3.1415927:
+// nothing for the exact zeros: |T - S| <= 2.0331. So 2 W* = m gives |T| <
+// 2.04: outside; |2 W* - m| >= 2 gives |T| >= 2 pi - 2.0331 > 3.1415927:
 // inside; only |2 W* - m| = 1 (S = +-pi) needs the terms' bits.
 // W* is the crossing count of wind_inside with one more rule for a turn by
 // +pi from u_a: it passes the ray along +x upward exactly when it starts
@@ -265,12 +407,12 @@ int wind_in_triangle(const Vector* tri, const Vector* v)
 {
     const float x = v->x;
     const float y = v->y;
-    const float ax = x - tri[0].x;
-    const float ay = y - tri[0].y;
-    const float bx = x - tri[1].x;
-    const float by = y - tri[1].y;
-    const float cx = x - tri[2].x;
-    const float cy = y - tri[2].y;
+    const float ax = rounded(x - tri[0].x);
+    const float ay = rounded(y - tri[0].y);
+    const float bx = rounded(x - tri[1].x);
+    const float by = rounded(y - tri[1].y);
+    const float cx = rounded(x - tri[2].x);
+    const float cy = rounded(y - tri[2].y);
     if ((ax == 0.0F && ay == 0.0F) || (bx == 0.0F && by == 0.0F) || (cx == 0.0F && cy == 0.0F)) {
         return undecided;
     }
@@ -293,4 +435,55 @@ int wind_triangle(const Vector* tri, const Vector* v)
         return 0;
     }
     return wind_in_triangle(tri, v);
+}
+
+// Where an edge's normal cannot be scaled. With z = 0 at v and at both ends
+// of an edge, and finite rounded vectors, cross_prod gives (+-0, +-0, t)
+// exactly (a finite number times 0 is 0). If 0 < |t| and 1/|t| rounds to
+// infinity (|t| below about 2^-128, as on subnormal coordinates: 1e-40 *
+// 1e-3), vect_scale makes the x component 0 * inf = NaN; if t itself is
+// infinite the reciprocal is 0 and z becomes 0 * inf = NaN. Either way sum
+// picks up a NaN that no later addition removes, whatever the other edges
+// add, vect_mag of it is NaN, and NaN > 3.1415926535 is false: poly_inside
+// gives 0. So the first such edge answers.
+bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v)
+{
+    if (v->z != 0.0F) {
+        return false;
+    }
+    for (int16_t k = 0; k < n; k++) {
+        const Vector* a = &poly[k];
+        const Vector* b = &poly[k + 1 < n ? k + 1 : 0];
+        const float ax = rounded(v->x - a->x);
+        const float ay = rounded(v->y - a->y);
+        const float bx = rounded(v->x - b->x);
+        const float by = rounded(v->y - b->y);
+        if (a->z != 0.0F || b->z != 0.0F || !std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) ||
+            !std::isfinite(by)) {
+            continue;
+        }
+        const float t = rounded(ext::diff_prod(ax, by, ay, bx));
+        if (std::isinf(t) || (t != 0.0F && std::isinf(rounded(ext::recip(std::fabs(t)))))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether edge a-b adds (+-0, +-0, term) at v, its term finite: z = 0 at v,
+// a and b, both rounded vectors finite, and t = 0 or both t and 1/|t| finite.
+// Then cross_prod gives (+-0, +-0, t), the reciprocal and the angle are
+// finite, and x and y stay +-0 through both scalings.
+bool wind_clean(const Vector* a, const Vector* b, const Vector* v)
+{
+    const float ax = rounded(v->x - a->x);
+    const float ay = rounded(v->y - a->y);
+    const float bx = rounded(v->x - b->x);
+    const float by = rounded(v->y - b->y);
+    if (v->z != 0.0F || a->z != 0.0F || b->z != 0.0F || !std::isfinite(ax) || !std::isfinite(ay) ||
+        !std::isfinite(bx) || !std::isfinite(by)) {
+        return false;
+    }
+    const float t = rounded(ext::diff_prod(ax, by, ay, bx));
+    return t == 0.0F || (std::isfinite(t) && std::isfinite(rounded(ext::recip(std::fabs(t)))));
 }

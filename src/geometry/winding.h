@@ -11,15 +11,43 @@
 // Result of a winding test that could not decide: run poly_inside.
 inline constexpr int undecided = -1;
 
-// Whether p lies in the plane z = 0 with x and y each zero or of a
-// magnitude from 2^-40 to 2^60: the range over which the winding test is
-// proven to agree with poly_inside.
+// The exponent of c's lowest set bit: c is a multiple of 2^last_place(c),
+// and of no higher power of two; no_place for 0, which lies on every
+// lattice.
+inline constexpr int no_place = 1000;
+int last_place(float c);
+
+// Whether rounded vectors with x components on the lattice of 2^lx and y
+// components on that of 2^ly (each 0 or such a multiple, at most 2^62) are
+// covered by the winding proof: lx, ly >= -126 and lx + ly >= -126.
+bool lattice_holds(int lx, int ly);
+
+// |c| <= 2^61, so that two such coordinates differ by at most 2^62.
+bool in_reach(float c);
+
+// Whether a - b, rounded to float, is 0 or a multiple of 2^l of magnitude
+// at most 2^62.
+bool component_fits(float a, float b, int l);
+
+// Whether p lies in the plane z = 0 with x and y each a multiple of 2^-63
+// (every float from 2^-40 up is) within 2^61: a point set made of these
+// alone is covered on the lattice of 2^-63.
 bool wind_usable(const Vector* p);
 
-// poly_inside(poly, n, v) for n from 1 to 1999, when v and every vertex are
-// wind_usable: 1 or 0, exactly as poly_inside gives it, or undecided when v
-// lies on a vertex or on an edge (as the test rounds it).
+// Whether the winding proof covers poly_inside(poly, n, v): z = 0 throughout
+// and the rounded vectors v - poly[k] on a lattice that lattice_holds. The
+// claim itself, checked vector by vector; the engine checks a cheaper
+// sufficient condition.
+bool wind_covers(const Vector* poly, int16_t n, const Vector* v);
+
+// poly_inside(poly, n, v) for n from 1 to 1999, when wind_covers(poly, n,
+// v): 1 or 0, exactly as poly_inside gives it, or undecided when v lies on a
+// vertex or on an edge (as the test rounds it).
 int wind_inside(const Vector* poly, int16_t n, const Vector* v);
+
+// wind_inside with vertex k at (px[k], py[k]), z = 0: the same answer,
+// faster on long polygons.
+int wind_inside_xy(const float* px, const float* py, int16_t n, const Vector* v);
 
 // poly_inside(poly, n, v) for a point on a vertex or an edge, under the
 // same conditions as wind_inside: 1 or 0 where the angle sum of the edges
@@ -27,6 +55,19 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v);
 // undecided (v on a straight edge, or on a vertex whose neighbours do not
 // lie on one line through it).
 int wind_boundary(const Vector* poly, int16_t n, const Vector* v);
+
+// True when poly_inside(poly, n, v) is 0 because some edge's normal turns
+// NaN: an edge with z = 0 at v and at both ends, finite rounded vectors and
+// a cross product t that is infinite or too small for 1/|t| to be finite.
+// False leaves the question open.
+bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v);
+
+// Whether edge a-b adds to poly_inside's sum at v a vector (+-0, +-0, z)
+// with z finite, as edge_term gives it: z = 0 throughout, finite rounded
+// vectors, and a cross product of 0 or with a finite reciprocal. Where every
+// edge is clean, the sum's length is |z|, the float sum of the terms, for
+// any finite coordinates. Every edge is clean where wind_covers holds.
+bool wind_clean(const Vector* a, const Vector* b, const Vector* v);
 
 // A triangle's bounding box. A point strictly beyond it on one side has all
 // its rounded vectors strictly on one side of an axis (signs are exact):

@@ -1,0 +1,29 @@
+// A float result rounded to float, whatever precision evaluated it.
+//
+// Where float expressions are evaluated wider than float (FLT_EVAL_METHOD
+// != 0: the x87 registers of 32-bit x86), GCC before 13 keeps a float
+// local, a float argument of an inlined function and even a cast in the
+// register, unrounded: 1.0F + 0x1p-30F would stay above 1. The shortcuts
+// beside the vector arithmetic (winding.cpp, terms.cpp, the engine's kept
+// sums) must see each difference, product and sum as the float the vector
+// arithmetic stores, so every such result goes through rounded(): a store
+// to a volatile float, which rounds once from the wider value. One
+// operation on floats rounded to 64 bits and then to 24 gives the correctly
+// rounded float (64 >= 2 * 24 + 2), so this is the float of the exact
+// result. Elsewhere rounded() is the value itself.
+#pragma once
+
+#include <cfloat>
+
+#if FLT_EVAL_METHOD == 0
+inline float rounded(float x)
+{
+    return x;
+}
+#else
+inline float rounded(float x)
+{
+    volatile float r = x;
+    return r;
+}
+#endif
