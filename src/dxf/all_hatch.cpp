@@ -76,6 +76,82 @@ bool point_of(Reader* r, int code, P2* p)
     return true;
 }
 
+// One group of a spline edge; rational takes its 73.
+void spline_group(HatchEdge* e, const Group& g, long* rational)
+{
+    Bspline* s = &e->spline;
+    switch (g.code) {
+    case 10:
+        s->ctrl.push_back({group_real(g), 0, 0});
+        break;
+    case 20:
+        if (!s->ctrl.empty()) {
+            s->ctrl.back().y = group_real(g);
+        }
+        break;
+    case 11:
+        e->fit.push_back({group_real(g), 0, 0});
+        break;
+    case 21:
+        if (!e->fit.empty()) {
+            e->fit.back().y = group_real(g);
+        }
+        break;
+    case 40:
+        s->knots.push_back(group_real(g));
+        break;
+    case 42:
+        s->weights.push_back(group_real(g));
+        break;
+    case 73:
+        *rational = group_int(g);
+        break;
+    case 74:
+        s->periodic = group_int(g) != 0;
+        break;
+    case 94: {
+        const long d = group_int(g);
+        s->degree = d < 0 || d > 99 ? 0 : static_cast<int>(d);
+        break;
+    }
+    default:
+        break;  // counts (95, 96, 97), tangents
+    }
+}
+
+// One group of a line or arc edge.
+void plain_group(HatchEdge* e, const Group& g)
+{
+    switch (g.code) {
+    case 10:
+        e->a.x = group_real(g);
+        break;
+    case 20:
+        e->a.y = group_real(g);
+        break;
+    case 11:
+        e->b.x = group_real(g);
+        break;
+    case 21:
+        e->b.y = group_real(g);
+        break;
+    case 40:
+        (e->kind == EdgeKind::arc ? e->radius : e->ratio) = group_real(g);
+        break;
+    case 50:
+        e->start = group_real(g);
+        break;
+    case 51:
+        e->end = group_real(g);
+        break;
+    case 73:
+        e->ccw = group_int(g) != 0;
+        break;
+    default:
+        break;
+    }
+}
+
 // Groups of an edge, from after its 72 up to the next 72 or the end of
 // the path (92, 97, 75 or 0).
 void read_edge(Reader* r, HatchEdge* e)
@@ -84,77 +160,13 @@ void read_edge(Reader* r, HatchEdge* e)
     while (peek(r)) {
         const Group& g = r->g;
         if (g.code == 72 || g.code == 92 || g.code == 97 || g.code == 75 || g.code == 0) {
-            return;
+            break;
         }
         take(r);
-        switch (g.code) {
-        case 10:
-            if (e->kind == EdgeKind::spline) {
-                e->spline.ctrl.push_back({group_real(g), 0, 0});
-            } else {
-                e->a.x = group_real(g);
-            }
-            break;
-        case 20:
-            if (e->kind == EdgeKind::spline) {
-                if (!e->spline.ctrl.empty()) {
-                    e->spline.ctrl.back().y = group_real(g);
-                }
-            } else {
-                e->a.y = group_real(g);
-            }
-            break;
-        case 11:
-            if (e->kind == EdgeKind::spline) {
-                e->fit.push_back({group_real(g), 0, 0});
-            } else {
-                e->b.x = group_real(g);
-            }
-            break;
-        case 21:
-            if (e->kind == EdgeKind::spline) {
-                if (!e->fit.empty()) {
-                    e->fit.back().y = group_real(g);
-                }
-            } else {
-                e->b.y = group_real(g);
-            }
-            break;
-        case 40:
-            if (e->kind == EdgeKind::spline) {
-                e->spline.knots.push_back(group_real(g));
-            } else if (e->kind == EdgeKind::arc) {
-                e->radius = group_real(g);
-            } else {
-                e->ratio = group_real(g);
-            }
-            break;
-        case 42:
-            e->spline.weights.push_back(group_real(g));
-            break;
-        case 50:
-            e->start = group_real(g);
-            break;
-        case 51:
-            e->end = group_real(g);
-            break;
-        case 73:
-            if (e->kind == EdgeKind::spline) {
-                rational = group_int(g);
-            } else {
-                e->ccw = group_int(g) != 0;
-            }
-            break;
-        case 74:
-            e->spline.periodic = group_int(g) != 0;
-            break;
-        case 94: {
-            const long d = group_int(g);
-            e->spline.degree = d < 0 || d > 99 ? 0 : static_cast<int>(d);
-            break;
-        }
-        default:
-            break;  // counts (95, 96, 97 of fit points), tangents
+        if (e->kind == EdgeKind::spline) {
+            spline_group(e, g, &rational);
+        } else {
+            plain_group(e, g);
         }
     }
     if (rational == 0) {
