@@ -267,14 +267,17 @@ def output(path):
 
 def covered(region, faces):
     """The part of the region's area that the faces on its layer, in its
-    plane, cover."""
+    plane, cover. faces: by layer, each face with its box in the world."""
     from ezdxf.math import Vec3
     from shapely.geometry import Polygon
     from shapely.ops import unary_union
 
+    pts = [p for l in region.loops3 for p in l]
+    lo = [min(p[i] for p in pts) - region.spread - 1e-6 for i in range(3)]
+    hi = [max(p[i] for p in pts) + region.spread + 1e-6 for i in range(3)]
     tris = []
-    for layer, corners in faces:
-        if layer != region.layer:
+    for corners, flo, fhi in faces.get(region.layer, []):
+        if any(fhi[i] < lo[i] or flo[i] > hi[i] for i in range(3)):
             continue
         local = [Vec3(region.ocs.from_wcs(Vec3(c))) for c in corners]
         scale = 1 + max(abs(x) for c in local for x in c)
@@ -284,6 +287,16 @@ def covered(region, faces):
                 if p.area > 0:
                     tris.append(p)
     return unary_union(tris).intersection(region.shape).area if tris else 0.0
+
+
+def by_layer(faces):
+    """The faces by layer, each with the box of its corners."""
+    out = {}
+    for layer, corners in faces:
+        lo = [min(c[i] for c in corners) for i in range(3)]
+        hi = [max(c[i] for c in corners) for i in range(3)]
+        out.setdefault(layer, []).append((corners, lo, hi))
+    return out
 
 
 def filled_counts(err):
@@ -346,11 +359,13 @@ def main():
             mm = re.search(r"as (\d+) faces?", err)
             got_mesh = int(mm.group(1)) if mm else 0
             assert got_mesh == want_mesh, f"{got_mesh} mesh faces, ezdxf {want_mesh}"
+            assert filled == areas, f"filled {filled}, ezdxf's outlines with an area {areas}"
             # Each outline with an area covered within 1%.
+            layers = by_layer(faces)
             for r in regions:
                 if r.area <= 0:
                     continue
-                ratio = covered(r, faces) / r.area
+                ratio = covered(r, layers) / r.area
                 if ratio >= 0.99:
                     good[r.kind] += r.count
                 else:
@@ -378,7 +393,7 @@ def main():
         print("not covered:", m)
     for f in failures:
         print(f)
-    sys.exit(1 if failures else 0)
+    sys.exit(1 if failures or misses else 0)
 
 
 def mesh_area(path):
