@@ -141,6 +141,7 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->py[i] = poly[i].y;
         e->vertex[i] = poly[i];
     }
+    index_start(&e->index, e->vertex, e->next, polysize);
     e->pool_used = 0;
     e->cuts = 0;
     e->steps = 0;
@@ -352,6 +353,11 @@ static void set_state(EarEngine* e, int16_t k, uint8_t state)
     const bool watch = state == outside;
     e->wx[k] = watch ? e->center[k].x : std::numeric_limits<float>::quiet_NaN();
     e->wy[k] = watch ? e->center[k].y : std::numeric_limits<float>::quiet_NaN();
+    if (watch) {
+        index_watch(&e->index, k, e->wx[k], e->wy[k]);
+    } else {
+        index_unwatch(&e->index, k);
+    }
 }
 
 // Forgets what is known of candidate k.
@@ -417,32 +423,97 @@ static uint32_t in_box_mask(const Box& box, const float* x, const float* y, int1
     return m;
 }
 
-// The index of a vertex other than corners i, ib, ic that lies inside the
-// triangle, or -1. Any one will do: the candidate fails either way.
-static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int16_t i, int16_t ib, int16_t ic,
-                          const Vector* tri)
+// Cells of the index a box covers, as columns c0..c1 and rows r0..r1. Past
+// one cell per cell_cost points, walking the cells costs more than the plain
+// pass over every point in blocks, which finds the same points.
+struct Cells {
+    int c0, c1, r0, r1;
+};
+static constexpr int cell_cost = 1;
+
+static Cells cells_of(const EarIndex* ix, const Box& box)
+{
+    return {index_col(ix, box.lox), index_col(ix, box.hix), index_row(ix, box.loy), index_row(ix, box.hiy)};
+}
+
+static bool few(const Cells& c, int points)
+{
+    return (c.c1 - c.c0 + 1) * (c.r1 - c.r0 + 1) <= points / cell_cost;
+}
+
+// Whether vertex p (number j) lies inside the triangle, exactly as
+// poly_inside(tri, 3, p) says.
+static bool vertex_inside(const EarEngine* e, const Vector* tri, bool odd_corner, int16_t j, const Vector* p)
+{
+    const bool odd = odd_corner || e->is_odd[j] != 0;
+    int w = odd && !covered_in(e, tri, p) ? undecided : wind_in_triangle(tri, p);
+    if (w == undecided) {
+        w = odd && wind_nan_edge(tri, 3, p) ? 0 : poly_inside(tri, 3, p);
+    }
+    return w == 1;
+}
+
+// The number of a vertex other than corners i, ib, ic that lies inside the
+// triangle, or -1. Any one will do: the candidate fails either way. Only
+// vertices in the triangle's box can be inside; the index lists every one
+// of them in the box's cells (ear_engine_index.cpp).
+static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic, const Vector* tri)
 {
     const Box box = box_of(tri);
-    const bool odd_corner =
-        (e->is_odd[e->number[i]] | e->is_odd[e->number[ib]] | e->is_odd[e->number[ic]]) != 0;
-    for (int16_t j0 = 0; j0 < n; j0 = static_cast<int16_t>(j0 + block)) {
-        const int16_t j1 = n - j0 < block ? n : static_cast<int16_t>(j0 + block);
+    const int16_t na = e->number[i];
+    const int16_t nb = e->number[ib];
+    const int16_t nc = e->number[ic];
+    const bool odd_corner = (e->is_odd[na] | e->is_odd[nb] | e->is_odd[nc]) != 0;
+    const EarIndex* ix = &e->index;
+    const Cells c = cells_of(ix, box);
+    if (few(c, e->size)) {
+        for (int r = c.r0; r <= c.r1; r++) {
+            for (int col = c.c0; col <= c.c1; col++) {
+                for (int16_t j = ix->vhead[r * index_side + col]; j >= 0; j = ix->vnext[j]) {
+                    const Vector* p = &e->vertex[j];
+                    if (j == na || j == nb || j == nc || in_box(box, p->x, p->y) == 0) {
+                        continue;
+                    }
+                    if (vertex_inside(e, tri, odd_corner, j, p)) {
+                        return j;
+                    }
+                }
+            }
+        }
+        return -1;
+    }
+    for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
+        const int16_t j1 = e->size - j0 < block ? e->size : static_cast<int16_t>(j0 + block);
         for (uint32_t m = in_box_mask(box, e->px, e->py, j0, j1); m != 0; m &= m - 1) {
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
-            if (j == i || j == ib || j == ic) {
-                continue;
-            }
-            const bool odd = odd_corner || e->is_odd[e->number[j]] != 0;
-            int w = odd && !covered_in(e, tri, &poly[j]) ? undecided : wind_in_triangle(tri, &poly[j]);
-            if (w == undecided) {
-                w = odd && wind_nan_edge(tri, 3, &poly[j]) ? 0 : poly_inside(tri, 3, &poly[j]);
-            }
-            if (w == 1) {
+            if (j != na && j != nb && j != nc && vertex_inside(e, tri, odd_corner, j, &e->vertex[j])) {
                 return j;
             }
         }
     }
     return -1;
+}
+
+// wind_inside(poly, n, v) from the edges in v's row of the index: every
+// edge that can add to the count or make it undecided is there
+// (ear_engine_index.cpp, 4.).
+static int row_inside(const EarEngine* e, const Vector* v)
+{
+    const EarIndex* ix = &e->index;
+    const uint64_t* row = ix->row[index_row(ix, v->y)];
+    int w = 0;
+    const int words = (e->size + 63) / 64;
+    for (int k = 0; k < words; k++) {
+        for (uint64_t m = row[k]; m != 0; m &= m - 1) {
+            const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(m));
+            const Vector* pa = &e->vertex[a];
+            const Vector* pb = &e->vertex[e->next[a]];
+            if (!wind_edge(pa->x, pa->y, pb->x, pb->y, v->x, v->y, &w)) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
 }
 
 // Judges the candidate keyed by a, at indices i, ib, ic, exactly as
@@ -466,7 +537,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     // pass over the polygon.
     const bool kept = e->kept_at[a] >= 0;
     const bool usable = !kept && covered(e, &center);
-    int w = usable ? wind_inside_xy(e->px, e->py, n, &center) : undecided;
+    int w = usable ? row_inside(e, &center) : undecided;
     if (w == undecided && usable) {
         w = wind_boundary(poly, n, &center);
     }
@@ -475,10 +546,10 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         return false;
     }
     if (e->clear[a] == 0) {
-        const int16_t j = blocker_in(e, poly, n, i, ib, ic, tri);
+        const int16_t j = blocker_in(e, i, ib, ic, tri);
         if (j >= 0) {
             set_state(e, a, blocked);
-            e->blocker[a] = e->number[j];
+            e->blocker[a] = j;
             return false;
         }
         e->clear[a] = 1;
@@ -502,9 +573,9 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     const int16_t c = e->next[b];
     std::memmove(&poly[ib], &poly[ib + 1], sizeof(Vector) * static_cast<size_t>(n - 1 - ib));
     std::memmove(&e->number[ib], &e->number[ib + 1], sizeof(int16_t) * static_cast<size_t>(n - 1 - ib));
-    std::memmove(&e->px[ib], &e->px[ib + 1], sizeof(float) * static_cast<size_t>(n - 1 - ib));
-    std::memmove(&e->py[ib], &e->py[ib + 1], sizeof(float) * static_cast<size_t>(n - 1 - ib));
     e->gone[b] = 1;
+    e->px[b] = std::numeric_limits<float>::quiet_NaN();
+    e->py[b] = e->px[b];
     e->next[a] = c;
     e->prev[c] = a;
     if (e->head == b) {
@@ -519,9 +590,27 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     e->cut_b[e->cuts] = b;
     e->cut_c[e->cuts] = c;
     e->cuts++;
+    index_cut(&e->index, e->vertex, a, b, c);
     // Only watched centroids (state outside) can be in the box; gone
-    // vertices were forgotten.
+    // vertices were forgotten. The index lists every one in the box's cells.
     const Box box = box_of(tri);
+    const EarIndex* ix = &e->index;
+    const Cells cl = cells_of(ix, box);
+    if (few(cl, e->size)) {
+        for (int r = cl.r0; r <= cl.r1; r++) {
+            for (int col = cl.c0; col <= cl.c1; col++) {
+                for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
+                    const int16_t after = ix->wnext[k];  // set_state takes k off the list
+                    if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
+                        set_state(e, k, unknown);
+                    }
+                    k = after;
+                }
+            }
+        }
+        e->n = static_cast<int16_t>(n - 1);
+        return;
+    }
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
         const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
         for (uint32_t m = in_box_mask(box, e->wx, e->wy, k0, k1); m != 0; m &= m - 1) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "geometry/ear_engine_index.h"
 #include "geometry/terms.h"
 #include "geometry/vector.h"
 
@@ -20,6 +21,7 @@
 // set up once; nothing is allocated per polygon or per cut. It must start
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
+static_assert(index_capacity == ear_capacity);
 // Entries of the pool of kept sums (an edge number and a term each). A test
 // build sets a tiny pool, to run out of it all the time.
 #ifndef TRIFILL_EAR_POOL
@@ -46,7 +48,7 @@ struct EarEngine {
     // no box contains), laid out for a loop without branches.
     float wx[ear_capacity];
     float wy[ear_capacity];
-    // x and y of the vertex at each index, moved along with the buffer.
+    // x and y of each vertex by number; NaN once it is cut away.
     float px[ear_capacity];
     float py[ear_capacity];
     // Kept sums: for candidate k with kept_at[k] >= 0, pool entries
@@ -81,6 +83,7 @@ struct EarEngine {
     int16_t odd[ear_capacity];
     uint8_t is_odd[ear_capacity];  // by number
     AcosMemo memo;                // kept from polygon to polygon
+    EarIndex index;               // where the vertices, edges and watched centroids are
 };
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);
