@@ -142,6 +142,12 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->vertex[i] = poly[i];
     }
     index_start(&e->index, e->vertex, e->next, polysize);
+    std::memset(e->todo, 0, sizeof e->todo);
+    for (int16_t k = 0; k < polysize; k++) {
+        e->todo[k >> 6] |= uint64_t{1} << (k & 63);
+        e->by_blocker[k] = -1;
+    }
+    std::memcpy(e->live, e->todo, sizeof e->live);
     e->pool_used = 0;
     e->cuts = 0;
     e->steps = 0;
@@ -349,7 +355,22 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
 // Sets candidate k's state, keeping the watched centroids in step.
 static void set_state(EarEngine* e, int16_t k, uint8_t state)
 {
+    if (e->state[k] == blocked) {
+        // Off its blocker's list.
+        const int16_t p = e->prev_blocked[k];
+        const int16_t q = e->next_blocked[k];
+        if (p >= 0) {
+            e->next_blocked[p] = q;
+        } else {
+            e->by_blocker[e->blocker[k]] = q;
+        }
+        if (q >= 0) {
+            e->prev_blocked[q] = p;
+        }
+    }
     e->state[k] = state;
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    e->todo[k >> 6] = state == unknown ? (e->todo[k >> 6] | bit) : (e->todo[k >> 6] & ~bit);
     const bool watch = state == outside;
     e->wx[k] = watch ? e->center[k].x : std::numeric_limits<float>::quiet_NaN();
     e->wy[k] = watch ? e->center[k].y : std::numeric_limits<float>::quiet_NaN();
@@ -550,6 +571,12 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         if (j >= 0) {
             set_state(e, a, blocked);
             e->blocker[a] = j;
+            e->prev_blocked[a] = -1;
+            e->next_blocked[a] = e->by_blocker[j];
+            if (e->by_blocker[j] >= 0) {
+                e->prev_blocked[e->by_blocker[j]] = a;
+            }
+            e->by_blocker[j] = a;
             return false;
         }
         e->clear[a] = 1;
@@ -584,6 +611,12 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     forget(e, a);
     forget(e, e->prev[a]);
     forget(e, b);
+    // b is gone: off the short list, and every candidate it blocked on it.
+    e->todo[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    e->live[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    for (int16_t k = e->by_blocker[b]; k >= 0; k = e->next_blocked[k]) {
+        e->todo[k >> 6] |= uint64_t{1} << (k & 63);
+    }
     // Kept sums: the edges from A and B went, A-C came; each kept sum
     // catches up when it is next used.
     e->cut_a[e->cuts] = a;
@@ -638,22 +671,35 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
     }
     e->steps++;
     Vector tri[3];
-    int16_t a = e->head;
-    for (int16_t i = 0; i < n; i++, a = e->next[a]) {
-        const uint8_t s = e->state[a];
-        if (s == outside || (s == blocked && e->gone[e->blocker[a]] == 0)) {
-            continue;
+    // The candidates in index order are those of the vertices in number
+    // order (cuts only take vertices out of the buffer, never reorder it),
+    // and the index of vertex a is the count of live vertices below it. So
+    // the search visits the short list's candidates by rising number: the
+    // ones left out are outside or blocked by a vertex still there, which
+    // the plain search skips as well. passes changes no bit but a's.
+    int16_t below = 0;  // live vertices in the words before w
+    for (int w = 0; w < (e->size + 63) / 64; w++) {
+        for (uint64_t m = e->todo[w]; m != 0; m &= m - 1) {
+            const int bit = std::countr_zero(m);
+            const auto a = static_cast<int16_t>(w * 64 + bit);
+            const uint8_t s = e->state[a];
+            if (s == outside || (s == blocked && e->gone[e->blocker[a]] == 0)) {
+                continue;
+            }
+            const uint64_t lower = (uint64_t{1} << bit) - 1;
+            const auto i = static_cast<int16_t>(below + std::popcount(e->live[w] & lower));
+            const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
+            const auto ic = static_cast<int16_t>(ib + 1 == n ? 0 : ib + 1);
+            if (passes(e, poly, n, a, i, ib, ic, tri)) {
+                vect_copy(v1, &tri[0]);
+                vect_copy(v2, &tri[1]);
+                vect_copy(v3, &tri[2]);
+                *polysize = static_cast<int16_t>(n - 1);
+                cut(e, poly, n, a, ib, tri);
+                return 1;
+            }
         }
-        const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
-        const auto ic = static_cast<int16_t>(ib + 1 == n ? 0 : ib + 1);
-        if (passes(e, poly, n, a, i, ib, ic, tri)) {
-            vect_copy(v1, &tri[0]);
-            vect_copy(v2, &tri[1]);
-            vect_copy(v3, &tri[2]);
-            *polysize = static_cast<int16_t>(n - 1);
-            cut(e, poly, n, a, ib, tri);
-            return 1;
-        }
+        below = static_cast<int16_t>(below + std::popcount(e->live[w]));
     }
     return 0;
 }

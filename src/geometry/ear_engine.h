@@ -22,6 +22,7 @@
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
 static_assert(index_capacity == ear_capacity);
+inline constexpr int ear_words = (ear_capacity + 63) / 64;
 // Entries of the pool of kept sums (an edge number and a term each). A test
 // build sets a tiny pool, to run out of it all the time.
 #ifndef TRIFILL_EAR_POOL
@@ -82,6 +83,16 @@ struct EarEngine {
     int16_t odds;
     int16_t odd[ear_capacity];
     uint8_t is_odd[ear_capacity];  // by number
+    // The search's short list, by number, 64 to a word: todo holds every
+    // candidate the search must test (state unknown, or blocked by a vertex
+    // that is gone), and may hold more; live holds the vertices still in the
+    // polygon. The candidates blocked by vertex j are listed from
+    // by_blocker[j] through next_blocked.
+    uint64_t todo[ear_words];
+    uint64_t live[ear_words];
+    int16_t by_blocker[ear_capacity];
+    int16_t next_blocked[ear_capacity];
+    int16_t prev_blocked[ear_capacity];
     AcosMemo memo;                // kept from polygon to polygon
     EarIndex index;               // where the vertices, edges and watched centroids are
 };

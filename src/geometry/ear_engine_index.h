@@ -10,7 +10,7 @@
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in about 54 KB (index_bytes), fixed.
+// vertices in 56,784 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
