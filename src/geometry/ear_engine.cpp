@@ -42,6 +42,15 @@
 // either order: a centroid that needs the literal sum gets the cheap vertex
 // test first, and once a triangle is found clear it stays clear.
 //
+// Where the tests look. A grid over the polygon (ear_engine_index.cpp)
+// lists the vertices and watched centroids by cell and the edges by the
+// rows their y range meets: the vertex test and a cut's watched centroids
+// look only at the cells of the triangle's box, the crossing count only at
+// the edges of its point's row. Each skips only what the full pass skips.
+// The search itself visits only the candidates on a short list (todo): it
+// leaves out those outside, or blocked by a vertex still there, exactly the
+// ones the plain search passes over.
+//
 // Invariant kept between calls, for every vertex k still in the polygon:
 //   state[k] == outside: poly_inside(poly, n, centroid of k's candidate) is 0;
 //   state[k] == blocked and blocker[k] not gone: blocker[k] is inside k's
@@ -478,26 +487,32 @@ static bool vertex_inside(const EarEngine* e, const Vector* tri, bool odd_corner
 // triangle, or -1. Any one will do: the candidate fails either way. Only
 // vertices in the triangle's box can be inside; the index lists every one
 // of them in the box's cells (ear_engine_index.cpp).
+// blocker_in over the vertices of one cell.
+static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, bool odd_corner, const Box& box,
+                          const Vector* tri)
+{
+    for (int16_t j = e->index.vhead[cell]; j >= 0; j = e->index.vnext[j]) {
+        const Vector* p = &e->vertex[j];
+        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(box, p->x, p->y) == 0;
+        if (!corner_or_away && vertex_inside(e, tri, odd_corner, j, p)) {
+            return j;
+        }
+    }
+    return -1;
+}
+
 static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic, const Vector* tri)
 {
     const Box box = box_of(tri);
-    const int16_t na = e->number[i];
-    const int16_t nb = e->number[ib];
-    const int16_t nc = e->number[ic];
-    const bool odd_corner = (e->is_odd[na] | e->is_odd[nb] | e->is_odd[nc]) != 0;
-    const EarIndex* ix = &e->index;
-    const Cells c = cells_of(ix, box);
+    const int16_t corner[3] = {e->number[i], e->number[ib], e->number[ic]};
+    const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
+    const Cells c = cells_of(&e->index, box);
     if (few(c, e->size)) {
         for (int r = c.r0; r <= c.r1; r++) {
             for (int col = c.c0; col <= c.c1; col++) {
-                for (int16_t j = ix->vhead[r * index_side + col]; j >= 0; j = ix->vnext[j]) {
-                    const Vector* p = &e->vertex[j];
-                    if (j == na || j == nb || j == nc || in_box(box, p->x, p->y) == 0) {
-                        continue;
-                    }
-                    if (vertex_inside(e, tri, odd_corner, j, p)) {
-                        return j;
-                    }
+                const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri);
+                if (j >= 0) {
+                    return j;
                 }
             }
         }
@@ -507,7 +522,7 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
         const int16_t j1 = e->size - j0 < block ? e->size : static_cast<int16_t>(j0 + block);
         for (uint32_t m = in_box_mask(box, e->px, e->py, j0, j1); m != 0; m &= m - 1) {
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
-            if (j != na && j != nb && j != nc && vertex_inside(e, tri, odd_corner, j, &e->vertex[j])) {
+            if (j != corner[0] && j != corner[1] && j != corner[2] && vertex_inside(e, tri, odd_corner, j, &e->vertex[j])) {
                 return j;
             }
         }
@@ -592,6 +607,8 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     return true;
 }
 
+static void uncover(EarEngine* e, const Vector* tri);
+
 // Removes the tip at index ib (vertex number b) as remove_triangle does, and
 // forgets what the cut may have changed.
 static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, const Vector* tri)
@@ -624,8 +641,15 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     e->cut_c[e->cuts] = c;
     e->cuts++;
     index_cut(&e->index, e->vertex, a, b, c);
-    // Only watched centroids (state outside) can be in the box; gone
-    // vertices were forgotten. The index lists every one in the box's cells.
+    uncover(e, tri);
+    e->n = static_cast<int16_t>(n - 1);
+}
+
+// Forgets the watched centroids (state outside) that the cut triangle
+// covers; only those in its box can be covered, and gone vertices were
+// forgotten. The index lists every one in the box's cells.
+static void uncover(EarEngine* e, const Vector* tri)
+{
     const Box box = box_of(tri);
     const EarIndex* ix = &e->index;
     const Cells cl = cells_of(ix, box);
@@ -641,7 +665,6 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
                 }
             }
         }
-        e->n = static_cast<int16_t>(n - 1);
         return;
     }
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
@@ -653,7 +676,6 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
             }
         }
     }
-    e->n = static_cast<int16_t>(n - 1);
 }
 
 int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3)
