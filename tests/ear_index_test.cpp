@@ -73,9 +73,38 @@ std::string say(const char* format, int a, int b = 0)
     return s;
 }
 
-bool edge_in_row(const EarIndex& ix, int16_t k, int r)
+bool has(const uint64_t* bits, int16_t k)
 {
-    return ((ix.row[r][k >> 6] >> (k & 63)) & 1U) != 0;
+    return ((bits[k >> 6] >> (k & 63)) & 1U) != 0;
+}
+
+// Edge j's bits and the counts of the rows and the columns.
+std::string check_edges(const EarEngine& e)
+{
+    const EarIndex& ix = e.index;
+    for (int r = 0; r < index_side; r++) {
+        int in_row = 0;
+        int in_col = 0;
+        for (int16_t j = 0; j < e.size; j++) {
+            bool row = false;
+            bool col = false;
+            if (e.gone[j] == 0) {
+                const Vector& a = e.vertex[j];
+                const Vector& b = e.vertex[e.next[j]];
+                row = index_row(&ix, std::min(a.y, b.y)) <= r && r <= index_row(&ix, std::max(a.y, b.y));
+                col = index_col(&ix, std::min(a.x, b.x)) <= r && r <= index_col(&ix, std::max(a.x, b.x));
+            }
+            if (has(ix.row[r], j) != row || has(ix.col[r], j) != col) {
+                return say("edge from %d wrong in row or column %d", j, r);
+            }
+            in_row += static_cast<int>(row);
+            in_col += static_cast<int>(col);
+        }
+        if (ix.in_row[r] != in_row || ix.in_col[r] != in_col) {
+            return say("counts of row or column %d wrong", r);
+        }
+    }
+    return "";
 }
 
 // What the index should hold for the polygon the engine has left: "" or the
@@ -106,19 +135,8 @@ std::string check_index(const EarEngine& e)
         if (live && !std::isnan(e.wx[j]) && ix.wcell[j] < 0) {
             return say("watched centroid %d not listed", j);
         }
-        for (int r = 0; r < index_side; r++) {
-            bool meets = false;
-            if (live) {
-                const float ya = e.vertex[j].y;
-                const float yb = e.vertex[e.next[j]].y;
-                meets = index_row(&ix, std::min(ya, yb)) <= r && r <= index_row(&ix, std::max(ya, yb));
-            }
-            if (edge_in_row(ix, j, r) != meets) {
-                return say(meets ? "edge from %d missing in row %d" : "edge from %d wrongly in row %d", j, r);
-            }
-        }
     }
-    return "";
+    return check_edges(e);
 }
 
 // Cut by cut, on families whose cuts move far through the polygon, the

@@ -530,21 +530,29 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
     return -1;
 }
 
-// wind_inside(poly, n, v) from the edges in v's row of the index: every
-// edge that can add to the count or make it undecided is there
-// (ear_engine_index.cpp, 4.).
+// wind_inside(poly, n, v) from the edges in v's row of the index, or in its
+// column with x and y swapped, whichever holds fewer: every edge that can
+// add to the count or make it undecided is there (ear_engine_index.cpp, 4.
+// and 5.).
 static int row_inside(const EarEngine* e, const Vector* v)
 {
     const EarIndex* ix = &e->index;
-    const uint64_t* row = ix->row[index_row(ix, v->y)];
-    int w = 0;
+    const int r = index_row(ix, v->y);
+    const int c = index_col(ix, v->x);
     const int words = (e->size + 63) / 64;
+    const bool swap = ix->in_col[c] < ix->in_row[r];
+    const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
+    const float x = swap ? v->y : v->x;
+    const float y = swap ? v->x : v->y;
+    int w = 0;
     for (int k = 0; k < words; k++) {
-        for (uint64_t m = row[k]; m != 0; m &= m - 1) {
+        for (uint64_t m = edges[k]; m != 0; m &= m - 1) {
             const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(m));
             const Vector* pa = &e->vertex[a];
             const Vector* pb = &e->vertex[e->next[a]];
-            if (!wind_edge(pa->x, pa->y, pb->x, pb->y, v->x, v->y, &w)) {
+            const bool on = swap ? !wind_edge(pa->y, pa->x, pb->y, pb->x, x, y, &w)
+                                 : !wind_edge(pa->x, pa->y, pb->x, pb->y, x, y, &w);
+            if (on) {
                 return undecided;
             }
         }

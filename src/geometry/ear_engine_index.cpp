@@ -25,6 +25,15 @@
 //    [min(a.y, b.y), max(a.y, b.y)], so by 1. the edge's bit is set in row
 //    row(y). The count is an integer sum and undecided comes from any one
 //    edge, so the row's edges, in any order, give wind_inside's answer.
+// 5. The column instead. wind_inside answers undecided exactly when some
+//    rounded vector u_k is zero or some edge's two are opposite, and
+//    otherwise counts W exactly (winding.cpp); both conditions and |W| stay
+//    as they are when x and y swap places in every point, which mirrors the
+//    chain (rounding is component by component, and the mirror turns W
+//    into -W). So wind_inside on the swapped points gives the same answer,
+//    1, 0 or undecided, and by 4. with x for y it needs only the edges of
+//    column col(x). The engine counts in whichever of the two sets is
+//    smaller: a zigzag's edges all meet every row, few of them one column.
 // Worked number: the square (0, 0), (10, 0), (10, 10), (0, 10) gives lox =
 // loy = 0 and sx = sy = fl(64 / 10) = 6.4000001. The centroid (6.6666665,
 // 3.3333333) of the candidate at 0 is in row fl(3.3333333 * 6.4000001) =
@@ -36,7 +45,8 @@
 // below and above y and add nothing).
 //
 // Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, and 64 rows
-// of 2048 bits: 56,784 bytes, whatever the polygon.
+// and 64 columns of 2048 bits with their counts: 73,424 bytes, whatever the
+// polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
@@ -99,15 +109,23 @@ void unlink(int16_t* head, int16_t* next, int16_t* prev, int16_t* cell, int16_t 
     cell[k] = -1;
 }
 
-// Sets (on) or clears edge k's bit in the rows its y range meets.
-void mark_edge(EarIndex* ix, int16_t k, float ya, float yb, bool on)
+// Sets (on) or clears edge k's bit in the rows its y range meets, and in
+// the columns its x range meets.
+void mark_edge(EarIndex* ix, int16_t k, const Vector* a, const Vector* b, bool on)
 {
-    const int r0 = index_row(ix, std::min(ya, yb));
-    const int r1 = index_row(ix, std::max(ya, yb));
     const uint64_t bit = uint64_t{1} << (k & 63);
-    for (int r = r0; r <= r1; r++) {
+    const int d = on ? 1 : -1;  // the bit is clear before it is set, and the other way round
+    const int r1 = index_row(ix, std::max(a->y, b->y));
+    for (int r = index_row(ix, std::min(a->y, b->y)); r <= r1; r++) {
         uint64_t* w = &ix->row[r][k >> 6];
         *w = on ? (*w | bit) : (*w & ~bit);
+        ix->in_row[r] = static_cast<int16_t>(ix->in_row[r] + d);
+    }
+    const int c1 = index_col(ix, std::max(a->x, b->x));
+    for (int c = index_col(ix, std::min(a->x, b->x)); c <= c1; c++) {
+        uint64_t* w = &ix->col[c][k >> 6];
+        *w = on ? (*w | bit) : (*w & ~bit);
+        ix->in_col[c] = static_cast<int16_t>(ix->in_col[c] + d);
     }
 }
 
@@ -143,19 +161,22 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->whead), std::end(ix->whead), int16_t{-1});
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
     std::memset(ix->row, 0, sizeof ix->row);
+    std::memset(ix->col, 0, sizeof ix->col);
+    std::memset(ix->in_row, 0, sizeof ix->in_row);
+    std::memset(ix->in_col, 0, sizeof ix->in_col);
     for (int16_t k = 0; k < n; k++) {
         const int c = index_row(ix, vertex[k].y) * index_side + index_col(ix, vertex[k].x);
         link(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k, c);
-        mark_edge(ix, k, vertex[k].y, vertex[next[k]].y, true);
+        mark_edge(ix, k, &vertex[k], &vertex[next[k]], true);
     }
 }
 
 void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c)
 {
     unlink(ix->vhead, ix->vnext, ix->vprev, ix->vcell, b);
-    mark_edge(ix, a, vertex[a].y, vertex[b].y, false);
-    mark_edge(ix, b, vertex[b].y, vertex[c].y, false);
-    mark_edge(ix, a, vertex[a].y, vertex[c].y, true);
+    mark_edge(ix, a, &vertex[a], &vertex[b], false);
+    mark_edge(ix, b, &vertex[b], &vertex[c], false);
+    mark_edge(ix, a, &vertex[a], &vertex[c], true);
 }
 
 void index_watch(EarIndex* ix, int16_t k, float x, float y)

@@ -6,7 +6,8 @@
 //   * watched centroids (candidates found outside), in lists per cell (the
 //     centroids a cut may cover);
 //   * edges, by the number of their first vertex, as one bit set per row of
-//     cells: the edges whose y range meets the row (the crossing count).
+//     cells (the edges whose y range meets the row) and one per column (x
+//     range): the crossing count takes the shorter of its point's two.
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
@@ -35,6 +36,9 @@ struct EarIndex {
     int16_t wprev[index_capacity];
     int16_t wcell[index_capacity];
     uint64_t row[index_side][index_words];  // bit a: edge from vertex a meets the row
+    uint64_t col[index_side][index_words];  // the same by the edges' x ranges
+    int16_t in_row[index_side];             // bits set in each row
+    int16_t in_col[index_side];             // and in each column
 };
 
 inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
