@@ -149,6 +149,8 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->px[i] = poly[i].x;
         e->py[i] = poly[i].y;
         e->vertex[i] = poly[i];
+        e->qx[i] = poly[i + 1 == polysize ? 0 : i + 1].x;
+        e->qy[i] = poly[i + 1 == polysize ? 0 : i + 1].y;
     }
     index_start(&e->index, e->vertex, e->next, polysize);
     std::memset(e->todo, 0, sizeof e->todo);
@@ -489,9 +491,10 @@ static bool vertex_inside(const EarEngine* e, const Vector* tri, bool odd_corner
 // of them in the box's cells (ear_engine_index.cpp).
 // blocker_in over the vertices of one cell.
 static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, bool odd_corner, const Box& box,
-                          const Vector* tri)
+                          const Vector* tri, int* seen)
 {
     for (int16_t j = e->index.vhead[cell]; j >= 0; j = e->index.vnext[j]) {
+        (*seen)++;
         const Vector* p = &e->vertex[j];
         const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(box, p->x, p->y) == 0;
         if (!corner_or_away && vertex_inside(e, tri, odd_corner, j, p)) {
@@ -507,15 +510,18 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
     const int16_t corner[3] = {e->number[i], e->number[ib], e->number[ic]};
     const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
     const Cells c = cells_of(&e->index, box);
-    if (few(c, e->size)) {
-        for (int r = c.r0; r <= c.r1; r++) {
-            for (int col = c.c0; col <= c.c1; col++) {
-                const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri);
-                if (j >= 0) {
-                    return j;
-                }
+    // Where the cells hold most vertices (a polygon squeezed into a few of
+    // them), the search starts over in blocks; it finds the same vertices.
+    int seen = 0;
+    for (int r = c.r0; few(c, e->size) && r <= c.r1 && 4 * seen <= e->size; r++) {
+        for (int col = c.c0; col <= c.c1; col++) {
+            const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri, &seen);
+            if (j >= 0) {
+                return j;
             }
         }
+    }
+    if (few(c, e->size) && 4 * seen <= e->size) {
         return -1;
     }
     for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
@@ -530,6 +536,40 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
     return -1;
 }
 
+// wind_inside(poly, n, v) over every edge, by number, in blocks flagged
+// without branches as wind_inside_xy does: for a point whose row and column
+// both hold most edges (a polygon squeezed into a few cells).
+static int dense_inside(const EarEngine* e, const Vector* v)
+{
+    const float x = v->x;
+    const float y = v->y;
+    int w = 0;
+    for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
+        const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
+        // Gone edges are NaN: no flag. The common case of none is found by a
+        // loop the compiler vectorises.
+        const auto flag = [&](int16_t k) {
+            return static_cast<int>(static_cast<int>(y > e->py[k]) != static_cast<int>(y > e->qy[k])) |
+                   static_cast<int>(e->qy[k] == y);
+        };
+        int any = 0;
+        for (int16_t k = k0; k < k1; k++) {
+            any |= flag(k);
+        }
+        uint32_t m = 0;
+        for (int16_t k = k0; any != 0 && k < k1; k++) {
+            m |= static_cast<uint32_t>(flag(k)) << (k - k0);
+        }
+        for (; m != 0; m &= m - 1) {
+            const auto k = static_cast<int16_t>(k0 + std::countr_zero(m));
+            if (!wind_edge(e->px[k], e->py[k], e->qx[k], e->qy[k], x, y, &w)) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
+}
+
 // wind_inside(poly, n, v) from the edges in v's row of the index, or in its
 // column with x and y swapped, whichever holds fewer: every edge that can
 // add to the count or make it undecided is there (ear_engine_index.cpp, 4.
@@ -541,6 +581,9 @@ static int row_inside(const EarEngine* e, const Vector* v)
     const int c = index_col(ix, v->x);
     const int words = (e->size + 63) / 64;
     const bool swap = ix->in_col[c] < ix->in_row[r];
+    if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
+        return dense_inside(e, v);
+    }
     const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
@@ -628,6 +671,10 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     e->gone[b] = 1;
     e->px[b] = std::numeric_limits<float>::quiet_NaN();
     e->py[b] = e->px[b];
+    e->qx[b] = e->px[b];
+    e->qy[b] = e->px[b];
+    e->qx[a] = e->vertex[c].x;
+    e->qy[a] = e->vertex[c].y;
     e->next[a] = c;
     e->prev[c] = a;
     if (e->head == b) {
@@ -661,10 +708,13 @@ static void uncover(EarEngine* e, const Vector* tri)
     const Box box = box_of(tri);
     const EarIndex* ix = &e->index;
     const Cells cl = cells_of(ix, box);
+    // As in blocker_in, crowded cells give way to the pass in blocks.
+    int seen = 0;
     if (few(cl, e->size)) {
-        for (int r = cl.r0; r <= cl.r1; r++) {
+        for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
             for (int col = cl.c0; col <= cl.c1; col++) {
                 for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
+                    seen++;
                     const int16_t after = ix->wnext[k];  // set_state takes k off the list
                     if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
                         set_state(e, k, unknown);
@@ -673,7 +723,9 @@ static void uncover(EarEngine* e, const Vector* tri)
                 }
             }
         }
-        return;
+        if (4 * seen <= e->size) {
+            return;
+        }
     }
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
         const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);

@@ -52,6 +52,9 @@ struct EarEngine {
     // x and y of each vertex by number; NaN once it is cut away.
     float px[ear_capacity];
     float py[ear_capacity];
+    // x and y of the end of the edge from each vertex, by number; NaN once gone.
+    float qx[ear_capacity];
+    float qy[ear_capacity];
     // Kept sums: for candidate k with kept_at[k] >= 0, pool entries
     // kept_at[k] .. + kept_len[k] - 1 (room for kept_room[k]) hold the
     // non-zero terms of poly_inside at its centroid, by the number of the
