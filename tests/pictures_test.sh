@@ -14,7 +14,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 "$source/doc/make_pictures.py" --trifill "$built" \
     "$source/examples/site-plan.dxf" "$work/site-plan"
-for side in before after; do
-    cmp "$work/site-plan-$side.svg" "$source/doc/site-plan-$side.svg" ||
-        { echo "doc/site-plan-$side.svg is stale: run doc/make_pictures.py"; exit 1; }
+/usr/bin/python3 "$source/doc/make_pictures.py" --trifill "$built" --all \
+    "$source/examples/floor-plan.dxf" "$work/floor-plan"
+for name in site-plan floor-plan; do
+    for side in before after; do
+        cmp "$work/$name-$side.svg" "$source/doc/$name-$side.svg" ||
+            { echo "doc/$name-$side.svg is stale: run doc/make_pictures.py"; exit 1; }
+    done
 done

@@ -1,5 +1,6 @@
 #include "dxf/groups.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -272,9 +273,15 @@ bool quick_group(Groups* gs, Group* g)
 // are exact doubles (10^f up to 10^22 is exact), and i / 10^f, one
 // correctly rounded division of exact operands, is the double nearest to
 // the decimal: what from_chars gives. False, with nothing read, for any
-// other text.
+// other text, and always where double expressions are evaluated wider
+// than double (the x87 of 32-bit x86): there the quotient would be rounded
+// twice, first to 64 bits and then to 53, and 11.93956982 would come out
+// one unit in the last place too low.
 bool plain_real(std::string_view v, double* out)
 {
+    if constexpr (FLT_EVAL_METHOD != 0) {
+        return false;
+    }
     static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* q = v.data();
@@ -287,8 +294,10 @@ bool plain_real(std::string_view v, double* out)
     for (; q != e; q++) {
         const unsigned d = static_cast<unsigned char>(*q) - unsigned{'0'};
         if (d <= 9) {
+            if (++digits > 15) {
+                return false;  // before i could overflow
+            }
             i = i * 10 + static_cast<int64_t>(d);
-            digits++;
             after += after >= 0 ? 1 : 0;
         } else if (*q == '.' && after < 0) {
             after = 0;
@@ -296,7 +305,7 @@ bool plain_real(std::string_view v, double* out)
             return false;
         }
     }
-    if (digits == 0 || digits > 15) {
+    if (digits == 0) {
         return false;
     }
     auto d = static_cast<double>(i);

@@ -4,6 +4,20 @@
 // loop and a z-order index for the ear test; every geometric decision is the
 // exact orient (orient.cpp), so none can be wrong by rounding.
 //
+// Number model. Input points are doubles and are never changed: a face's
+// corners are input points bit for bit, or crossing points. Every choice
+// (which node is an ear, where a hole is bridged, which ring lies in which)
+// is made by orient and by comparisons of coordinates, which are exact, so
+// the faces are the same on every platform. The one computed value is a
+// crossing point (step 3): the intersection of two edges rounded to
+// doubles, by plain double operations (no fused multiply-add; the build
+// forbids contraction). It is the same wherever double expressions are
+// evaluated in double (x86-64, aarch64, Windows); where they are evaluated
+// wider (the x87 of 32-bit x86) it may differ in its last bits, and the
+// faces around it with it; the region cut is still right. The z-order keys
+// and the grid of step 3 are computed in doubles too, but serve only to
+// find candidates faster: each is monotone, so no candidate is missed.
+//
 // Step 1. Rings. Each loop becomes a doubly linked ring of nodes; a node
 //   keeps the index of its input point. Cost O(n).
 // Step 2. Cleaning. A node equal to its successor, or with orient(prev,
@@ -12,12 +26,12 @@
 //   the even-odd region: a collinear node only splits an edge, and a spike's
 //   two edges cover the same segment twice, which crosses any ray an even
 //   number of times. A ring left with fewer than 3 nodes has no area. O(n).
-// Step 3. Meetings (fill_cross.cpp). If any two edges meet, other than
-//   neighbours at their shared node, the loops are cut at every meeting and
-//   relinked into simple loops that touch at most at nodes, with the same
-//   edges and so the same even-odd region. Simple input skips the rest of
-//   that step after the check. O(n) for the check on outlines whose edges
-//   are short beside the outline; see fill_cross.cpp.
+// Step 3. Meetings. A sweep (fill_sweep.cpp) tells in O(n log n) whether
+//   any two edges meet, other than neighbours at their shared node, or two
+//   nodes share a place. Only if so (fill_cross.cpp) are the loops cut at
+//   every meeting and relinked into rings that meet at most at nodes, with
+//   the same edges and so the same even-odd region; then each node's corner
+//   is a corner of the region. Simple input costs the sweep alone.
 // Step 4. Nesting. With several rings, each ring's depth is the number of
 //   other rings around one of its nodes (an exact crossing count; a node of
 //   a ring lies on no other ring once step 3 is done, or on one at a node
@@ -29,17 +43,18 @@
 // Step 5. Bridges. The holes of an outer loop are taken in order of their
 //   leftmost node h; each is joined to the outer ring (which by then holds
 //   the holes before it) by a bridge from h to a node m that h sees: the
-//   edge nearest to the left of h along the ray y = h.y gives a candidate,
-//   refined as in the classical ear clippers. The bridge is then checked
-//   exactly (it leaves m and h into the region, and no edge meets it except
-//   at m and h); should rounding in the ray have picked a wrong node, every
-//   node is tried. Joining doubles m and h and keeps one ring. O(n) per
-//   hole.
+//   edge met first by the ray from h to the left gives a candidate, refined
+//   as in the classical ear clippers, all by orient. The bridge is then
+//   checked exactly (it leaves m and h into the region, and no edge meets
+//   it except at m and h); should the candidate fail (only where nodes
+//   touch), every node is tried. Joining doubles m and h and keeps one
+//   ring. O(n) per hole.
 // Step 6. Ears. A node b with neighbours a and c is an ear when a, b, c turn
-//   strictly counter-clockwise and no other node lies in the closed
-//   triangle abc (a node at the same place as a, b or c blocks it only when
-//   one of its edges leaves into the triangle). Then segment ac lies inside
-//   the ring and clipping b leaves a ring of the same kind. The nodes are
+//   strictly counter-clockwise, the triangle abc lies within the corners
+//   of a and of c, and no other node lies in the closed triangle (a node at
+//   the same place as a, b or c blocks it only when its own corner overlaps
+//   the triangle's there, or is not known: a spike). Then segment ac lies
+//   inside the ring and clipping b leaves a ring of the same kind. The nodes are
 //   also linked in z-order of a 2^16 grid of the ring's box; the keys are
 //   monotone in x and y, so every node inside the triangle's box has a key
 //   between those of the box's corners, and only those are tested. O(n)
@@ -53,8 +68,9 @@
 // scan finds an ear every round: n - 2 faces, each with positive area, and
 // their areas add to the polygon's. A full round without an ear can happen
 // only on input the exact steps cannot represent, crossings rounded to
-// doubles (step 3); then the ring is cleaned once more and, failing that,
-// its first convex node is clipped anyway and the result is marked inexact.
+// doubles (step 3) that leave a meeting after four rounds; then the ring is
+// cleaned once more and, failing that, its first convex node is clipped
+// anyway and the result is marked inexact. No test has reached it.
 #include "geometry/fill.h"
 
 #include <algorithm>
@@ -272,58 +288,91 @@ bool clear(const Ring& g, uint32_t m, uint32_t h, uint32_t start)
     return true;
 }
 
+// Whether the downward edge f (from its node, above, to the next) lies
+// right of the downward edge e along the lines where both run. The ring
+// is simple but for touching nodes, so the two do not cross and one end
+// of one, within the other's height, tells: a point is right of a
+// downward edge when orient says it is to the edge's left.
+bool right_of(const Ring& g, uint32_t f, uint32_t e)
+{
+    const P2 es = at(g, e);
+    const P2 et = at(g, g.n[e].next);
+    const P2 fs = at(g, f);
+    const P2 ft = at(g, g.n[f].next);
+    for (const P2 q : {fs, ft}) {
+        if (q.y <= es.y && q.y >= et.y) {
+            const int o = orient(es, et, q);
+            if (o != 0) {
+                return o > 0;
+            }
+        }
+    }
+    for (const P2 q : {es, et}) {
+        if (q.y <= fs.y && q.y >= ft.y) {
+            const int o = orient(fs, ft, q);
+            if (o != 0) {
+                return o < 0;
+            }
+        }
+    }
+    return false;
+}
+
 // The classical candidate for hole h's bridge on the ring through outer:
-// the edge met first by the ray from h to the left, and within the triangle
-// it spans the node seen at the smallest angle. A guess in doubles; the
-// caller checks it.
+// the edge met first by the ray from h to the left, and within the
+// triangle between h, that meeting point and the edge's left end m, the
+// node seen at the smallest angle from the ray. Decided by orient alone,
+// so the same on every platform; the caller checks the bridge.
 uint32_t guess(const Ring& g, uint32_t h, uint32_t outer)
 {
     const P2 ph = at(g, h);
-    double qx = -std::numeric_limits<double>::infinity();
-    uint32_t m = none;
+    uint32_t e = none;  // the edge met first, by its upper node
     uint32_t p = outer;
     do {
         const uint32_t q = g.n[p].next;
-        const FillNode& s = g.n[p];
-        const FillNode& t = g.n[q];
+        const P2 s = at(g, p);
+        const P2 t = at(g, q);
+        // Downward edges that the ray y = h.y meets at or left of h.
         if (ph.y <= s.y && ph.y >= t.y && t.y != s.y) {
-            const double x = s.x + (ph.y - s.y) * (t.x - s.x) / (t.y - s.y);
-            if (x <= ph.x && x > qx) {
-                qx = x;
-                m = s.x < t.x ? p : q;
-                if (x == ph.x) {
-                    return m;
-                }
+            const int o = orient(s, t, ph);
+            if (o == 0) {
+                return s.x < t.x ? p : q;  // h lies on the edge
+            }
+            if (o > 0 && (e == none || right_of(g, p, e))) {
+                e = p;
             }
         }
         p = q;
     } while (p != outer);
-    if (m == none) {
+    if (e == none) {
         return none;
     }
-    // Nodes inside the triangle (h, (qx, h.y), m) could hide m: take the
-    // one at the smallest angle to the ray instead.
-    const uint32_t stop = m;
+    const P2 es = at(g, e);
+    const P2 et = at(g, g.n[e].next);
+    uint32_t m = es.x < et.x ? e : g.n[e].next;
     const P2 pm = at(g, m);
-    double best = std::numeric_limits<double>::infinity();
-    p = m;
-    do {
-        const FillNode& s = g.n[p];
-        if (ph.x >= s.x && s.x >= pm.x && ph.x != s.x) {
-            const P2 a = ph.y < pm.y ? ph : P2{qx, ph.y};
-            const P2 c = ph.y < pm.y ? P2{qx, ph.y} : ph;
-            const P2 ps = at(g, p);
-            if (orient(a, pm, ps) >= 0 && orient(pm, c, ps) >= 0 && orient(c, a, ps) >= 0) {
-                const double tan = std::fabs(ph.y - s.y) / (ph.x - s.x);
-                if (tan < best || (tan == best && s.x > g.n[m].x)) {
-                    m = p;
-                    best = tan;
-                }
+    // sigma: the side of the ray where m lies; the triangle is there.
+    const int sigma = pm.y > ph.y ? 1 : pm.y < ph.y ? -1 : 0;
+    if (sigma == 0) {
+        return m;
+    }
+    const uint32_t stop = m;
+    uint32_t best = m;
+    p = g.n[m].next;
+    while (p != stop) {
+        const P2 q = at(g, p);
+        const int side = q.y > ph.y ? 1 : q.y < ph.y ? -1 : 0;
+        if (q.x < ph.x && q.x >= pm.x && side != -sigma && orient(ph, pm, q) * sigma >= 0 &&
+            orient(es, et, q) >= 0) {
+            // A smaller angle at h: sigma * orient(h, best, q) > 0.
+            const int turn = orient(ph, at(g, best), q) * sigma;
+            if (turn > 0 || (turn == 0 && q.x > at(g, best).x)) {
+                best = p;
             }
         }
         p = g.n[p].next;
-    } while (p != stop);
-    return m;
+    }
+    return best;
 }
 
 // Step 5: joins hole h (a clockwise ring) into the ring through outer.

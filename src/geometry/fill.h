@@ -10,7 +10,9 @@
 //
 // Every decision about the geometry (which side of a line a point lies on)
 // is exact, so the faces depend on the input bits alone and are the same on
-// every platform. The method and its costs are explained in fill.cpp.
+// every platform; only the points added where edges cross are rounded, the
+// same wherever doubles are evaluated as doubles (not on the x87). The
+// method, its costs and its number model are explained in fill.cpp.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +44,9 @@ struct FillStats {
                         // runs, tips of zero-width spikes
     size_t crossings;   // points where edges cross or touch in their middle,
                         // at which the loops were cut apart
-    size_t holes;       // loops that became holes of another loop
+    size_t holes;       // holes bridged into the loop around them (a hole
+                        // touching that loop becomes part of its outline
+                        // and is not counted)
     bool simple;        // every loop simple and no two loops meet: the
                         // faces' corners are input points alone
     bool exact;         // every face chosen by exact tests; false only when

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/fill_sweep.h"
 #include "geometry/orient.h"
 
 namespace {
@@ -72,27 +73,34 @@ Meet meet(P2 p, P2 q, P2 r, P2 s)
         const P2 c = same(p, r) || same(p, s) ? p : q;
         const P2 x = same(c, p) ? q : p;
         const P2 y = same(c, r) ? s : r;
-        const bool apart = (x.x - c.x) * (y.x - c.x) < 0 || (x.y - c.y) * (y.y - c.y) < 0;
+        // Opposite when a coordinate differs from c's in opposite senses
+        // (compared, not multiplied: a product of small differences could
+        // underflow to 0).
+        const bool apart = (x.x < c.x && y.x > c.x) || (x.x > c.x && y.x < c.x) || (x.y < c.y && y.y > c.y) ||
+                           (x.y > c.y && y.y < c.y);
         return apart ? Meet::ends : Meet::yes;
     }
     return Meet::yes;
 }
 
+// The grid works on halved coordinates, so that the box's width and
+// height are finite for any finite points; halving is monotone, and so is
+// every step of col and row.
 struct Grid2 {
-    double x0, y0, w, h;
+    double x0, y0, w, h;  // of the halved box
     uint32_t nx, ny;
     bool boxes;  // enter whole boxes
 };
 
 uint32_t col(const Grid2& g, double x)
 {
-    const double c = (x - g.x0) * (g.nx / g.w);
+    const double c = (x * 0.5 - g.x0) * (g.nx / g.w);
     return c >= g.nx - 1 ? g.nx - 1 : c > 0 ? static_cast<uint32_t>(c) : 0;
 }
 
 uint32_t row(const Grid2& g, double y)
 {
-    const double c = (y - g.y0) * (g.ny / g.h);
+    const double c = (y * 0.5 - g.y0) * (g.ny / g.h);
     return c >= g.ny - 1 ? g.ny - 1 : c > 0 ? static_cast<uint32_t>(c) : 0;
 }
 
@@ -109,12 +117,15 @@ void cells(const Grid2& g, P2 a, P2 b, F f)
         uint32_t hi = c1;
         if (!g.boxes && r0 != r1 && a.y != b.y) {
             // The segment's x where it enters and leaves the row.
+            // In halved coordinates, as the grid.
+            const double ay = a.y * 0.5;
+            const double by = b.y * 0.5;
             const double ya = g.y0 + g.h * r / g.ny;
             const double yb = g.y0 + g.h * (r + 1) / g.ny;
-            const double ta = std::clamp((ya - a.y) / (b.y - a.y), 0.0, 1.0);
-            const double tb = std::clamp((yb - a.y) / (b.y - a.y), 0.0, 1.0);
-            const double xa = a.x + ta * (b.x - a.x);
-            const double xb = a.x + tb * (b.x - a.x);
+            const double ta = std::clamp((ya - ay) / (by - ay), 0.0, 1.0);
+            const double tb = std::clamp((yb - ay) / (by - ay), 0.0, 1.0);
+            const double xa = 2 * (a.x * 0.5 + ta * (b.x * 0.5 - a.x * 0.5));
+            const double xb = 2 * (a.x * 0.5 + tb * (b.x * 0.5 - a.x * 0.5));
             const uint32_t u = col(g, std::min(xa, xb));
             const uint32_t v = col(g, std::max(xa, xb));
             lo = std::max(c0, u > 0 ? u - 1 : 0);
@@ -141,13 +152,13 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
         b.y1 = std::max(b.y1, g.n[p].y);
     }
     Grid2 grid{};
-    grid.x0 = b.x0;
-    grid.y0 = b.y0;
-    grid.w = b.x1 - b.x0;
-    grid.h = b.y1 - b.y0;
-    const double m = static_cast<double>(edges.size());
+    grid.x0 = b.x0 * 0.5;
+    grid.y0 = b.y0 * 0.5;
+    grid.w = b.x1 * 0.5 - grid.x0;
+    grid.h = b.y1 * 0.5 - grid.y0;
+    const auto m = static_cast<double>(edges.size());
     const double side = std::sqrt(std::max(1.0, m / 2));
-    const double aspect = grid.w > 0 && grid.h > 0 ? std::sqrt(grid.w / grid.h) : 1;
+    const double aspect = grid.w > 0 && grid.h > 0 ? std::clamp(std::sqrt(grid.w / grid.h), 1e-6, 1e6) : 1;
     grid.nx = grid.w > 0 ? static_cast<uint32_t>(std::clamp(side * aspect, 1.0, 4096.0)) : 1;
     grid.ny = grid.h > 0 ? static_cast<uint32_t>(std::clamp(side / aspect, 1.0, 4096.0)) : 1;
     if (!(grid.w > 0)) {
@@ -158,7 +169,7 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
     }
     // The span's rounding is below 2^-40 of the largest coordinate; a cell
     // must be wider than that by far for the one-cell margin to cover it.
-    const double big = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+    const double big = 0.5 * std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
     grid.boxes = std::min(grid.w / grid.nx, grid.h / grid.ny) < big * 0x1p-40;
     // Counting sort of the entries by cell: counts, starts, entries.
     std::vector<uint32_t>& start = w->e;
@@ -208,9 +219,12 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
 }
 
 // The position of p along edge a-b, for ordering the cuts of one edge.
+// In halves, so that no difference overflows.
 double along(P2 a, P2 b, P2 p)
 {
-    return std::fabs(b.x - a.x) >= std::fabs(b.y - a.y) ? (p.x - a.x) / (b.x - a.x) : (p.y - a.y) / (b.y - a.y);
+    const double dx = b.x * 0.5 - a.x * 0.5;
+    const double dy = b.y * 0.5 - a.y * 0.5;
+    return std::fabs(dx) >= std::fabs(dy) ? (p.x * 0.5 - a.x * 0.5) / dx : (p.y * 0.5 - a.y * 0.5) / dy;
 }
 
 void cut_at(FillWork* w, const Ring& g, uint32_t e, P2 p, uint32_t id)
@@ -235,11 +249,21 @@ void cuts_of(Fill* out, FillWork* w, const Ring& g, uint32_t e, uint32_t f)
     const int o3 = orient(r, s, p);
     const int o4 = orient(r, s, q);
     if (o1 != 0 && o2 != 0 && o3 != 0 && o4 != 0) {
-        // A proper crossing: the point rounded, kept within both boxes.
-        const double dp = orient_fast(r, s, p);
-        const double dq = orient_fast(r, s, q);
-        const double t = dp / (dp - dq);
-        P2 x{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        // A proper crossing: the point rounded, kept within both boxes. t
+        // is found on the points scaled by a power of two (exact but for
+        // the lowest bits of much smaller coordinates) to magnitudes below
+        // 1, where the products can neither overflow nor underflow to 0.
+        const double big = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(q.x), std::fabs(q.y),
+                                     std::fabs(r.x), std::fabs(r.y), std::fabs(s.x), std::fabs(s.y)});
+        int ex = 0;
+        std::frexp(big, &ex);
+        const auto sc = [ex](P2 v) { return P2{std::ldexp(v.x, -ex), std::ldexp(v.y, -ex)}; };
+        const double dp = orient_fast(sc(r), sc(s), sc(p));
+        const double dq = orient_fast(sc(r), sc(s), sc(q));
+        double t = dp / (dp - dq);
+        t = t > 0 ? (t < 1 ? t : 1.0) : 0.0;  // NaN (dp = dq = 0 by rounding) to 0
+        // p + t (q - p) in halves, which cannot overflow.
+        P2 x{2 * (p.x * 0.5 + t * (q.x * 0.5 - p.x * 0.5)), 2 * (p.y * 0.5 + t * (q.y * 0.5 - p.y * 0.5))};
         x.x = std::clamp(x.x, std::max(std::min(p.x, q.x), std::min(r.x, s.x)),
                          std::min(std::max(p.x, q.x), std::max(r.x, s.x)));
         x.y = std::clamp(x.y, std::max(std::min(p.y, q.y), std::min(r.y, s.y)),
@@ -270,9 +294,10 @@ void cuts_of(Fill* out, FillWork* w, const Ring& g, uint32_t e, uint32_t f)
     }
 }
 
-// Steps 3c and 3d: the rings of the pieces. Vertices are numbered by
-// place; work->d holds the edges (start nodes) and work->cuts their cuts.
-void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
+// Step 3c, places: the vertex of every edge start (work->d) and cut
+// (work->cuts) into work->b, and one new node per vertex holding its place
+// and corner, from the returned index on (as many as work->c holds).
+uint32_t number_places(Ring* g, FillWork* w)
 {
     // Every place: the edges' start nodes, then the cuts.
     const std::vector<uint32_t>& edges = w->d;
@@ -308,9 +333,19 @@ void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
     for (const uint32_t i : vx) {
         add_node(g, place(i), i < ne ? g->n[edges[i]].id : w->cuts[i - ne].id);
     }
+    return base;
+}
+
+// Step 3c, pieces: the edges cut at their cuts, as vertex pairs lo << 32 |
+// hi into work->pairs, each kept once if present an odd number of times.
+void make_pieces(const Ring& g, FillWork* w)
+{
+    const std::vector<uint32_t>& edges = w->d;
+    const size_t ne = edges.size();
+    const std::vector<uint32_t>& vertex = w->b;
     // The edge of each start node, to find the vertex of an edge's end.
     std::vector<uint32_t>& edge_of = w->e;
-    edge_of.assign(g->n.size(), fill_none);
+    edge_of.assign(g.n.size(), fill_none);
     for (size_t i = 0; i < ne; ++i) {
         edge_of[edges[i]] = static_cast<uint32_t>(i);
     }
@@ -342,7 +377,7 @@ void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
             u = v;
             ++k;
         }
-        piece(u, vertex[edge_of[g->n[edges[i]].next]]);
+        piece(u, vertex[edge_of[g.n[edges[i]].next]]);
     }
     std::sort(pieces.begin(), pieces.end());
     // Parity: keep one of each odd run of equal pieces.
@@ -358,7 +393,13 @@ void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
         i = j;
     }
     pieces.resize(kept);
-    const size_t nv = vx.size();
+}
+
+// Step 3d: walks along the pieces, paired at each vertex as neighbours in
+// angular order, cut into rings; the vertices' nodes start at base.
+void walk_pieces(Ring* g, std::vector<uint32_t>* starts, FillWork* w, uint32_t base, size_t nv)
+{
+    const std::vector<uint64_t>& pieces = w->pairs;
     const auto vpoint = [&](uint32_t v) { return at(*g, base + v); };
     // Incidences by vertex: first[v] .. first[v+1]; each holds piece * 2 +
     // (which end), the other end found from the piece.
@@ -470,6 +511,60 @@ void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
     }
 }
 
+
+// Steps 3c and 3d: the rings of the pieces.
+void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
+{
+    const uint32_t base = number_places(g, w);
+    const size_t nv = w->c.size();
+    make_pieces(*g, w);
+    walk_pieces(g, starts, w, base, nv);
+}
+
+// Step 3e at one place held by the count nodes at[]: the new successor of
+// each node into next[], where the edges there alternate arriving and
+// leaving around the place (else, rounding having left a crossing, none).
+void pair_place(const Ring& g, const uint32_t* at_place, size_t count, std::vector<uint64_t>* rays_,
+                std::vector<uint32_t>* next_)
+{
+    std::vector<uint64_t>& rays = *rays_;
+    std::vector<uint32_t>& next = *next_;
+    const P2 c = at(g, at_place[0]);
+    rays.clear();
+    for (size_t k = 0; k < count; ++k) {
+        rays.push_back(uint64_t{at_place[k]} * 2);  // node * 2 + (1 for the arriving edge)
+        rays.push_back(uint64_t{at_place[k]} * 2 + 1);
+    }
+    const auto end = [&](uint64_t ray) {
+        const auto p = static_cast<uint32_t>(ray / 2);
+        return at(g, ray % 2 == 0 ? g.n[p].next : g.n[p].prev);
+    };
+    std::sort(rays.begin(), rays.end(), [&](uint64_t r1, uint64_t r2) {
+        const P2 a = end(r1);
+        const P2 b = end(r2);
+        const bool la = a.y < c.y || (a.y == c.y && a.x < c.x);
+        const bool lb = b.y < c.y || (b.y == c.y && b.x < c.x);
+        if (la != lb) {
+            return lb;
+        }
+        return orient(c, a, b) > 0;
+    });
+    const size_t m = rays.size();
+    for (size_t k = 0; k < m; ++k) {
+        const uint64_t r1 = rays[k];
+        const uint64_t r2 = rays[(k + 1) % m];
+        if (r1 % 2 == r2 % 2 || same_way(c, end(r1), end(r2))) {
+            return;
+        }
+    }
+    for (size_t k = 0; k < m; ++k) {
+        if (rays[k] % 2 == 1) {
+            const uint64_t cw = rays[(k + m - 1) % m];
+            next[rays[k] / 2] = g.n[cw / 2].next;
+        }
+    }
+}
+
 // Step 3e: with the region to the left of every edge (rings turned by
 // their depth), each place held by several nodes is relinked so that every
 // edge arriving there goes on by the edge next to it clockwise, which
@@ -495,48 +590,14 @@ void repair(Ring* g, std::vector<uint32_t>* starts, FillWork* w)
     });
     std::vector<uint32_t>& next = w->e;  // the new successor of each node
     next.assign(g->n.size(), fill_none);
-    std::vector<uint64_t>& rays = w->keys;  // node * 2 + (1 for the arriving edge)
+    std::vector<uint64_t>& rays = w->keys;
     for (size_t i = 0; i < all.size();) {
         size_t j = i + 1;
         while (j < all.size() && same(at(*g, all[i]), at(*g, all[j]))) {
             ++j;
         }
         if (j - i > 1) {
-            const P2 c = at(*g, all[i]);
-            rays.clear();
-            for (size_t k = i; k < j; ++k) {
-                rays.push_back(uint64_t{all[k]} * 2);
-                rays.push_back(uint64_t{all[k]} * 2 + 1);
-            }
-            const auto end = [&](uint64_t ray) {
-                const auto p = static_cast<uint32_t>(ray / 2);
-                return at(*g, ray % 2 == 0 ? g->n[p].next : g->n[p].prev);
-            };
-            std::sort(rays.begin(), rays.end(), [&](uint64_t r1, uint64_t r2) {
-                const P2 a = end(r1);
-                const P2 b = end(r2);
-                const bool la = a.y < c.y || (a.y == c.y && a.x < c.x);
-                const bool lb = b.y < c.y || (b.y == c.y && b.x < c.x);
-                if (la != lb) {
-                    return lb;
-                }
-                return orient(c, a, b) > 0;
-            });
-            // Only where arriving and leaving edges alternate, no two on
-            // one ray; otherwise (rounding left a crossing) as it was.
-            bool fits = true;
-            const size_t m = rays.size();
-            for (size_t k = 0; k < m && fits; ++k) {
-                const uint64_t r1 = rays[k];
-                const uint64_t r2 = rays[(k + 1) % m];
-                fits = r1 % 2 != r2 % 2 && !same_way(c, end(r1), end(r2));
-            }
-            for (size_t k = 0; k < m && fits; ++k) {
-                if (rays[k] % 2 == 1) {
-                    const uint64_t cw = rays[(k + m - 1) % m];
-                    next[rays[k] / 2] = g->n[cw / 2].next;
-                }
-            }
+            pair_place(*g, &all[i], j - i, &rays, &next);
         }
         i = j;
     }
@@ -573,6 +634,12 @@ bool meetings(Ring* g, std::vector<uint32_t>* starts, Fill* out, FillWork* w)
 {
     bool any = false;
     for (int round = 0; round < 4; ++round) {
+        // The sweep answers for simple input in O(n log n); the grid finds
+        // every meeting once there is one.
+        if (round == 0 && !any_meeting(*g, *starts, w)) {
+            return false;
+        }
+        any = true;
         std::vector<uint32_t>& edges = w->d;
         edges.clear();
         for (const uint32_t r : *starts) {

@@ -21,13 +21,20 @@
 // which overflow gives), the exact path decides. The filter costs two
 // multiplications and two additions more than the plain evaluation.
 //
+// Step 1b: a zero factor. A difference of doubles is 0 exactly when its
+// operands are equal, and a computed difference has the true one's sign.
+// So when a factor of dl is 0, det is exactly -(ay-cy)(bx-cx), whose sign
+// is the product of two exact signs; the same with dr. Points on one
+// horizontal or vertical line, frequent in drawings, are decided so.
+//
 // Step 2: the exact sign. Expanding the determinant, the cx*cy products
 // cancel and it is the sum of six products of input coordinates:
 //     det = ax by - ay bx + bx cy - by cx + cx ay - cy ax.
 // Each double is m 2^e with an integer m < 2^53 and -1074 <= e <= 971, so
 // each product is an integer of at most 106 bits times 2^(e1+e2), with
 // -2148 <= e1+e2 <= 1942. The six are added into one fixed-point integer
-// whose unit is 2^-2148: 32-bit digits held in 64-bit signed words, so that
+// whose unit is 2^-2148 (only the digits the six terms reach are used):
+// 32-bit digits held in 64-bit signed words, so that
 // six signed additions to a word cannot overflow it (|sum| < 6 * 2^32); one
 // carry pass then leaves every digit but the top in [0, 2^32), and the top
 // word's sign, or else whether any digit is non-zero, is the sign of det.
@@ -41,8 +48,8 @@
 // the line from b to c, and orient says +1 where the plain evaluation says 0.
 #include "geometry/orient.h"
 
+#include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -68,72 +75,86 @@ Parts parts(double d)
 constexpr int low_exp = -2148;  // the accumulator's unit is 2^low_exp
 constexpr int digits = 134;
 
-// Adds (or subtracts when neg) x * y into acc, whose digit k weighs
-// 2^(low_exp + 32k). Returns the index of the highest digit touched.
-int add_product(int64_t* acc, double x, double y, bool neg)
+// The 106-bit product p.m * q.m in four 32-bit words, low first.
+void product(uint32_t* w, uint64_t pm, uint64_t qm)
 {
-    const Parts p = parts(x);
-    const Parts q = parts(y);
-    if (p.m == 0 || q.m == 0) {
-        return 0;
-    }
-    const bool minus = neg != (p.neg != q.neg);
-    // The 106-bit product in four 32-bit words w[0] (low) .. w[3].
-    const uint64_t pl = p.m & 0xFFFFFFFFU;
-    const uint64_t ph = p.m >> 32;
-    const uint64_t ql = q.m & 0xFFFFFFFFU;
-    const uint64_t qh = q.m >> 32;
+    const uint64_t pl = pm & 0xFFFFFFFFU;
+    const uint64_t ph = pm >> 32;
+    const uint64_t ql = qm & 0xFFFFFFFFU;
+    const uint64_t qh = qm >> 32;
     const uint64_t ll = pl * ql;
     const uint64_t mid = ph * ql + pl * qh;  // < 2^54
     const uint64_t hh = ph * qh;             // < 2^42
     const uint64_t lo = ll + (mid << 32);
     const uint64_t carry = lo < ll ? 1 : 0;
     const uint64_t hi = hh + (mid >> 32) + carry;
-    const uint32_t w[4] = {static_cast<uint32_t>(lo), static_cast<uint32_t>(lo >> 32),
-                           static_cast<uint32_t>(hi), static_cast<uint32_t>(hi >> 32)};
-    const int pos = p.e + q.e - low_exp;  // >= 0
-    const int k = pos / 32;
-    const int s = pos % 32;
-    for (int j = 0; j < 5; ++j) {
-        const uint64_t cur = j < 4 ? w[j] : 0;
-        const uint64_t prev = j > 0 ? w[j - 1] : 0;
-        uint64_t digit = cur << s;
-        if (s != 0) {
-            digit |= prev >> (32 - s);
-        }
-        digit &= 0xFFFFFFFFU;
-        const auto v = static_cast<int64_t>(digit);
-        acc[k + j] += minus ? -v : v;
-    }
-    return k + 4;
+    w[0] = static_cast<uint32_t>(lo);
+    w[1] = static_cast<uint32_t>(lo >> 32);
+    w[2] = static_cast<uint32_t>(hi);
+    w[3] = static_cast<uint32_t>(hi >> 32);
 }
 
 }  // namespace
 
 int orient_exact(P2 a, P2 b, P2 c)
 {
-    int64_t acc[digits] = {};
-    int top = 0;
-    const auto add = [&](double x, double y, bool neg) {
-        const int t = add_product(acc, x, y, neg);
-        top = t > top ? t : top;
-    };
-    add(a.x, b.y, false);
-    add(a.y, b.x, true);
-    add(b.x, c.y, false);
-    add(b.y, c.x, true);
-    add(c.x, a.y, false);
-    add(c.y, a.x, true);
+    // det = ax by - ay bx + bx cy - by cx + cx ay - cy ax: six terms, each a
+    // pair of coordinates and a sign.
+    const Parts v[6] = {parts(a.x), parts(a.y), parts(b.x), parts(b.y), parts(c.x), parts(c.y)};
+    static constexpr int pick[6][2] = {{0, 3}, {1, 2}, {2, 5}, {3, 4}, {4, 1}, {5, 0}};
+    int pos[6];
+    int kmin = digits;
+    int kmax = 0;
+    for (int t = 0; t < 6; ++t) {
+        const Parts& p = v[pick[t][0]];
+        const Parts& q = v[pick[t][1]];
+        pos[t] = -1;
+        if (p.m != 0 && q.m != 0) {
+            pos[t] = p.e + q.e - low_exp;  // >= 0
+            kmin = std::min(kmin, pos[t] / 32);
+            kmax = std::max(kmax, pos[t] / 32 + 4);
+        }
+    }
+    if (kmin == digits) {
+        return 0;  // every term has a zero factor
+    }
+    // Only the digits the terms reach, and one above for the carry.
+    int64_t acc[digits];
+    for (int k = kmin; k <= kmax + 1; ++k) {
+        acc[k] = 0;
+    }
+    for (int t = 0; t < 6; ++t) {
+        if (pos[t] < 0) {
+            continue;
+        }
+        const Parts& p = v[pick[t][0]];
+        const Parts& q = v[pick[t][1]];
+        const bool minus = (t % 2 == 1) != (p.neg != q.neg);
+        uint32_t w[4];
+        product(w, p.m, q.m);
+        const int k = pos[t] / 32;
+        const int s = pos[t] % 32;
+        for (int j = 0; j < 5; ++j) {
+            const uint64_t cur = j < 4 ? w[j] : 0;
+            const uint64_t prev = j > 0 ? w[j - 1] : 0;
+            uint64_t digit = cur << s;
+            if (s != 0) {
+                digit |= prev >> (32 - s);
+            }
+            const auto d = static_cast<int64_t>(digit & 0xFFFFFFFFU);
+            acc[k + j] += minus ? -d : d;
+        }
+    }
     // One carry pass: every digit below the top into [0, 2^32).
-    for (int k = 0; k < top + 1; ++k) {
+    for (int k = kmin; k <= kmax; ++k) {
         const int64_t carry = acc[k] >> 32;  // floor division by 2^32
         acc[k] -= carry * (int64_t{1} << 32);
         acc[k + 1] += carry;
     }
-    if (acc[top + 1] != 0) {
-        return acc[top + 1] < 0 ? -1 : 1;
+    if (acc[kmax + 1] != 0) {
+        return acc[kmax + 1] < 0 ? -1 : 1;
     }
-    for (int k = top; k >= 0; --k) {
+    for (int k = kmax; k >= kmin; --k) {
         if (acc[k] != 0) {
             return 1;
         }
@@ -146,22 +167,3 @@ double orient_fast(P2 a, P2 b, P2 c)
     return (a.x - c.x) * (b.y - c.y) - (a.y - c.y) * (b.x - c.x);
 }
 
-int orient(P2 a, P2 b, P2 c)
-{
-    const double dl = (a.x - c.x) * (b.y - c.y);
-    const double dr = (a.y - c.y) * (b.x - c.x);
-    const double det = dl - dr;
-    const double perm = std::fabs(dl) + std::fabs(dr);
-    constexpr double bound = 0x1p-51;
-    constexpr double tiny = 0x1p-960;
-    // perm < inf excludes infinities and NaN: every comparison with NaN fails.
-    if (perm >= tiny && perm < HUGE_VAL) {
-        if (det > bound * perm) {
-            return 1;
-        }
-        if (-det > bound * perm) {
-            return -1;
-        }
-    }
-    return orient_exact(a, b, c);
-}
