@@ -42,6 +42,15 @@
 // either order: a centroid that needs the literal sum gets the cheap vertex
 // test first, and once a triangle is found clear it stays clear.
 //
+// Where the tests look. A grid over the polygon (ear_engine_index.cpp)
+// lists the vertices and watched centroids by cell and the edges by the
+// rows their y range meets: the vertex test and a cut's watched centroids
+// look only at the cells of the triangle's box, the crossing count only at
+// the edges of its point's row. Each skips only what the full pass skips.
+// The search itself visits only the candidates on a short list (todo): it
+// leaves out those outside, or blocked by a vertex still there, exactly the
+// ones the plain search passes over.
+//
 // Invariant kept between calls, for every vertex k still in the polygon:
 //   state[k] == outside: poly_inside(poly, n, centroid of k's candidate) is 0;
 //   state[k] == blocked and blocker[k] not gone: blocker[k] is inside k's
@@ -140,7 +149,16 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->px[i] = poly[i].x;
         e->py[i] = poly[i].y;
         e->vertex[i] = poly[i];
+        e->qx[i] = poly[i + 1 == polysize ? 0 : i + 1].x;
+        e->qy[i] = poly[i + 1 == polysize ? 0 : i + 1].y;
     }
+    index_start(&e->index, e->vertex, e->next, polysize);
+    std::memset(e->todo, 0, sizeof e->todo);
+    for (int16_t k = 0; k < polysize; k++) {
+        e->todo[k >> 6] |= uint64_t{1} << (k & 63);
+        e->by_blocker[k] = -1;
+    }
+    std::memcpy(e->live, e->todo, sizeof e->live);
     e->pool_used = 0;
     e->cuts = 0;
     e->steps = 0;
@@ -348,10 +366,30 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
 // Sets candidate k's state, keeping the watched centroids in step.
 static void set_state(EarEngine* e, int16_t k, uint8_t state)
 {
+    if (e->state[k] == blocked) {
+        // Off its blocker's list.
+        const int16_t p = e->prev_blocked[k];
+        const int16_t q = e->next_blocked[k];
+        if (p >= 0) {
+            e->next_blocked[p] = q;
+        } else {
+            e->by_blocker[e->blocker[k]] = q;
+        }
+        if (q >= 0) {
+            e->prev_blocked[q] = p;
+        }
+    }
     e->state[k] = state;
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    e->todo[k >> 6] = state == unknown ? (e->todo[k >> 6] | bit) : (e->todo[k >> 6] & ~bit);
     const bool watch = state == outside;
     e->wx[k] = watch ? e->center[k].x : std::numeric_limits<float>::quiet_NaN();
     e->wy[k] = watch ? e->center[k].y : std::numeric_limits<float>::quiet_NaN();
+    if (watch) {
+        index_watch(&e->index, k, e->wx[k], e->wy[k]);
+    } else {
+        index_unwatch(&e->index, k);
+    }
 }
 
 // Forgets what is known of candidate k.
@@ -417,32 +455,152 @@ static uint32_t in_box_mask(const Box& box, const float* x, const float* y, int1
     return m;
 }
 
-// The index of a vertex other than corners i, ib, ic that lies inside the
-// triangle, or -1. Any one will do: the candidate fails either way.
-static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int16_t i, int16_t ib, int16_t ic,
-                          const Vector* tri)
+// Cells of the index a box covers, as columns c0..c1 and rows r0..r1. Past
+// one cell per cell_cost points, walking the cells costs more than the plain
+// pass over every point in blocks, which finds the same points.
+struct Cells {
+    int c0, c1, r0, r1;
+};
+static constexpr int cell_cost = 1;
+
+static Cells cells_of(const EarIndex* ix, const Box& box)
+{
+    return {index_col(ix, box.lox), index_col(ix, box.hix), index_row(ix, box.loy), index_row(ix, box.hiy)};
+}
+
+static bool few(const Cells& c, int points)
+{
+    return (c.c1 - c.c0 + 1) * (c.r1 - c.r0 + 1) <= points / cell_cost;
+}
+
+// Whether vertex p (number j) lies inside the triangle, exactly as
+// poly_inside(tri, 3, p) says.
+static bool vertex_inside(const EarEngine* e, const Vector* tri, bool odd_corner, int16_t j, const Vector* p)
+{
+    const bool odd = odd_corner || e->is_odd[j] != 0;
+    int w = odd && !covered_in(e, tri, p) ? undecided : wind_in_triangle(tri, p);
+    if (w == undecided) {
+        w = odd && wind_nan_edge(tri, 3, p) ? 0 : poly_inside(tri, 3, p);
+    }
+    return w == 1;
+}
+
+// The number of a vertex other than corners i, ib, ic that lies inside the
+// triangle, or -1. Any one will do: the candidate fails either way. Only
+// vertices in the triangle's box can be inside; the index lists every one
+// of them in the box's cells (ear_engine_index.cpp).
+// blocker_in over the vertices of one cell.
+static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, bool odd_corner, const Box& box,
+                          const Vector* tri, int* seen)
+{
+    for (int16_t j = e->index.vhead[cell]; j >= 0; j = e->index.vnext[j]) {
+        (*seen)++;
+        const Vector* p = &e->vertex[j];
+        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(box, p->x, p->y) == 0;
+        if (!corner_or_away && vertex_inside(e, tri, odd_corner, j, p)) {
+            return j;
+        }
+    }
+    return -1;
+}
+
+static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic, const Vector* tri)
 {
     const Box box = box_of(tri);
-    const bool odd_corner =
-        (e->is_odd[e->number[i]] | e->is_odd[e->number[ib]] | e->is_odd[e->number[ic]]) != 0;
-    for (int16_t j0 = 0; j0 < n; j0 = static_cast<int16_t>(j0 + block)) {
-        const int16_t j1 = n - j0 < block ? n : static_cast<int16_t>(j0 + block);
+    const int16_t corner[3] = {e->number[i], e->number[ib], e->number[ic]};
+    const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
+    const Cells c = cells_of(&e->index, box);
+    // Where the cells hold most vertices (a polygon squeezed into a few of
+    // them), the search starts over in blocks; it finds the same vertices.
+    int seen = 0;
+    for (int r = c.r0; few(c, e->size) && r <= c.r1 && 4 * seen <= e->size; r++) {
+        for (int col = c.c0; col <= c.c1; col++) {
+            const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri, &seen);
+            if (j >= 0) {
+                return j;
+            }
+        }
+    }
+    if (few(c, e->size) && 4 * seen <= e->size) {
+        return -1;
+    }
+    for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
+        const int16_t j1 = e->size - j0 < block ? e->size : static_cast<int16_t>(j0 + block);
         for (uint32_t m = in_box_mask(box, e->px, e->py, j0, j1); m != 0; m &= m - 1) {
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
-            if (j == i || j == ib || j == ic) {
-                continue;
-            }
-            const bool odd = odd_corner || e->is_odd[e->number[j]] != 0;
-            int w = odd && !covered_in(e, tri, &poly[j]) ? undecided : wind_in_triangle(tri, &poly[j]);
-            if (w == undecided) {
-                w = odd && wind_nan_edge(tri, 3, &poly[j]) ? 0 : poly_inside(tri, 3, &poly[j]);
-            }
-            if (w == 1) {
+            if (j != corner[0] && j != corner[1] && j != corner[2] && vertex_inside(e, tri, odd_corner, j, &e->vertex[j])) {
                 return j;
             }
         }
     }
     return -1;
+}
+
+// wind_inside(poly, n, v) over every edge, by number, in blocks flagged
+// without branches as wind_inside_xy does: for a point whose row and column
+// both hold most edges (a polygon squeezed into a few cells).
+static int dense_inside(const EarEngine* e, const Vector* v)
+{
+    const float x = v->x;
+    const float y = v->y;
+    int w = 0;
+    for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
+        const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
+        // Gone edges are NaN: no flag. The common case of none is found by a
+        // loop the compiler vectorises.
+        const auto flag = [&](int16_t k) {
+            return static_cast<int>(static_cast<int>(y > e->py[k]) != static_cast<int>(y > e->qy[k])) |
+                   static_cast<int>(e->qy[k] == y);
+        };
+        int any = 0;
+        for (int16_t k = k0; k < k1; k++) {
+            any |= flag(k);
+        }
+        uint32_t m = 0;
+        for (int16_t k = k0; any != 0 && k < k1; k++) {
+            m |= static_cast<uint32_t>(flag(k)) << (k - k0);
+        }
+        for (; m != 0; m &= m - 1) {
+            const auto k = static_cast<int16_t>(k0 + std::countr_zero(m));
+            if (!wind_edge(e->px[k], e->py[k], e->qx[k], e->qy[k], x, y, &w)) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
+}
+
+// wind_inside(poly, n, v) from the edges in v's row of the index, or in its
+// column with x and y swapped, whichever holds fewer: every edge that can
+// add to the count or make it undecided is there (ear_engine_index.cpp, 4.
+// and 5.).
+static int row_inside(const EarEngine* e, const Vector* v)
+{
+    const EarIndex* ix = &e->index;
+    const int r = index_row(ix, v->y);
+    const int c = index_col(ix, v->x);
+    const int words = (e->size + 63) / 64;
+    const bool swap = ix->in_col[c] < ix->in_row[r];
+    if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
+        return dense_inside(e, v);
+    }
+    const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
+    const float x = swap ? v->y : v->x;
+    const float y = swap ? v->x : v->y;
+    int w = 0;
+    for (int k = 0; k < words; k++) {
+        for (uint64_t m = edges[k]; m != 0; m &= m - 1) {
+            const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(m));
+            const Vector* pa = &e->vertex[a];
+            const Vector* pb = &e->vertex[e->next[a]];
+            const bool on = swap ? !wind_edge(pa->y, pa->x, pb->y, pb->x, x, y, &w)
+                                 : !wind_edge(pa->x, pa->y, pb->x, pb->y, x, y, &w);
+            if (on) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
 }
 
 // Judges the candidate keyed by a, at indices i, ib, ic, exactly as
@@ -466,7 +624,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     // pass over the polygon.
     const bool kept = e->kept_at[a] >= 0;
     const bool usable = !kept && covered(e, &center);
-    int w = usable ? wind_inside_xy(e->px, e->py, n, &center) : undecided;
+    int w = usable ? row_inside(e, &center) : undecided;
     if (w == undecided && usable) {
         w = wind_boundary(poly, n, &center);
     }
@@ -475,10 +633,16 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         return false;
     }
     if (e->clear[a] == 0) {
-        const int16_t j = blocker_in(e, poly, n, i, ib, ic, tri);
+        const int16_t j = blocker_in(e, i, ib, ic, tri);
         if (j >= 0) {
             set_state(e, a, blocked);
-            e->blocker[a] = e->number[j];
+            e->blocker[a] = j;
+            e->prev_blocked[a] = -1;
+            e->next_blocked[a] = e->by_blocker[j];
+            if (e->by_blocker[j] >= 0) {
+                e->prev_blocked[e->by_blocker[j]] = a;
+            }
+            e->by_blocker[j] = a;
             return false;
         }
         e->clear[a] = 1;
@@ -494,6 +658,8 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     return true;
 }
 
+static void uncover(EarEngine* e, const Vector* tri);
+
 // Removes the tip at index ib (vertex number b) as remove_triangle does, and
 // forgets what the cut may have changed.
 static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, const Vector* tri)
@@ -502,9 +668,13 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     const int16_t c = e->next[b];
     std::memmove(&poly[ib], &poly[ib + 1], sizeof(Vector) * static_cast<size_t>(n - 1 - ib));
     std::memmove(&e->number[ib], &e->number[ib + 1], sizeof(int16_t) * static_cast<size_t>(n - 1 - ib));
-    std::memmove(&e->px[ib], &e->px[ib + 1], sizeof(float) * static_cast<size_t>(n - 1 - ib));
-    std::memmove(&e->py[ib], &e->py[ib + 1], sizeof(float) * static_cast<size_t>(n - 1 - ib));
     e->gone[b] = 1;
+    e->px[b] = std::numeric_limits<float>::quiet_NaN();
+    e->py[b] = e->px[b];
+    e->qx[b] = e->px[b];
+    e->qy[b] = e->px[b];
+    e->qx[a] = e->vertex[c].x;
+    e->qy[a] = e->vertex[c].y;
     e->next[a] = c;
     e->prev[c] = a;
     if (e->head == b) {
@@ -513,15 +683,50 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
     forget(e, a);
     forget(e, e->prev[a]);
     forget(e, b);
+    // b is gone: off the short list, and every candidate it blocked on it.
+    e->todo[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    e->live[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    for (int16_t k = e->by_blocker[b]; k >= 0; k = e->next_blocked[k]) {
+        e->todo[k >> 6] |= uint64_t{1} << (k & 63);
+    }
     // Kept sums: the edges from A and B went, A-C came; each kept sum
     // catches up when it is next used.
     e->cut_a[e->cuts] = a;
     e->cut_b[e->cuts] = b;
     e->cut_c[e->cuts] = c;
     e->cuts++;
-    // Only watched centroids (state outside) can be in the box; gone
-    // vertices were forgotten.
+    index_cut(&e->index, e->vertex, a, b, c);
+    uncover(e, tri);
+    e->n = static_cast<int16_t>(n - 1);
+}
+
+// Forgets the watched centroids (state outside) that the cut triangle
+// covers; only those in its box can be covered, and gone vertices were
+// forgotten. The index lists every one in the box's cells.
+static void uncover(EarEngine* e, const Vector* tri)
+{
     const Box box = box_of(tri);
+    const EarIndex* ix = &e->index;
+    const Cells cl = cells_of(ix, box);
+    // As in blocker_in, crowded cells give way to the pass in blocks.
+    int seen = 0;
+    if (few(cl, e->size)) {
+        for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
+            for (int col = cl.c0; col <= cl.c1; col++) {
+                for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
+                    seen++;
+                    const int16_t after = ix->wnext[k];  // set_state takes k off the list
+                    if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
+                        set_state(e, k, unknown);
+                    }
+                    k = after;
+                }
+            }
+        }
+        if (4 * seen <= e->size) {
+            return;
+        }
+    }
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
         const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
         for (uint32_t m = in_box_mask(box, e->wx, e->wy, k0, k1); m != 0; m &= m - 1) {
@@ -531,7 +736,6 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
             }
         }
     }
-    e->n = static_cast<int16_t>(n - 1);
 }
 
 int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3)
@@ -549,22 +753,35 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
     }
     e->steps++;
     Vector tri[3];
-    int16_t a = e->head;
-    for (int16_t i = 0; i < n; i++, a = e->next[a]) {
-        const uint8_t s = e->state[a];
-        if (s == outside || (s == blocked && e->gone[e->blocker[a]] == 0)) {
-            continue;
+    // The candidates in index order are those of the vertices in number
+    // order (cuts only take vertices out of the buffer, never reorder it),
+    // and the index of vertex a is the count of live vertices below it. So
+    // the search visits the short list's candidates by rising number: the
+    // ones left out are outside or blocked by a vertex still there, which
+    // the plain search skips as well. passes changes no bit but a's.
+    int16_t below = 0;  // live vertices in the words before w
+    for (int w = 0; w < (e->size + 63) / 64; w++) {
+        for (uint64_t m = e->todo[w]; m != 0; m &= m - 1) {
+            const int bit = std::countr_zero(m);
+            const auto a = static_cast<int16_t>(w * 64 + bit);
+            const uint8_t s = e->state[a];
+            if (s == outside || (s == blocked && e->gone[e->blocker[a]] == 0)) {
+                continue;
+            }
+            const uint64_t lower = (uint64_t{1} << bit) - 1;
+            const auto i = static_cast<int16_t>(below + std::popcount(e->live[w] & lower));
+            const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
+            const auto ic = static_cast<int16_t>(ib + 1 == n ? 0 : ib + 1);
+            if (passes(e, poly, n, a, i, ib, ic, tri)) {
+                vect_copy(v1, &tri[0]);
+                vect_copy(v2, &tri[1]);
+                vect_copy(v3, &tri[2]);
+                *polysize = static_cast<int16_t>(n - 1);
+                cut(e, poly, n, a, ib, tri);
+                return 1;
+            }
         }
-        const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
-        const auto ic = static_cast<int16_t>(ib + 1 == n ? 0 : ib + 1);
-        if (passes(e, poly, n, a, i, ib, ic, tri)) {
-            vect_copy(v1, &tri[0]);
-            vect_copy(v2, &tri[1]);
-            vect_copy(v3, &tri[2]);
-            *polysize = static_cast<int16_t>(n - 1);
-            cut(e, poly, n, a, ib, tri);
-            return 1;
-        }
+        below = static_cast<int16_t>(below + std::popcount(e->live[w]));
     }
     return 0;
 }

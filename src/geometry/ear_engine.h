@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "geometry/ear_engine_index.h"
 #include "geometry/terms.h"
 #include "geometry/vector.h"
 
@@ -20,6 +21,8 @@
 // set up once; nothing is allocated per polygon or per cut. It must start
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
+static_assert(index_capacity == ear_capacity);
+inline constexpr int ear_words = (ear_capacity + 63) / 64;
 // Entries of the pool of kept sums (an edge number and a term each). A test
 // build sets a tiny pool, to run out of it all the time.
 #ifndef TRIFILL_EAR_POOL
@@ -46,9 +49,12 @@ struct EarEngine {
     // no box contains), laid out for a loop without branches.
     float wx[ear_capacity];
     float wy[ear_capacity];
-    // x and y of the vertex at each index, moved along with the buffer.
+    // x and y of each vertex by number; NaN once it is cut away.
     float px[ear_capacity];
     float py[ear_capacity];
+    // x and y of the end of the edge from each vertex, by number; NaN once gone.
+    float qx[ear_capacity];
+    float qy[ear_capacity];
     // Kept sums: for candidate k with kept_at[k] >= 0, pool entries
     // kept_at[k] .. + kept_len[k] - 1 (room for kept_room[k]) hold the
     // non-zero terms of poly_inside at its centroid, by the number of the
@@ -80,7 +86,18 @@ struct EarEngine {
     int16_t odds;
     int16_t odd[ear_capacity];
     uint8_t is_odd[ear_capacity];  // by number
+    // The search's short list, by number, 64 to a word: todo holds every
+    // candidate the search must test (state unknown, or blocked by a vertex
+    // that is gone), and may hold more; live holds the vertices still in the
+    // polygon. The candidates blocked by vertex j are listed from
+    // by_blocker[j] through next_blocked.
+    uint64_t todo[ear_words];
+    uint64_t live[ear_words];
+    int16_t by_blocker[ear_capacity];
+    int16_t next_blocked[ear_capacity];
+    int16_t prev_blocked[ear_capacity];
     AcosMemo memo;                // kept from polygon to polygon
+    EarIndex index;               // where the vertices, edges and watched centroids are
 };
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);

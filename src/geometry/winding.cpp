@@ -252,6 +252,13 @@ static bool add_edge(const float* px, const float* py, int j, int k, float x, fl
     return pa == pb || cross_ray(x, y, &a, &b, pb, w);
 }
 
+bool wind_edge(float ax, float ay, float bx, float by, float x, float y, int* w)
+{
+    const float px[2] = {ax, bx};
+    const float py[2] = {ay, by};
+    return add_edge(px, py, 0, 1, x, y, w);
+}
+
 int wind_inside_xy(const float* px, const float* py, int16_t n, const Vector* v)
 {
     const float x = v->x;

@@ -49,6 +49,11 @@ int wind_inside(const Vector* poly, int16_t n, const Vector* v);
 // faster on long polygons.
 int wind_inside_xy(const float* px, const float* py, int16_t n, const Vector* v);
 
+// wind_inside's step for one edge a -> b at v = (x, y): adds its crossing
+// to *w; false where v lies on b or on the edge (undecided). An edge with
+// both ends strictly above or below y adds nothing and returns true.
+bool wind_edge(float ax, float ay, float bx, float by, float x, float y, int* w);
+
 // poly_inside(poly, n, v) for a point on a vertex or an edge, under the
 // same conditions as wind_inside: 1 or 0 where the angle sum of the edges
 // that do not pass through v is a multiple of pi other than +-pi, else

@@ -1,0 +1,61 @@
+// Where the ear engine's points and edges are: a uniform grid over the
+// polygon's bounding box, kept up to date at each cut, so that a test looks
+// at the vertices and edges near its point instead of at all of them.
+//
+//   * vertices, by number, in lists per cell (the vertex test);
+//   * watched centroids (candidates found outside), in lists per cell (the
+//     centroids a cut may cover);
+//   * edges, by the number of their first vertex, as one bit set per row of
+//     cells (the edges whose y range meets the row) and one per column (x
+//     range): the crossing count takes the shorter of its point's two.
+//
+// The index only ever skips points and edges that the full pass would have
+// skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
+// vertices in 56,784 bytes (index_bytes), fixed.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/vector.h"
+
+inline constexpr int index_side = 64;  // cells per row and per column
+inline constexpr int index_cells = index_side * index_side;
+inline constexpr int index_capacity = 2000;  // vertices, as the engine's ear_capacity
+inline constexpr int index_words = 32;        // 64-bit words of one row's edge set: 2048 bits
+
+struct EarIndex {
+    // cell of x: floor((x - lox) * sx) clamped to 0 .. index_side - 1, each
+    // step rounded to float; sx = 0 puts everything in column 0.
+    float lox, loy, sx, sy;
+    int16_t vhead[index_cells];  // first vertex of each cell, -1: none
+    int16_t vnext[index_capacity];
+    int16_t vprev[index_capacity];
+    int16_t vcell[index_capacity];         // -1: not listed
+    int16_t whead[index_cells];  // the same for watched centroids, by candidate
+    int16_t wnext[index_capacity];
+    int16_t wprev[index_capacity];
+    int16_t wcell[index_capacity];
+    uint64_t row[index_side][index_words];  // bit a: edge from vertex a meets the row
+    uint64_t col[index_side][index_words];  // the same by the edges' x ranges
+    int16_t in_row[index_side];             // bits set in each row
+    int16_t in_col[index_side];             // and in each column
+};
+
+inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
+
+// The cell column of x, and the row of y: monotone, so that lox <= x <= hix
+// gives index_col(lox) <= index_col(x) <= index_col(hix), on every platform.
+int index_col(const EarIndex* ix, float x);
+int index_row(const EarIndex* ix, float y);
+
+// Sets the grid over the box of vertex[0 .. n-1] and lists every vertex and
+// every edge k -> next[k]; nothing is watched.
+void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_t n);
+
+// Cut of tip b between a and c: b leaves, edges a -> b and b -> c give way
+// to a -> c.
+void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c);
+
+// Lists candidate k's centroid at (x, y), or takes it off the lists.
+void index_watch(EarIndex* ix, int16_t k, float x, float y);
+void index_unwatch(EarIndex* ix, int16_t k);
