@@ -417,8 +417,31 @@ static uint32_t in_box_mask(const Box& box, const float* x, const float* y, int1
     return m;
 }
 
+// The vertices j0 .. j1-1 whose test the box cannot answer: all of them
+// when a corner is odd, else the odd ones.
+static uint32_t odd_mask(const EarEngine* e, bool odd_corner, int16_t j0, int16_t j1)
+{
+    if (odd_corner) {
+        return j1 - j0 == 32 ? ~0U : (1U << (j1 - j0)) - 1U;
+    }
+    uint32_t m = 0;
+    for (int16_t j = j0; j < j1; j++) {
+        m |= static_cast<uint32_t>(e->is_odd[e->number[j]]) << (j - j0);
+    }
+    return m;
+}
+
 // The index of a vertex other than corners i, ib, ic that lies inside the
 // triangle, or -1. Any one will do: the candidate fails either way.
+// The box rejects a vertex only on the lattice: off it a product may
+// underflow to 0 and poly_inside find a point beyond the box inside. Worked
+// number: seen from (-2.66e-23, 3.50e-38), just above the box of the
+// triangle (-5.17e-9, 1.63e-38) (0, 0) (-1.34e8, -2.00e8), the edge of the
+// first two corners has t = 5.17e-9 * 3.50e-38 - 1.87e-38 * -2.66e-23 =
+// 1.8e-46, below half of 2^-149: rounded to 0, it adds nothing where its
+// angle is nearly pi, and the other two edges add up to more than the
+// threshold: inside. So where a corner or the vertex is odd, the vertex is
+// tested whether in the box or not.
 static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int16_t i, int16_t ib, int16_t ic,
                           const Vector* tri)
 {
@@ -427,7 +450,11 @@ static int16_t blocker_in(const EarEngine* e, const Vector* poly, int16_t n, int
         (e->is_odd[e->number[i]] | e->is_odd[e->number[ib]] | e->is_odd[e->number[ic]]) != 0;
     for (int16_t j0 = 0; j0 < n; j0 = static_cast<int16_t>(j0 + block)) {
         const int16_t j1 = n - j0 < block ? n : static_cast<int16_t>(j0 + block);
-        for (uint32_t m = in_box_mask(box, e->px, e->py, j0, j1); m != 0; m &= m - 1) {
+        uint32_t m = in_box_mask(box, e->px, e->py, j0, j1);
+        if (e->odds > 0) {
+            m |= odd_mask(e, odd_corner, j0, j1);
+        }
+        for (; m != 0; m &= m - 1) {
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
             if (j == i || j == ib || j == ic) {
                 continue;
