@@ -501,6 +501,13 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         set_state(e, a, outside);  // holds until a cut covers the centroid
         return false;
     }
+    // A centroid off the lattice whose sum turns NaN fails at once: off
+    // the lattice the vertex test has no box to skip vertices by.
+    const bool nan = w == undecided && !kept && !usable && wind_nan_edge(poly, n, &center);
+    if (nan) {
+        set_state(e, a, unknown);
+        return false;
+    }
     if (e->clear[a] == 0) {
         const int16_t j = blocker_in(e, poly, n, i, ib, ic, tri);
         if (j >= 0) {
@@ -511,9 +518,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         e->clear[a] = 1;
     }
     if (w == undecided) {
-        const int r = kept || usable || !wind_nan_edge(poly, n, &center) ? kept_inside(e, poly, n, a, &center, usable)
-                                                                          : 0;
-        if (r == 0) {
+        if (kept_inside(e, poly, n, a, &center, usable) == 0) {
             set_state(e, a, unknown);
             return false;
         }
