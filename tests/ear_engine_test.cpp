@@ -44,6 +44,17 @@ TEST(EarEngine, HandPickedPolygons)
         {"blocker cut away", poly_of({{0, 0}, {6, 0}, {5, 1}, {6, 2}, {6, 6}, {0, 6}})},
         // Candidates whose centroid lies on the boundary of a later cut.
         {"grid comb", poly_of({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}})},
+        // Vertex 0 lies just above the box of candidate 3, but off the
+        // lattice the product of its tiny x and y differences rounds to 0
+        // and the inside test finds it inside: candidate 3 is blocked.
+        {"subnormal blocker beyond the box",
+         poly_of({{-0x1.01999ap-75F, 0x1.7d3332p-125F},
+                  {0x1.99999ap-4F, 0},
+                  {0, 0},
+                  {-0x1.636362p-28F, 0x1.636362p-126F},
+                  {0, 0},
+                  {-0x1p+27F, -0x1.7d9998p+27F},
+                  {-0x1.9a9998p+26F, 0x1.f66p-136F}})},
     };
     for (const auto& [what, p] : cases) {
         int cuts = 0;

@@ -455,6 +455,20 @@ static uint32_t in_box_mask(const Box& box, const float* x, const float* y, int1
     return m;
 }
 
+// The live vertices numbered j0 .. j1-1 whose test the box cannot answer:
+// all of them when a corner is odd, else the odd ones. A vertex cut away
+// has NaN coordinates.
+static uint32_t odd_mask(const EarEngine* e, bool odd_corner, int16_t j0, int16_t j1)
+{
+    uint32_t m = 0;
+    for (int16_t j = j0; j < j1; j++) {
+        const bool live = e->px[j] == e->px[j];
+        const bool odd = odd_corner || e->is_odd[j] != 0;
+        m |= static_cast<uint32_t>(live && odd) << (j - j0);
+    }
+    return m;
+}
+
 // Cells of the index a box covers, as columns c0..c1 and rows r0..r1. Past
 // one cell per cell_cost points, walking the cells costs more than the plain
 // pass over every point in blocks, which finds the same points.
@@ -485,10 +499,6 @@ static bool vertex_inside(const EarEngine* e, const Vector* tri, bool odd_corner
     return w == 1;
 }
 
-// The number of a vertex other than corners i, ib, ic that lies inside the
-// triangle, or -1. Any one will do: the candidate fails either way. Only
-// vertices in the triangle's box can be inside; the index lists every one
-// of them in the box's cells (ear_engine_index.cpp).
 // blocker_in over the vertices of one cell.
 static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, bool odd_corner, const Box& box,
                           const Vector* tri, int* seen)
@@ -504,6 +514,19 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
     return -1;
 }
 
+// The number of a vertex other than corners i, ib, ic that lies inside the
+// triangle, or -1. Any one will do: the candidate fails either way. On the
+// lattice only vertices in the triangle's box can be inside, and the index
+// lists every one of them in the box's cells (ear_engine_index.cpp). Off
+// it the box rejects nothing: a product may underflow to 0 and poly_inside
+// find a point beyond the box inside. Worked number: seen from
+// (-2.66e-23, 3.50e-38), just above the box of the triangle
+// (-5.17e-9, 1.63e-38) (0, 0) (-1.34e8, -2.00e8), the edge of the first two
+// corners has t = 5.17e-9 * 3.50e-38 - 1.87e-38 * -2.66e-23 = 1.8e-46, below
+// half of 2^-149: rounded to 0, it adds nothing where its angle is nearly
+// pi, and the other two edges add up to more than the threshold: inside.
+// So a polygon with odd vertices is searched in blocks, where a corner or
+// the vertex is odd testing the vertex whether in the box or not.
 static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic, const Vector* tri)
 {
     const Box box = box_of(tri);
@@ -513,7 +536,8 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
     // Where the cells hold most vertices (a polygon squeezed into a few of
     // them), the search starts over in blocks; it finds the same vertices.
     int seen = 0;
-    for (int r = c.r0; few(c, e->size) && r <= c.r1 && 4 * seen <= e->size; r++) {
+    const bool cells = e->odds == 0 && few(c, e->size);
+    for (int r = c.r0; cells && r <= c.r1 && 4 * seen <= e->size; r++) {
         for (int col = c.c0; col <= c.c1; col++) {
             const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri, &seen);
             if (j >= 0) {
@@ -521,12 +545,16 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
             }
         }
     }
-    if (few(c, e->size) && 4 * seen <= e->size) {
+    if (cells && 4 * seen <= e->size) {
         return -1;
     }
     for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
         const int16_t j1 = e->size - j0 < block ? e->size : static_cast<int16_t>(j0 + block);
-        for (uint32_t m = in_box_mask(box, e->px, e->py, j0, j1); m != 0; m &= m - 1) {
+        uint32_t m = in_box_mask(box, e->px, e->py, j0, j1);
+        if (e->odds > 0) {
+            m |= odd_mask(e, odd_corner, j0, j1);
+        }
+        for (; m != 0; m &= m - 1) {
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
             if (j != corner[0] && j != corner[1] && j != corner[2] && vertex_inside(e, tri, odd_corner, j, &e->vertex[j])) {
                 return j;
@@ -632,6 +660,13 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         set_state(e, a, outside);  // holds until a cut covers the centroid
         return false;
     }
+    // A centroid off the lattice whose sum turns NaN fails at once: off
+    // the lattice the vertex test has no box to skip vertices by.
+    const bool nan = w == undecided && !kept && !usable && wind_nan_edge(poly, n, &center);
+    if (nan) {
+        set_state(e, a, unknown);
+        return false;
+    }
     if (e->clear[a] == 0) {
         const int16_t j = blocker_in(e, i, ib, ic, tri);
         if (j >= 0) {
@@ -648,9 +683,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         e->clear[a] = 1;
     }
     if (w == undecided) {
-        const int r = kept || usable || !wind_nan_edge(poly, n, &center) ? kept_inside(e, poly, n, a, &center, usable)
-                                                                          : 0;
-        if (r == 0) {
+        if (kept_inside(e, poly, n, a, &center, usable) == 0) {
             set_state(e, a, unknown);
             return false;
         }
