@@ -212,53 +212,97 @@ void emit(Fill* out, const Ring& g, uint32_t a, uint32_t b, uint32_t c)
     out->tris.push_back(g.n[c].id);
 }
 
-// Step 6: cuts the counter-clockwise ring through ear into faces.
-void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, uint32_t ear, size_t count)
+// The nodes still to be tried as ears, in order; due[p] is the place of
+// p's latest entry, so an older entry, or one of a clipped node, is passed.
+struct Queue {
+    std::vector<uint32_t>& q;
+    std::vector<uint32_t>& due;
+};
+
+void push(Queue* w, uint32_t p)
+{
+    w->due[p] = static_cast<uint32_t>(w->q.size());
+    w->q.push_back(p);
+}
+
+void push_ring(Queue* w, const Ring& g, uint32_t r)
+{
+    uint32_t p = r;
+    do {
+        push(w, p);
+        p = g.n[p].next;
+    } while (p != r);
+}
+
+// Step 6: cuts the counter-clockwise ring through ear into faces. The
+// first round tries every node in ring order; after that only the two
+// neighbours of each clipped ear are tried again, as only their triangles
+// changed, in the order they were freed. So a band whose ears are all at
+// its ends (a spiral, a comb's back) is cut from the ends inwards in one
+// sweep, not by a round of the whole ring per ear. A node may also become
+// an ear when a node inside its triangle goes; so when the neighbours run
+// out, every node is tried once more, and only a full round without an
+// ear means there is none.
+void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
 {
     const bool hashed = count > 80;
     if (hashed) {
         index_z(zi, g, grid, ear);
     }
+    w->q.clear();
+    push_ring(w, *g, ear);
+    size_t k = 0;
+    bool found = false;  // an ear since the last full round began
     int pass = 0;
-    uint32_t stop = ear;
-    while (g->n[ear].prev != g->n[ear].next) {
-        const uint32_t a = g->n[ear].prev;
-        const uint32_t c = g->n[ear].next;
-        if (hashed ? is_ear_z(*g, grid, zi, ear) : is_ear(*g, ear)) {
-            emit(out, *g, a, ear, c);
-            unlink(g, ear);
-            if (hashed) {
-                zdrop(zi, *g, ear);
+    uint32_t live = ear;  // a node still in the ring
+    while (g->n[live].prev != g->n[live].next) {
+        if (k < w->q.size()) {
+            const uint32_t b = w->q[k];
+            if (w->due[b] != k++) {
+                continue;
             }
-            // Moving on past c avoids fans of slivers around one node.
-            ear = g->n[c].next;
-            stop = ear;
-            pass = 0;
+            const uint32_t a = g->n[b].prev;
+            const uint32_t c = g->n[b].next;
+            if (hashed ? is_ear_z(*g, grid, zi, b) : is_ear(*g, b)) {
+                emit(out, *g, a, b, c);
+                unlink(g, b);
+                if (hashed) {
+                    zdrop(zi, *g, b);
+                }
+                // Both wait for the next round, after the nodes beyond
+                // c: trying c at once would fan slivers around a.
+                push(w, a);
+                push(w, c);
+                live = a;
+                found = true;
+                pass = 0;
+            }
             continue;
         }
-        ear = c;
-        if (ear != stop) {
+        if (found) {
+            found = false;
+            push_ring(w, *g, live);
             continue;
         }
         // A full round without an ear: only where rounded crossings left
         // the ring not quite simple.
         if (pass == 0) {
-            ear = clean(g, ear, &out->stats.removed);
-            if (ear == none) {
+            live = clean(g, live, &out->stats.removed);
+            if (live == none) {
                 return;
             }
             if (hashed) {
-                index_z(zi, g, grid, ear);  // cleaning took nodes out
+                index_z(zi, g, grid, live);  // cleaning took nodes out
             }
-            stop = ear;
+            push_ring(w, *g, live);
             pass = 1;
             continue;
         }
         out->stats.exact = false;
-        uint32_t p = ear;
+        uint32_t p = live;
         while (orient(at(*g, g->n[p].prev), at(*g, p), at(*g, g->n[p].next)) <= 0) {
             p = g->n[p].next;
-            if (p == ear) {
+            if (p == live) {
                 return;  // no convex node: no area left
             }
         }
@@ -269,8 +313,8 @@ void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, uint32_t ear, size_t 
         if (hashed) {
             zdrop(zi, *g, p);
         }
-        ear = pc;
-        stop = ear;
+        live = pc;
+        push_ring(w, *g, live);
         pass = 0;
     }
 }
@@ -487,6 +531,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
     const size_t nr = starts.size();
     // Step 5: holes by their leftmost node, then step 6 per outer ring.
     ZIndex zi{work->keys, work->skip};
+    Queue queue{work->d, work->e};
     std::vector<uint32_t>& holes = work->c;
     holes.clear();
     for (size_t i = 0; i < nr; ++i) {
@@ -509,6 +554,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
         }
     }
     Grid grid{};
+    queue.due.resize(g.n.size());  // bridges have added nodes
     for (size_t i = 0; i < nr; ++i) {
         if (depth[i] % 2 == 0) {
             const uint32_t r = starts[i];
@@ -519,7 +565,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
                 p = g.n[p].next;
             } while (p != r);
             grid_of(&grid, g, r);
-            cut(out, &g, grid, &zi, r, count);
+            cut(out, &g, grid, &zi, &queue, r, count);
         }
     }
     return true;
