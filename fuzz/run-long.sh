@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 total=${1:-3600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(convert number format ear)
+[ ${#targets[@]} -gt 0 ] || targets=(convert number format ear all fill)
 
 packages=(cmake make clang-14 libclang-rt-14-dev)
 tools/need.sh "${packages[@]}"
@@ -27,12 +27,17 @@ cmake --build --preset fuzz -j4 >/dev/null
 # Per target: the longest input and the seconds after which a unit counts as
 # a hang. The whole conversion and the ear removal are capped so that the
 # slowest polygon that fits (a zigzag, whose every cut searches the whole
-# outline) stays well under the timeout.
+# outline) stays well under the timeout. The region filler's limit is wide:
+# loops that mix small points with points near 1e300 are known to take up
+# to seconds a unit under the sanitizers (fuzz/found/README.md), and a short
+# run must not fail on that known slowness.
 declare -A options=(
     [convert]="-max_len=4096 -timeout=5 -dict=fuzz/convert.dict"
     [number]="-max_len=512 -timeout=2"
     [format]="-max_len=64 -timeout=2"
     [ear]="-max_len=256 -timeout=5"
+    [all]="-max_len=4096 -timeout=10 -dict=fuzz/all.dict"
+    [fill]="-max_len=256 -timeout=30"
 )
 
 work=build/fuzz-work

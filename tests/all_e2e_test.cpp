@@ -2,6 +2,7 @@
 // counts on standard error, its statuses, and the output it leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,14 +42,14 @@ std::vector<std::pair<std::string, std::string>> groups_of(const std::string& te
 
 TEST_F(AllE2e, SquareOnItsLayerAtItsElevation)
 {
-    write("plan.dxf", head + square + open_line + "0\nCIRCLE\n10\n0\n20\n0\n40\n1\n" + tail);
+    write("plan.dxf", head + square + open_line + "0\nTEXT\n10\n0\n20\n0\n40\n1\n" + tail);
     const Outcome r = run("--all plan.dxf out.dxf");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "trifill: filled 1 outline (1 LWPOLYLINE, 0 2D POLYLINE, 0 3D POLYLINE) with 2 faces\n"
               "trifill: 1 open outline not filled (1 LWPOLYLINE); the first at line 33\n"
-              "trifill: passed over 1 CIRCLE\n");
+              "trifill: passed over 1 TEXT\n");
     // Two faces on WALLS in colour 3, every corner at Z 5, the third corner
     // repeated as the fourth, between the opening and closing records.
     const auto g = groups_of(read("out.dxf"));
@@ -127,6 +128,12 @@ TEST_F(AllE2e, FailedStartKeepsTheOutput)
         {"notes.txt", "Shopping list\nENTITIES? none\n", "'notes.txt' is not a DXF drawing: it has no ENTITIES section\r\n"},
         {"plan.dxf", "AutoCAD Binary DXF\r\n\x1a", "'plan.dxf' is a binary DXF file; save the drawing as ASCII DXF\r\n"},
         {"cut.dxf", "0\nSECTION\n2\nHEADER\n", "Unexpected end of input: no ENTITIES section\r\n"},
+        {"self.dxf",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLOOP\n0\nINSERT\n2\nloop\n0\nENDBLK\n0\nENDSEC\n" + head +
+             "0\nINSERT\n2\nLOOP\n" + tail,
+         "Block 'LOOP' inserts itself (line 5): it would have no end\r\n"},
+        {"blocks.dxf", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nCELL\n",
+         "Unexpected end of input: the BLOCKS section has no ENDSEC\r\n"},
     };
     for (const auto& c : cases) {
         write(c.name, c.input);
@@ -136,6 +143,44 @@ TEST_F(AllE2e, FailedStartKeepsTheOutput)
         EXPECT_EQ(r.err, c.message) << c.name;
         EXPECT_EQ(read("keep.dxf"), "keep me") << c.name;
     }
+}
+
+// A block's outlines where each copy of its INSERT's array puts them: on
+// the INSERT's layer where they are on layer 0, on their own otherwise; a
+// block no INSERT uses gives nothing.
+TEST_F(AllE2e, BlocksWhereTheirInsertsPutThem)
+{
+    const std::string unit = "90\n4\n70\n1\n10\n0\n20\n0\n10\n1\n20\n0\n10\n1\n20\n1\n10\n0\n20\n1\n";
+    const std::string blocks = "0\nSECTION\n2\nBLOCKS\n"
+                               "0\nBLOCK\n8\n0\n2\nCell\n10\n1\n20\n0\n30\n0\n"
+                               "0\nLWPOLYLINE\n8\n0\n" + unit + "0\nLWPOLYLINE\n8\nKEEP\n" + unit +
+                               "0\nENDBLK\n0\nBLOCK\n2\nUNUSED\n0\nLWPOLYLINE\n8\nGONE\n" + unit +
+                               "0\nENDBLK\n0\nENDSEC\n";
+    write("plan.dxf", blocks + head + "0\nINSERT\n8\nROOM\n2\nCELL\n10\n10\n20\n0\n70\n2\n44\n5\n" + tail);
+    const Outcome r = run("--all plan.dxf out.dxf");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "trifill: filled 4 outlines (4 LWPOLYLINE, 0 2D POLYLINE, 0 3D POLYLINE) with 8 faces\n"
+              "trifill: placed 2 block inserts, their outlines counted above\n");
+    const auto g = groups_of(read("out.dxf"));
+    int room = 0;
+    int keep = 0;
+    double lo = 1e9;
+    double hi = -1e9;
+    for (std::size_t i = 0; i < g.size(); i++) {
+        room += g[i] == std::make_pair(std::string("8"), std::string("ROOM")) ? 1 : 0;
+        keep += g[i] == std::make_pair(std::string("8"), std::string("KEEP")) ? 1 : 0;
+        EXPECT_NE(g[i].second, "GONE");
+        if (g[i].first == "10" || g[i].first == "11" || g[i].first == "12") {
+            lo = std::min(lo, std::stod(g[i].second));
+            hi = std::max(hi, std::stod(g[i].second));
+        }
+    }
+    EXPECT_EQ(room, 4);
+    EXPECT_EQ(keep, 4);
+    // The base point (1, 0) goes to (10, 0) and (15, 0).
+    EXPECT_EQ(lo, 9);
+    EXPECT_EQ(hi, 15);
 }
 
 TEST_F(AllE2e, ToleranceNeedsAll)

@@ -68,6 +68,42 @@ std::string show(const Entity& e)
         if (m.bad_faces > 0) {
             o << " bad " << m.bad_faces;
         }
+    } else if (e.what == EntityWhat::curve) {
+        static const char* const curves[] = {"circle", "arc", "ellipse", "spline"};
+        const Curve& c = e.curve;
+        o << ' ' << curves[static_cast<int>(c.kind)];
+        if (c.kind == CurveKind::spline) {
+            o << " flags " << c.flags << " degree " << c.spline.degree << " knots";
+            for (const double k : c.spline.knots) {
+                o << ' ' << k;
+            }
+            for (const V3& p : c.spline.ctrl) {
+                o << ' ' << show_point(p);
+            }
+            o << " weights " << c.spline.weights.size() << " fit";
+            for (const V3& p : c.fit) {
+                o << ' ' << show_point(p);
+            }
+            if (c.have_start_tangent && c.have_end_tangent) {
+                o << " tangents " << show_point(c.start_tangent) << ' ' << show_point(c.end_tangent);
+            }
+        } else {
+            o << ' ' << show_point(c.centre) << " r " << c.radius << " major " << show_point(c.major) << " ratio "
+              << c.ratio << " from " << c.start << " to " << c.end << " extr " << show_point(c.extrusion);
+        }
+    } else if (e.what == EntityWhat::insert) {
+        const Insert& a = e.insert.at;
+        o << " insert " << e.insert.block << " at " << show_point(a.at) << " scale " << show_point(a.scale) << " rot "
+          << a.rotation << " grid " << a.cols << 'x' << a.rows << " gaps " << a.col_gap << ',' << a.row_gap << " extr "
+          << show_point(a.extrusion);
+    } else if (e.what == EntityWhat::face) {
+        o << " face";
+        for (const V3& p : e.face.c) {
+            o << ' ' << show_point(p);
+        }
+        if (e.face.hidden != 0) {
+            o << " h" << e.face.hidden;
+        }
     }
     return o.str();
 }
@@ -154,8 +190,32 @@ TEST(AllEntities, Readers)
          "line 15 layer 0 polygon mesh (0,0,0) bad 1"},
         {"other kinds are passed over and counted; SEQEND of attributes is no entity",
          "0\nLINE\n10\n0\n20\n0\n0\nINSERT\n66\n1\n2\nTREE\n0\nATTRIB\n1\nLWPOLYLINE\n0\nSEQEND\n0\nLINE\n10\n1\n20\n1\n"
-         "0\nCIRCLE\n10\n0\n20\n0\n40\n1\n",
-         " | 2 LINE | 1 INSERT | 1 ATTRIB | 1 CIRCLE"},
+         "0\nTEXT\n10\n0\n20\n0\n40\n1\n",
+         "line 21 layer 0 insert TREE at (0,0,0) scale (1,1,1) rot 0 grid 1x1 gaps 0,0 extr (0,0,1) | 2 LINE | 1 ATTRIB "
+         "| 1 TEXT"},
+        {"an INSERT: block, point, scales, rotation, array, extrusion; a count below 1 is 1",
+         "0\nINSERT\n8\nTREES\n2\nOak\n10\n1\n20\n2\n30\n3\n41\n2\n42\n-1\n43\n0.5\n50\n30\n70\n3\n71\n0\n"
+         "44\n10\n45\n5\n210\n0\n220\n0\n230\n-1\n",
+         "line 15 layer TREES insert Oak at (1,2,3) scale (2,-1,0.5) rot 30 grid 3x1 gaps 10,5 extr (0,0,-1)"},
+        {"a CIRCLE and an ARC: centre in object coordinates, radius, extrusion",
+         "0\nCIRCLE\n10\n1\n20\n2\n30\n3\n40\n4\n210\n0\n220\n1\n230\n0\n0\nARC\n10\n1\n20\n1\n40\n2\n50\n0\n51\n90\n",
+         "line 15 layer 0 circle (1,2,3) r 4 major (1,0,0) ratio 1 from 0 to 0 extr (0,1,0); "
+         "line 31 layer 0 arc (1,1,0) r 2 major (1,0,0) ratio 1 from 0 to 0 extr (0,0,1)"},
+        {"an ELLIPSE: a full turn unless 41 and 42 say less",
+         "0\nELLIPSE\n10\n1\n20\n2\n30\n3\n11\n4\n21\n0\n31\n0\n40\n0.5\n0\nELLIPSE\n11\n1\n40\n1\n41\n1\n42\n2\n",
+         "line 15 layer 0 ellipse (1,2,3) r 0 major (4,0,0) ratio 0.5 from 0 to 6.28319 extr (0,0,1); "
+         "line 31 layer 0 ellipse (0,0,0) r 0 major (1,0,0) ratio 1 from 1 to 2 extr (0,0,1)"},
+        {"a SPLINE: flags, degree, knots, control points, weights, fit points, tangents",
+         "0\nSPLINE\n70\n11\n71\n2\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n41\n1\n41\n2\n41\n1\n"
+         "10\n0\n20\n0\n30\n0\n10\n1\n20\n1\n30\n0\n10\n2\n20\n0\n30\n0\n11\n5\n21\n6\n31\n7\n"
+         "12\n1\n22\n0\n32\n0\n13\n0\n23\n1\n33\n0\n",
+         "line 15 layer 0 spline flags 11 degree 2 knots 0 0 0 1 1 1 (0,0,0) (1,1,0) (2,0,0) weights 3 fit (5,6,7) "
+         "tangents (1,0,0) (0,1,0)"},
+        {"a 3DFACE in the world; a SOLID to the world from its extrusion, corners 3 and 4 swapped",
+         "0\n3DFACE\n10\n0\n20\n0\n30\n1\n11\n1\n21\n0\n31\n1\n12\n1\n22\n1\n32\n1\n70\n5\n"
+         "0\nSOLID\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n210\n0\n220\n0\n230\n-1\n",
+         "line 15 layer 0 face (0,0,1) (1,0,1) (1,1,1) (1,1,1) h5; "
+         "line 37 layer 0 face (0,0,0) (-1,0,0) (-1,1,0) (0,1,0)"},
         {"a keyword as a value is no entity",
          "0\nTEXT\n1\nLWPOLYLINE\n8\nPOLYLINE\n", " | 1 TEXT"},
         {"a bad number names its line and text",

@@ -6,6 +6,7 @@
 // tests/interop/fill_check.py.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -51,6 +52,9 @@ TEST(Orient, SignsKnownByConstruction)
 
 TEST(Orient, WorkedNumberDefeatsThePlainEvaluation)
 {
+    if (FLT_EVAL_METHOD != 0) {
+        GTEST_SKIP() << "doubles are evaluated wider here, so the plain evaluation is not plain";
+    }
     const P2 a{0.5, 0.5 + 0x1p-53};
     EXPECT_EQ(orient_fast(a, {12, 12}, {24, 24}), 0.0);
     EXPECT_EQ(orient(a, {12, 12}, {24, 24}), 1);
@@ -386,7 +390,9 @@ TEST(Fill, SelfCrossingLoopsPaintTheEvenOddRegionOnce)
 
 // The symmetric bowtie at every magnitude: its crossing is exactly the
 // origin, and finding it must neither overflow (huge coordinates, whose
-// differences and products exceed double) nor underflow (tiny ones).
+// differences and products exceed double) nor underflow (tiny ones). Where
+// doubles are evaluated wider (the x87), a crossing point may differ in its
+// last bits, so there it need only lie within 2^-50 of the size.
 TEST(Fill, CrossingsAtAnyMagnitude)
 {
     const double scales[] = {0x1p-1070, 1e-300, 1, 1e300, 1.7e308};
@@ -403,7 +409,8 @@ TEST(Fill, CrossingsAtAnyMagnitude)
             const P2 d = c.out.corners[c.out.tris[k + 2]];
             EXPECT_EQ(orient(a, b, d), 1) << s;
             for (const P2 q : {a, b, d}) {
-                origin = origin || (q.x == 0 && q.y == 0);
+                const double slack = FLT_EVAL_METHOD != 0 ? s * 0x1p-50 : 0;
+                origin = origin || (std::fabs(q.x) <= slack && std::fabs(q.y) <= slack);
             }
         }
         EXPECT_TRUE(origin) << s;

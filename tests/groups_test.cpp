@@ -150,6 +150,9 @@ TEST(Groups, Reals)
         // Survey coordinates keep every digit a double holds.
         {"5000000.41", "5000000.4100000001"},
         {"0.1", "0.10000000000000001"},
+        // More digits than any integer holds: read whole, never summed past 2^63.
+        {"25555555555555555555555555", "2.5555555555555556e+25"},
+        {"0.00000000000000000000000001234", "1.2340000000000001e-26"},
         // Below the range: zero. Beyond it: a fault, never an infinity.
         {"1e-400", "0"},
         {"-1e-400", "0"},

@@ -39,41 +39,6 @@ void first_line(long* count, long* first, long line)
     }
 }
 
-// Starts the region of e in out, with its corners pts.
-void add_region(Regions* out, const Entity& e, const std::vector<V3>& pts)
-{
-    out->list.push_back({out->layers.size(), e.layer.size(), e.colour, out->corners.size(), pts.size(),
-                         out->hidden.size(), 0});
-    out->layers += e.layer;
-    out->corners.insert(out->corners.end(), pts.begin(), pts.end());
-}
-
-void add_face(Regions* out, uint32_t a, uint32_t b, uint32_t c, uint32_t d, unsigned hidden)
-{
-    out->faces.insert(out->faces.end(), {a, b, c, d});
-    out->hidden.push_back(static_cast<uint8_t>(hidden));
-    out->list.back().face_n++;
-}
-
-// Adds the faces of w->fill with corners w->world; false, with nothing
-// added, when a corner is not finite.
-bool add_fill(Regions* out, PlaceWork* w, const Entity& e, AllStats* st)
-{
-    for (const V3& c : w->world) {
-        if (!finite(c)) {
-            first_line(&st->out_of_range, &st->first_out_of_range, e.line);
-            return false;
-        }
-    }
-    add_region(out, e, w->world);
-    const std::vector<uint32_t>& t = w->fill.tris;
-    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
-        add_face(out, t[k], t[k + 1], t[k + 2], t[k + 2], 0);
-    }
-    st->outline_faces += static_cast<long>(t.size() / 3);
-    return true;
-}
-
 // Cuts w->loop and counts the outcome; false when it has no face.
 bool cut(PlaceWork* w, const Entity& e, AllStats* st)
 {
@@ -184,6 +149,38 @@ void mesh(Regions* out, const Entity& e, AllStats* st)
 
 }  // namespace
 
+bool add_fill(Regions* out, PlaceWork* w, const Entity& e, AllStats* st)
+{
+    for (const V3& c : w->world) {
+        if (!finite(c)) {
+            first_line(&st->out_of_range, &st->first_out_of_range, e.line);
+            return false;
+        }
+    }
+    add_region(out, e, w->world);
+    const std::vector<uint32_t>& t = w->fill.tris;
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        add_face(out, t[k], t[k + 1], t[k + 2], t[k + 2], 0);
+    }
+    st->outline_faces += static_cast<long>(t.size() / 3);
+    return true;
+}
+
+void add_region(Regions* out, const Entity& e, const std::vector<V3>& pts)
+{
+    out->list.push_back({out->layers.size(), e.layer.size(), e.colour, out->corners.size(), pts.size(),
+                         out->hidden.size(), 0});
+    out->layers += e.layer;
+    out->corners.insert(out->corners.end(), pts.begin(), pts.end());
+}
+
+void add_face(Regions* out, uint32_t a, uint32_t b, uint32_t c, uint32_t d, unsigned hidden)
+{
+    out->faces.insert(out->faces.end(), {a, b, c, d});
+    out->hidden.push_back(static_cast<uint8_t>(hidden));
+    out->list.back().face_n++;
+}
+
 void regions_clear(Regions* r)
 {
     r->list.clear();
@@ -197,7 +194,7 @@ void place_entity(Regions* out, PlaceWork* w, const Entity& e, const AllOptions&
 {
     switch (e.what) {
     case EntityWhat::outline:
-        if (e.outline.kind == OutlineKind::polyline3d) {
+        if (e.outline.kind == OutlineKind::polyline3d || e.outline.kind == OutlineKind::spline) {
             outline_3d(out, w, e, opt, st);
         } else {
             outline_2d(out, w, e, opt, st);
@@ -205,6 +202,18 @@ void place_entity(Regions* out, PlaceWork* w, const Entity& e, const AllOptions&
         break;
     case EntityWhat::mesh:
         mesh(out, e, st);
+        break;
+    case EntityWhat::curve:
+        place_curve(out, w, e, opt, st);
+        break;
+    case EntityWhat::insert:
+        place_insert(out, w, e, opt, st);
+        break;
+    case EntityWhat::face:
+        place_face(out, e, st);
+        break;
+    case EntityWhat::hatch:
+        place_hatch(out, w, e, opt, st);
         break;
     case EntityWhat::none:
         break;

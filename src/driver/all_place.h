@@ -21,9 +21,9 @@ struct AllOptions {
 // What the pass did, for the diagnostics. Counts by OutlineKind and
 // MeshKind; a first_... line is 0 while there is none.
 struct AllStats {
-    long filled[3] = {};       // closed outlines cut into faces
+    long filled[all_outline_kinds] = {};  // closed outlines cut into faces
     long outline_faces = 0;
-    long open[3] = {};         // open outlines, not filled
+    long open[all_outline_kinds] = {};    // open outlines, not filled
     long first_open = 0;
     long empty = 0;            // closed outlines with no area: no face
     long first_empty = 0;
@@ -36,8 +36,18 @@ struct AllStats {
     long meshes[2] = {};
     long mesh_faces = 0;
     long bad_mesh_faces = 0;   // face records that name no face
+    long drawn_faces = 0;      // 3DFACE, SOLID and TRACE written as they are
+    long inserts = 0;          // INSERTs placed, each copy of an array counted
+    long missing_block = 0;    // INSERTs of a block the drawing lacks
+    long first_missing_block = 0;
+    long bad_insert = 0;       // INSERTs with no transform (a zero extrusion, a value beyond the range)
+    long first_bad_insert = 0;
     std::vector<KindCount> passed;
 };
+
+// Adds the counts of from, times over, to *to (not the kinds passed over);
+// a first line of from counts where to has none.
+void stats_add(AllStats* to, const AllStats& from, long times);
 
 // The faces of one entity: its look, its corners, and four corner indices
 // a face (a triangle repeats its third), counted from the region's first
@@ -62,13 +72,50 @@ struct Regions {
 
 void regions_clear(Regions* r);
 
+// The faces of a block's own entities, cut once in the block's
+// coordinates and placed by each INSERT of it with its transform: an
+// affine map takes a cut to the cut of the image. A chord tolerance given
+// in drawing units is divided for the cut by the power of two 2^stretch
+// at or above the transform's largest stretch, so that its image keeps
+// the tolerance; each block has a cut for each stretch its INSERTs need.
+struct BlockCut {
+    int stretch = 0;
+    Regions own;
+    AllStats counts;
+};
+
 // Working memory of the placing, reused from entity to entity.
 struct PlaceWork {
     Fill fill;
     FillWork work;
     std::vector<P2> loop;
     std::vector<V3> world;  // the fill's corners in the world
+    Entity flat;            // a curve made into an outline
+    std::vector<P2> curve;  // its points in its plane
+    std::vector<P2> hatch;  // a hatch's loops, one after the other
+    std::vector<uint32_t> ends;
+    std::vector<P2> path;
+    const Blocks* blocks = nullptr;  // the drawing's blocks, read before the entities
+    std::vector<std::vector<BlockCut>> cuts;  // by block, made as INSERTs first need them
 };
+
+// Starts the region of e in out, with its corners pts, and adds one face
+// to it (four corner indices from the region's first, a triangle repeating
+// its third; bit k of hidden hides the edge from corner k).
+void add_region(Regions* out, const Entity& e, const std::vector<V3>& pts);
+void add_face(Regions* out, uint32_t a, uint32_t b, uint32_t c, uint32_t d, unsigned hidden);
+
+// The kinds place_entity hands on: curves (flattened into outlines and
+// placed as those), INSERTs (their blocks' faces where they put them) and
+// faces drawn as they are.
+void place_curve(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);
+void place_insert(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);
+void place_face(Regions* out, const Entity& e, AllStats* st);
+void place_hatch(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);
+
+// Adds the faces of w->fill with corners w->world as the region of e, and
+// counts them; false, with nothing added, when a corner is not finite.
+bool add_fill(Regions* out, PlaceWork* w, const Entity& e, AllStats* st);
 
 // Adds the faces of e to out and counts them (and what gives none) in st.
 void place_entity(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);

@@ -14,9 +14,18 @@ namespace {
 // written, so that a slot keeps no more than its bound.
 constexpr std::size_t kept_points = AllSlot::slot_points;
 
-std::size_t points_of(const Entity& e)
+// The points an entity brings into a slot: an INSERT those of its block's
+// copies, so that a slot of many INSERTs stays bounded too.
+std::size_t points_of(const Entity& e, const Blocks& b)
 {
-    return e.outline.pts.size() + e.outline.pts3.size() + e.mesh.verts.size();
+    std::size_t n = e.outline.pts.size() + e.outline.pts3.size() + e.mesh.verts.size();
+    if (e.what == EntityWhat::insert) {
+        const Block* k = find_block(b, e.insert.block);
+        const double copies = static_cast<double>(e.insert.at.cols) * static_cast<double>(e.insert.at.rows);
+        const double p = k == nullptr ? 0 : copies * k->points;
+        n += p < static_cast<double>(AllSlot::slot_points) ? static_cast<std::size_t>(p) : AllSlot::slot_points;
+    }
+    return n;
 }
 
 // Reads entities into s until it is full, the section ends or reading
@@ -38,7 +47,7 @@ void read_slot(AllSlot* s, AllReader* r)
                 s->last = true;
                 return;
             }
-            points += points_of(*e);
+            points += points_of(*e, r->blocks);
             s->count++;
         }
     } catch (const RunError& e) {
@@ -59,7 +68,7 @@ void cut_slot(AllSlot* s, PlaceWork* w, const AllOptions& opt, AllStats* st)
     for (std::size_t i = 0; i < s->count; i++) {
         Entity* e = &s->items[i];
         place_entity(&s->regions, w, *e, opt, st);
-        if (points_of(*e) > kept_points) {
+        if (points_of(*e, *w->blocks) > kept_points) {
             *e = Entity{};
         }
     }
@@ -156,6 +165,7 @@ void all_begin(AllPass* p, Input* in)
 {
     check_text(in);
     all_start(&p->reader, in);
+    p->place.blocks = &p->reader.blocks;
 }
 
 void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st, bool ahead)
@@ -207,14 +217,24 @@ std::string count_of(long n, const char* one, const char* many)
 // those above zero.
 std::string by_kind(const long* counts, bool all)
 {
-    static const char* const kinds[] = {"LWPOLYLINE", "2D POLYLINE", "3D POLYLINE"};
+    static const char* const kinds[all_outline_kinds] = {"LWPOLYLINE", "2D POLYLINE", "3D POLYLINE", "CIRCLE",
+                                                     "ARC",        "ELLIPSE",     "SPLINE",      "HATCH boundary"};
     std::string s;
-    for (int k = 0; k < 3; k++) {
-        if (all || counts[k] > 0) {
+    for (int k = 0; k < all_outline_kinds; k++) {
+        if ((all && k < 3) || counts[k] > 0) {
             s.append(s.empty() ? "" : ", ").append(std::to_string(counts[k])).append(" ").append(kinds[k]);
         }
     }
     return s;
+}
+
+long sum_of(const long* counts)
+{
+    long n = 0;
+    for (int k = 0; k < all_outline_kinds; k++) {
+        n += counts[k];
+    }
+    return n;
 }
 
 void line_of(std::string* s, const std::string& what, long first)
@@ -227,10 +247,10 @@ void line_of(std::string* s, const std::string& what, long first)
 void print_all_stats(const Notes* n, const AllStats& st)
 {
     std::string s = "trifill: filled ";
-    s.append(count_of(st.filled[0] + st.filled[1] + st.filled[2], "outline", "outlines"));
+    s.append(count_of(sum_of(st.filled), "outline", "outlines"));
     s.append(" (").append(by_kind(st.filled, true)).append(") with ");
     s.append(count_of(st.outline_faces, "face", "faces")).append("\n");
-    const long open = st.open[0] + st.open[1] + st.open[2];
+    const long open = sum_of(st.open);
     if (open > 0) {
         line_of(&s, count_of(open, "open outline", "open outlines") + " not filled (" + by_kind(st.open, false) + ")",
                 st.first_open);
@@ -270,6 +290,24 @@ void print_all_stats(const Notes* n, const AllStats& st)
                 " no face of three or four vertices");
         }
         s.append("\n");
+    }
+    if (st.drawn_faces > 0) {
+        s.append("trifill: wrote ").append(count_of(st.drawn_faces, "face", "faces")).append(
+            " of the drawing (3DFACE, SOLID, TRACE) as they are\n");
+    }
+    if (st.inserts > 0) {
+        s.append("trifill: placed ").append(count_of(st.inserts, "block insert", "block inserts")).append(
+            ", their outlines counted above\n");
+    }
+    if (st.missing_block > 0) {
+        line_of(&s, count_of(st.missing_block, "INSERT names", "INSERTs name") + " a block the drawing lacks",
+                st.first_missing_block);
+    }
+    if (st.bad_insert > 0) {
+        line_of(&s,
+                count_of(st.bad_insert, "INSERT", "INSERTs") +
+                    " left out: a zero extrusion or a value beyond the range of numbers",
+                st.first_bad_insert);
     }
     if (!st.passed.empty()) {
         s.append("trifill: passed over");

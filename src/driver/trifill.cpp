@@ -192,10 +192,16 @@ int main(int argc, char** argv)
     // output as it was.
     const auto all = o.all ? std::make_unique<AllPass>() : nullptr;
     AllStats stats;
+    // The message leaves the handler before the process ends, so that no
+    // exception is alive at exit.
+    std::string early;
     try {
         start(c.get(), all.get(), dimension_code);
     } catch (const RunError& e) {
-        fail(messages, e.message);
+        early = e.message;
+    }
+    if (!early.empty()) {
+        fail(messages, early);
     }
     Target target;
     std::FILE* out = target_open(&target, outfile);

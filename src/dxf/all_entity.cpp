@@ -28,3 +28,13 @@ void skip_entity(Groups* gs)
         }
     }
 }
+
+EntityReader reader_of(std::string_view name)
+{
+    for (const EntityKind& k : entity_kinds) {
+        if (k.name == name) {
+            return k.read;
+        }
+    }
+    return nullptr;
+}

@@ -16,9 +16,15 @@
 #include <vector>
 
 #include "dxf/groups.h"
+#include "geometry/place.h"
 #include "geometry/space.h"
+#include "geometry/spline.h"
 
-enum class OutlineKind { lwpolyline, polyline2d, polyline3d };
+// The kinds of outline, as the diagnostics count them. The curves and the
+// hatch boundaries reach the filler as loops of the first three kinds'
+// shape (2D in an object coordinate system, or 3D in the world).
+enum class OutlineKind { lwpolyline, polyline2d, polyline3d, circle, arc, ellipse, spline, hatch };
+inline constexpr int all_outline_kinds = 8;
 
 // A polyline as drawn: its vertices and whether it is closed.
 struct Outline {
@@ -50,7 +56,82 @@ struct Mesh {
     long bad_faces = 0;  // face records with fewer than three corners or an index out of range
 };
 
-enum class EntityWhat { outline, mesh, none };
+enum class CurveKind { circle, arc, ellipse, spline };
+
+// A curve as drawn: a CIRCLE or ARC (centre in object coordinates, radius),
+// an ELLIPSE (centre and major axis in the world, ratio, parameter range),
+// or a SPLINE (control points and knots, or fit points). Flattened where
+// the chord tolerance is known.
+struct Curve {
+    CurveKind kind = CurveKind::circle;
+    V3 centre{0, 0, 0};
+    double radius = 0;
+    V3 major{1, 0, 0};
+    double ratio = 1;
+    double start = 0;  // ELLIPSE parameters, radians
+    double end = 0;
+    V3 extrusion{0, 0, 1};
+    long flags = 0;    // SPLINE group 70: 1 closed, 2 periodic
+    Bspline spline{3, {}, {}, {}, false};
+    std::vector<V3> fit;
+    bool have_start_tangent = false;
+    bool have_end_tangent = false;
+    V3 start_tangent{0, 0, 0};
+    V3 end_tangent{0, 0, 0};
+};
+
+// An INSERT: the block it names and where it puts it (base left 0 here:
+// the block gives it).
+struct InsertRef {
+    std::string block;
+    Insert at{};
+};
+
+// A face already drawn: 3DFACE, SOLID or TRACE, its corners in the world
+// (SOLID and TRACE turned to the world and into a 3DFACE's corner order).
+struct FaceRec {
+    V3 c[4];
+    unsigned hidden = 0;
+};
+
+// One edge of a HATCH's edge path, in the hatch's object coordinates.
+enum class EdgeKind { line, arc, ellipse, spline };
+
+struct HatchEdge {
+    EdgeKind kind = EdgeKind::line;
+    P2 a{0, 0};          // line: start; arcs: centre
+    P2 b{0, 0};          // line: end; elliptic arc: major axis from the centre
+    double radius = 0;   // circular arc
+    double ratio = 1;    // elliptic arc: minor over major
+    double start = 0;    // arcs: degrees, counterclockwise from the major axis
+    double end = 360;
+    bool ccw = true;     // false: the edge runs clockwise, its angles given as 360 - angle
+    Bspline spline{3, {}, {}, {}, false};
+    std::vector<V3> fit;
+};
+
+// A boundary path: a polyline (vertices with bulges, always closed) or a
+// chain of edges.
+struct HatchPath {
+    bool polyline = false;
+    long flags = 0;  // group 92
+    std::vector<P2> pts;
+    std::vector<double> bulges;
+    std::vector<HatchEdge> edges;
+};
+
+// A HATCH: its boundary paths, in the object coordinates of its extrusion
+// at its elevation, and its style (0 normal: alternate nesting levels are
+// holes; 1 outer: the outermost paths and their holes; 2 ignore: the
+// outermost alone).
+struct Hatch {
+    std::vector<HatchPath> paths;
+    double elevation = 0;
+    V3 extrusion{0, 0, 1};
+    long style = 0;
+};
+
+enum class EntityWhat { outline, mesh, curve, insert, face, hatch, none };
 
 struct Entity {
     EntityWhat what = EntityWhat::none;
@@ -59,6 +140,10 @@ struct Entity {
     long line = 0;       // the line of the code 0 that starts it
     Outline outline;
     Mesh mesh;
+    Curve curve;
+    InsertRef insert;
+    FaceRec face;
+    Hatch hatch;
 };
 
 // Reads the groups of one entity, after the code 0 group that names it;
@@ -73,12 +158,32 @@ struct EntityKind {
 
 void read_lwpolyline(Entity* e, Groups* gs);
 void read_polyline(Entity* e, Groups* gs);
+void read_circle(Entity* e, Groups* gs);
+void read_arc(Entity* e, Groups* gs);
+void read_ellipse(Entity* e, Groups* gs);
+void read_spline(Entity* e, Groups* gs);
+void read_insert(Entity* e, Groups* gs);
+void read_3dface(Entity* e, Groups* gs);
+void read_solid(Entity* e, Groups* gs);
+void read_hatch(Entity* e, Groups* gs);
 
 // The kinds the full-precision mode reads; every other kind is passed over.
 inline constexpr EntityKind entity_kinds[] = {
     {"LWPOLYLINE", read_lwpolyline},
     {"POLYLINE", read_polyline},
+    {"CIRCLE", read_circle},
+    {"ARC", read_arc},
+    {"ELLIPSE", read_ellipse},
+    {"SPLINE", read_spline},
+    {"INSERT", read_insert},
+    {"3DFACE", read_3dface},
+    {"SOLID", read_solid},
+    {"TRACE", read_solid},
+    {"HATCH", read_hatch},
 };
+
+// The reader of the kind called name, or null.
+EntityReader reader_of(std::string_view name);
 
 // Takes the groups every entity may have (layer, colour); false for any
 // other group.

@@ -4,8 +4,6 @@
 
 #include "io/run_error.h"
 
-namespace {
-
 void count_passed(AllReader* r, std::string_view name)
 {
     for (KindCount& k : r->passed) {
@@ -17,12 +15,11 @@ void count_passed(AllReader* r, std::string_view name)
     r->passed.push_back({std::string(name), 1});
 }
 
-}  // namespace
-
 void all_start(AllReader* r, Input* in)
 {
     groups_open(&r->gs, in);
     r->passed.clear();
+    r->blocks = Blocks{};
     Group g;
     bool section = false;  // the group before was 0 SECTION
     bool any = false;      // a section has begun
@@ -44,6 +41,11 @@ void all_start(AllReader* r, Input* in)
         }
         if (section && g.code == 2 && group_name(g) == "ENTITIES") {
             return;
+        }
+        if (section && g.code == 2 && group_name(g) == "BLOCKS") {
+            read_blocks(r);
+            section = false;
+            continue;
         }
         section = g.code == 0 && group_name(g) == "SECTION";
         any = any || section;
@@ -68,13 +70,7 @@ bool all_next(AllReader* r, Entity* e)
         if (name == "ENDSEC") {
             return false;
         }
-        EntityReader read = nullptr;
-        for (const EntityKind& k : entity_kinds) {
-            if (k.name == name) {
-                read = k.read;
-                break;
-            }
-        }
+        EntityReader read = reader_of(name);
         if (read == nullptr) {
             // SEQEND closes the attributes of an INSERT: no entity of its own.
             if (name != "SEQEND") {

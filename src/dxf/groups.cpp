@@ -294,8 +294,10 @@ bool plain_real(std::string_view v, double* out)
     for (; q != e; q++) {
         const unsigned d = static_cast<unsigned char>(*q) - unsigned{'0'};
         if (d <= 9) {
+            if (++digits > 15) {
+                return false;  // before i could overflow
+            }
             i = i * 10 + static_cast<int64_t>(d);
-            digits++;
             after += after >= 0 ? 1 : 0;
         } else if (*q == '.' && after < 0) {
             after = 0;
@@ -303,7 +305,7 @@ bool plain_real(std::string_view v, double* out)
             return false;
         }
     }
-    if (digits == 0 || digits > 15) {
+    if (digits == 0) {
         return false;
     }
     auto d = static_cast<double>(i);

@@ -112,7 +112,7 @@ def write_drawing(path, version):
             for n in range(4):
                 a = n * math.pi / 2
                 pm.set_mesh_vertex((m, n), (600 + 3 * math.cos(a), 3 * math.sin(a), 2.5 * m + 0.1 * n))
-    msp.add_circle((0, 0), 5, dxfattribs=layer("CIRCLE", ("none",)))
+    msp.add_text("not filled", dxfattribs=layer("TEXT", ("none",)))
     doc.saveas(path)
     return want
 
