@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/fill.h"
+#include "geometry/fill_ring.h"
 #include "geometry/orient.h"
 
 namespace {
@@ -472,3 +473,49 @@ TEST(Fill, LongOutline)
 }
 
 }  // namespace
+
+// The range search's leap: for every box of cells in an 8 x 8 corner of the
+// grid, at offsets that put its edges across every level of the key's bits,
+// and every key between its corners' keys that leaves it, the leap lands on
+// the least key above that lies inside: no node inside can be leapt over.
+TEST(ZOrder, LeapLandsOnTheNextKeyInsideTheBox)
+{
+    const auto key = [](uint32_t x, uint32_t y) {
+        uint32_t z = 0;
+        for (int b = 0; b < 16; ++b) {
+            z |= ((x >> b) & 1U) << (2 * b) | ((y >> b) & 1U) << (2 * b + 1);
+        }
+        return z;
+    };
+    int leaps = 0;
+    for (const uint32_t base : {0U, 5U, 28U}) {
+        for (uint32_t x0 = base; x0 < base + 8; ++x0) {
+            for (uint32_t y0 = base; y0 < base + 8; ++y0) {
+                for (uint32_t x1 = x0; x1 < base + 8; ++x1) {
+                    for (uint32_t y1 = y0; y1 < base + 8; ++y1) {
+                        const uint32_t lo = key(x0, y0);
+                        const uint32_t hi = key(x1, y1);
+                        uint32_t next = hi;  // the least inside key at or above z
+                        for (uint32_t z = hi; z >= lo && z != 0; --z) {
+                            uint32_t x = 0;
+                            uint32_t y = 0;
+                            for (int b = 0; b < 16; ++b) {
+                                x |= ((z >> (2 * b)) & 1U) << b;
+                                y |= ((z >> (2 * b + 1)) & 1U) << b;
+                            }
+                            const bool in = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                            ASSERT_EQ(zinside(z, lo, hi), in);
+                            if (!in) {
+                                ASSERT_EQ(zjump(z, lo, hi), next) << x0 << " " << y0 << " " << x1 << " " << y1 << " " << z;
+                                ++leaps;
+                            } else {
+                                next = z;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(leaps, 1000);
+}

@@ -55,10 +55,12 @@
 //   the same place as a, b or c blocks it only when its own corner overlaps
 //   the triangle's there, or is not known: a spike). Then segment ac lies
 //   inside the ring and clipping b leaves a ring of the same kind. The nodes are
-//   also linked in z-order of a 2^16 grid of the ring's box; the keys are
+//   also sorted in z-order of a 2^16 grid of the ring's box; the keys are
 //   monotone in x and y, so every node inside the triangle's box has a key
-//   between those of the box's corners, and only those are tested. O(n)
-//   expected per ring for well-spread nodes, O(n^2) at worst.
+//   between those of the box's corners, and of those only the ones whose
+//   cell lies in the box's cells are tested; the runs of keys between that
+//   leave the box are leapt over. O(log n) per ear test and per node near
+//   the box for well-spread nodes, O(n) at worst.
 //
 // Why it cannot fail on a simple loop: a simple polygon with n > 3 nodes has
 // two ears whose diagonals meet the boundary only at their ends (the two
@@ -160,9 +162,12 @@ bool is_ear(const Ring& g, uint32_t b)
     return true;
 }
 
-// The same through the z-order links: only nodes whose key lies between
-// the keys of the triangle box's corners can be inside the box.
-bool is_ear_z(const Ring& g, const Grid& grid, uint32_t b)
+// The same through the z-order index: only nodes whose key lies between
+// the keys of the triangle box's corners can be inside the box, and of
+// those only the ones whose cell lies in the box's cells; runs of keys
+// that leave the box are leapt over (zjump), so a tall or wide box costs
+// about the nodes near it, not every node whose key falls in its range.
+bool is_ear_z(const Ring& g, const Grid& grid, ZIndex* zi, uint32_t b)
 {
     const uint32_t ia = g.n[b].prev;
     const uint32_t ic = g.n[b].next;
@@ -178,20 +183,24 @@ bool is_ear_z(const Ring& g, const Grid& grid, uint32_t b)
     const double y1 = std::max({a.y, pb.y, c.y});
     const uint32_t lo = zkey(grid, x0, y0);
     const uint32_t hi = zkey(grid, x1, y1);
-    const auto test = [&](uint32_t p) {
+    const auto end = static_cast<uint32_t>(zi->keys.size());
+    for (uint32_t k = zfind(zi, lo); k < end;) {
+        const uint64_t e = zi->keys[k];
+        const auto z = static_cast<uint32_t>(e >> 32);
+        if (z > hi) {
+            break;
+        }
+        if (!zinside(z, lo, hi)) {
+            k = zfind(zi, zjump(z, lo, hi));
+            continue;
+        }
+        const auto p = static_cast<uint32_t>(e);
         const FillNode& q = g.n[p];
-        return p != ia && p != b && p != ic && q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 &&
-               blocks(g, p, a, pb, c);
-    };
-    for (uint32_t p = g.n[b].nextz; p != none && g.n[p].z <= hi; p = g.n[p].nextz) {
-        if (test(p)) {
+        if (p != ia && p != b && p != ic && q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 &&
+            blocks(g, p, a, pb, c)) {
             return false;
         }
-    }
-    for (uint32_t p = g.n[b].prevz; p != none && g.n[p].z >= lo; p = g.n[p].prevz) {
-        if (test(p)) {
-            return false;
-        }
+        k = zlive(zi, k + 1);
     }
     return true;
 }
@@ -203,47 +212,97 @@ void emit(Fill* out, const Ring& g, uint32_t a, uint32_t b, uint32_t c)
     out->tris.push_back(g.n[c].id);
 }
 
-// Step 6: cuts the counter-clockwise ring through ear into faces.
-void cut(Fill* out, Ring* g, Grid* grid, uint32_t ear, size_t count, std::vector<uint64_t>* keys)
+// The nodes still to be tried as ears, in order; due[p] is the place of
+// p's latest entry, so an older entry, or one of a clipped node, is passed.
+struct Queue {
+    std::vector<uint32_t>& q;
+    std::vector<uint32_t>& due;
+};
+
+void push(Queue* w, uint32_t p)
+{
+    w->due[p] = static_cast<uint32_t>(w->q.size());
+    w->q.push_back(p);
+}
+
+void push_ring(Queue* w, const Ring& g, uint32_t r)
+{
+    uint32_t p = r;
+    do {
+        push(w, p);
+        p = g.n[p].next;
+    } while (p != r);
+}
+
+// Step 6: cuts the counter-clockwise ring through ear into faces. The
+// first round tries every node in ring order; after that only the two
+// neighbours of each clipped ear are tried again, as only their triangles
+// changed, in the order they were freed. So a band whose ears are all at
+// its ends (a spiral, a comb's back) is cut from the ends inwards in one
+// sweep, not by a round of the whole ring per ear. A node may also become
+// an ear when a node inside its triangle goes; so when the neighbours run
+// out, every node is tried once more, and only a full round without an
+// ear means there is none.
+void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
 {
     const bool hashed = count > 80;
     if (hashed) {
-        index_z(g, *grid, ear, keys);
+        index_z(zi, g, grid, ear);
     }
+    w->q.clear();
+    push_ring(w, *g, ear);
+    size_t k = 0;
+    bool found = false;  // an ear since the last full round began
     int pass = 0;
-    uint32_t stop = ear;
-    while (g->n[ear].prev != g->n[ear].next) {
-        const uint32_t a = g->n[ear].prev;
-        const uint32_t c = g->n[ear].next;
-        if (hashed ? is_ear_z(*g, *grid, ear) : is_ear(*g, ear)) {
-            emit(out, *g, a, ear, c);
-            unlink(g, ear);
-            // Moving on past c avoids fans of slivers around one node.
-            ear = g->n[c].next;
-            stop = ear;
-            pass = 0;
+    uint32_t live = ear;  // a node still in the ring
+    while (g->n[live].prev != g->n[live].next) {
+        if (k < w->q.size()) {
+            const uint32_t b = w->q[k];
+            if (w->due[b] != k++) {
+                continue;
+            }
+            const uint32_t a = g->n[b].prev;
+            const uint32_t c = g->n[b].next;
+            if (hashed ? is_ear_z(*g, grid, zi, b) : is_ear(*g, b)) {
+                emit(out, *g, a, b, c);
+                unlink(g, b);
+                if (hashed) {
+                    zdrop(zi, *g, b);
+                }
+                // Both wait for the next round, after the nodes beyond
+                // c: trying c at once would fan slivers around a.
+                push(w, a);
+                push(w, c);
+                live = a;
+                found = true;
+                pass = 0;
+            }
             continue;
         }
-        ear = c;
-        if (ear != stop) {
+        if (found) {
+            found = false;
+            push_ring(w, *g, live);
             continue;
         }
         // A full round without an ear: only where rounded crossings left
         // the ring not quite simple.
         if (pass == 0) {
-            ear = clean(g, ear, &out->stats.removed);
-            if (ear == none) {
+            live = clean(g, live, &out->stats.removed);
+            if (live == none) {
                 return;
             }
-            stop = ear;
+            if (hashed) {
+                index_z(zi, g, grid, live);  // cleaning took nodes out
+            }
+            push_ring(w, *g, live);
             pass = 1;
             continue;
         }
         out->stats.exact = false;
-        uint32_t p = ear;
+        uint32_t p = live;
         while (orient(at(*g, g->n[p].prev), at(*g, p), at(*g, g->n[p].next)) <= 0) {
             p = g->n[p].next;
-            if (p == ear) {
+            if (p == live) {
                 return;  // no convex node: no area left
             }
         }
@@ -251,8 +310,11 @@ void cut(Fill* out, Ring* g, Grid* grid, uint32_t ear, size_t count, std::vector
         const uint32_t pc = g->n[p].next;
         emit(out, *g, pa, p, pc);
         unlink(g, p);
-        ear = pc;
-        stop = ear;
+        if (hashed) {
+            zdrop(zi, *g, p);
+        }
+        live = pc;
+        push_ring(w, *g, live);
         pass = 0;
     }
 }
@@ -468,7 +530,8 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
     turn_rings(&g, starts, depth);
     const size_t nr = starts.size();
     // Step 5: holes by their leftmost node, then step 6 per outer ring.
-    std::vector<uint64_t>& keys = work->keys;
+    ZIndex zi{work->keys, work->skip};
+    Queue queue{work->d, work->e};
     std::vector<uint32_t>& holes = work->c;
     holes.clear();
     for (size_t i = 0; i < nr; ++i) {
@@ -491,6 +554,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
         }
     }
     Grid grid{};
+    queue.due.resize(g.n.size());  // bridges have added nodes
     for (size_t i = 0; i < nr; ++i) {
         if (depth[i] % 2 == 0) {
             const uint32_t r = starts[i];
@@ -501,7 +565,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
                 p = g.n[p].next;
             } while (p != r);
             grid_of(&grid, g, r);
-            cut(out, &g, &grid, r, count, &keys);
+            cut(out, &g, grid, &zi, &queue, r, count);
         }
     }
     return true;

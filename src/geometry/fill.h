@@ -76,8 +76,6 @@ struct FillNode {
     uint32_t id;     // index into Fill::corners
     uint32_t prev;
     uint32_t next;
-    uint32_t prevz;  // z-order neighbours, or none
-    uint32_t nextz;
     uint32_t z;      // z-order key of the point's cell
 };
 
@@ -114,6 +112,7 @@ struct FillWork {
     std::vector<uint64_t> pairs;
     std::vector<FillBox> boxes;
     std::vector<uint64_t> keys;
+    std::vector<uint32_t> skip;
 };
 
 // Cuts the region of in into faces, replacing out's contents (its buffers

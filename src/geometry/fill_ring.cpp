@@ -8,7 +8,7 @@
 uint32_t add_node(Ring* g, P2 q, uint32_t id)
 {
     const auto k = static_cast<uint32_t>(g->n.size());
-    g->n.push_back({q.x, q.y, id, k, k, fill_none, fill_none, 0});
+    g->n.push_back({q.x, q.y, id, k, k, 0});
     return k;
 }
 
@@ -58,14 +58,6 @@ void unlink(Ring* g, uint32_t p)
     FillNode& q = g->n[p];
     g->n[q.prev].next = q.next;
     g->n[q.next].prev = q.prev;
-    if (q.prevz != fill_none) {
-        g->n[q.prevz].nextz = q.nextz;
-    }
-    if (q.nextz != fill_none) {
-        g->n[q.nextz].prevz = q.prevz;
-    }
-    q.prevz = fill_none;
-    q.nextz = fill_none;
 }
 
 uint32_t clean(Ring* g, uint32_t start, size_t* removed)
@@ -284,27 +276,97 @@ uint32_t zkey(const Grid& grid, double x, double y)
     return spread(cell(x - grid.x0, grid.inv)) | (spread(cell(y - grid.y0, grid.inv)) << 1);
 }
 
-void index_z(Ring* g, const Grid& grid, uint32_t r, std::vector<uint64_t>* keys)
+void index_z(ZIndex* zi, Ring* g, const Grid& grid, uint32_t r)
 {
-    keys->clear();
+    zi->keys.clear();
     uint32_t p = r;
     do {
         FillNode& q = g->n[p];
         q.z = zkey(grid, q.x, q.y);
-        keys->push_back((uint64_t{q.z} << 32) | p);
+        zi->keys.push_back((uint64_t{q.z} << 32) | p);
         p = q.next;
     } while (p != r);
-    std::sort(keys->begin(), keys->end());
-    uint32_t before = fill_none;
-    for (const uint64_t k : *keys) {
-        const auto i = static_cast<uint32_t>(k);
-        g->n[i].prevz = before;
-        g->n[i].nextz = fill_none;
-        if (before != fill_none) {
-            g->n[before].nextz = i;
-        }
-        before = i;
+    std::sort(zi->keys.begin(), zi->keys.end());
+    zi->skip.resize(zi->keys.size() + 1);
+    for (size_t k = 0; k < zi->skip.size(); ++k) {
+        zi->skip[k] = static_cast<uint32_t>(k);
     }
+}
+
+uint32_t zlive(ZIndex* zi, uint32_t k)
+{
+    // Path halving: each step also shortens the way for later searches.
+    std::vector<uint32_t>& s = zi->skip;
+    while (s[k] != k) {
+        s[k] = s[s[k]];
+        k = s[k];
+    }
+    return k;
+}
+
+uint32_t zfind(ZIndex* zi, uint32_t z)
+{
+    const auto it = std::lower_bound(zi->keys.begin(), zi->keys.end(), uint64_t{z} << 32);
+    return zlive(zi, static_cast<uint32_t>(it - zi->keys.begin()));
+}
+
+void zdrop(ZIndex* zi, const Ring& g, uint32_t p)
+{
+    const uint64_t key = (uint64_t{g.n[p].z} << 32) | p;
+    const auto it = std::lower_bound(zi->keys.begin(), zi->keys.end(), key);
+    if (it != zi->keys.end() && *it == key) {
+        const auto k = static_cast<uint32_t>(it - zi->keys.begin());
+        zi->skip[k] = k + 1;
+    }
+}
+
+namespace {
+
+// The bits of one axis in a key, at and below bit b.
+uint32_t axis_below(int b)
+{
+    const uint32_t axis = b % 2 == 0 ? 0x55555555U : 0xAAAAAAAAU;
+    const uint32_t below = b == 31 ? 0xFFFFFFFFU : (2U << b) - 1;
+    return axis & below;
+}
+
+}  // namespace
+
+bool zinside(uint32_t z, uint32_t lo, uint32_t hi)
+{
+    const uint32_t x = z & 0x55555555U;
+    const uint32_t y = z & 0xAAAAAAAAU;
+    return x >= (lo & 0x55555555U) && x <= (hi & 0x55555555U) && y >= (lo & 0xAAAAAAAAU) &&
+           y <= (hi & 0xAAAAAAAAU);
+}
+
+uint32_t zjump(uint32_t z, uint32_t lo, uint32_t hi)
+{
+    // From the top bit down, z, lo and hi agree until the box splits in
+    // two along one axis at bit b: the half below (lo to hi with bit b
+    // cleared and that axis's lower bits set) or the half above (hi's side,
+    // lo with bit b set and that axis's lower bits cleared). Which half z
+    // lies in says where to go on; the smallest key of the upper half is
+    // remembered as the answer should z leave the lower half.
+    uint32_t best = hi;
+    for (int b = 31; b >= 0; --b) {
+        const uint32_t m = 1U << b;
+        const uint32_t ax = axis_below(b);
+        const bool zb = (z & m) != 0;
+        const bool lb = (lo & m) != 0;
+        const bool hb = (hi & m) != 0;
+        if (!zb && !lb && hb) {
+            best = (lo & ~ax) | m;          // the upper half's least key
+            hi = (hi & ~ax) | (ax & ~m);    // go on in the lower half
+        } else if (!zb && lb && hb) {
+            return lo;  // the whole box lies above z
+        } else if (zb && !lb && !hb) {
+            return best;  // the whole box lies below z
+        } else if (zb && !lb && hb) {
+            lo = (lo & ~ax) | m;  // go on in the upper half
+        }
+    }
+    return best;
 }
 
 namespace {

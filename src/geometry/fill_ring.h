@@ -35,7 +35,7 @@ uint32_t add_node(Ring* g, P2 q, uint32_t id);
 // not finite (counted in stats->nonfinite).
 uint32_t make_ring(Ring* g, const P2* pts, size_t begin, size_t end, FillStats* stats);
 
-// Takes p out of its ring and of the z-order list.
+// Takes p out of its ring.
 void unlink(Ring* g, uint32_t p);
 
 // Unlinks every node equal to its successor or in line with its
@@ -92,8 +92,34 @@ void grid_of(Grid* grid, const Ring& g, uint32_t r);
 // Monotone in x and in y.
 uint32_t zkey(const Grid& grid, double x, double y);
 
-// Keys every node of ring r and links the ring in key order.
-void index_z(Ring* g, const Grid& grid, uint32_t r, std::vector<uint64_t>* keys);
+// The nodes of one ring in key order, as keys z << 32 | node, sorted, with
+// the positions of dropped nodes skipped: skip[k] = k for a live position
+// (and for the end, keys.size()), else a later position to look on from.
+struct ZIndex {
+    std::vector<uint64_t>& keys;
+    std::vector<uint32_t>& skip;
+};
+
+// Keys every node of ring r and sorts them, all live.
+void index_z(ZIndex* zi, Ring* g, const Grid& grid, uint32_t r);
+
+// The first live position at or after position k (keys.size(): none).
+uint32_t zlive(ZIndex* zi, uint32_t k);
+
+// The first live position whose key is at least z.
+uint32_t zfind(ZIndex* zi, uint32_t z);
+
+// Marks node p dropped (it has been taken out of its ring).
+void zdrop(ZIndex* zi, const Ring& g, uint32_t p);
+
+// Whether key z's cell lies within the box of cells whose least key is lo
+// and greatest hi.
+bool zinside(uint32_t z, uint32_t lo, uint32_t hi);
+
+// For a key z between lo and hi whose cell lies outside that box: the
+// least key above z whose cell lies inside (hi itself at most). Lets a
+// range search leap over the runs of keys that leave the box.
+uint32_t zjump(uint32_t z, uint32_t lo, uint32_t hi);
 
 // Step 4 of the filler: for rings that do not cross (they may touch at
 // nodes), depth[i] = the number of rings around ring starts[i], and
