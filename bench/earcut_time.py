@@ -14,13 +14,15 @@ import mapbox_earcut
 import numpy as np
 
 
-def best_seconds(verts, rings, least=0.2, rounds=5):
+def best_seconds(verts, rings, least=0.2, rounds=5, cut=mapbox_earcut.triangulate_float32):
+    """The best time of one cut by earcut, over rounds of at least
+    least / rounds seconds each; bench/fill_earcut.py uses it in double."""
     best = float("inf")
     for _ in range(rounds):
         reps = 0
         t0 = time.perf_counter()
         while True:
-            mapbox_earcut.triangulate_float32(verts, rings)
+            cut(verts, rings)
             reps += 1
             dt = time.perf_counter() - t0
             if dt >= least / rounds:
@@ -42,4 +44,5 @@ def main():
         print(line + " %10.4f %12.1f" % (e, engine_ms / e))
 
 
-main()
+if __name__ == "__main__":
+    main()

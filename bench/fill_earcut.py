@@ -6,26 +6,18 @@ fill_bench dumped, and joins its times to fill_bench's table.
 A call through the binding costs about a microsecond on top of the cut;
 the ratio column is fill's time over earcut's, measured in the same run.
 """
+import os
 import sys
-import time
 
 import mapbox_earcut
 import numpy as np
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import earcut_time  # noqa: E402  (its timing loop, shared)
 
-def best_seconds(verts, rings, least=0.3, rounds=5):
-    best = float("inf")
-    for _ in range(rounds):
-        reps = 0
-        t0 = time.perf_counter()
-        while True:
-            mapbox_earcut.triangulate_float64(verts, rings)
-            reps += 1
-            dt = time.perf_counter() - t0
-            if dt >= least / rounds:
-                break
-        best = min(best, dt / reps)
-    return best
+
+def best_seconds(verts, rings):
+    return earcut_time.best_seconds(verts, rings, least=0.3, cut=mapbox_earcut.triangulate_float64)
 
 
 def main():
