@@ -354,10 +354,7 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
         return poly_inside(poly, n, v);
     }
     float z = 0.0F;
-    const int32_t at = e->kept_at[a];
-    for (int32_t k = at; k < at + e->kept_len[a]; k++) {
-        z = rounded(z + e->pool_term[k]);  // as vect_add stores it
-    }
+    sum_in_turn(&z, &e->pool_term[e->kept_at[a]], e->kept_len[a]);
     e->lit[a] = static_cast<uint8_t>(outcome(z));
     e->lit_step[a] = e->steps;
     return e->lit[a];

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cstdint>
 
 #if FLT_EVAL_METHOD == 0
 inline float rounded(float x)
@@ -27,3 +28,14 @@ inline float rounded(float x)
     return r;
 }
 #endif
+
+// Adds terms[0], terms[1], ... terms[len-1] to *z in turn, each sum rounded
+// to float as vect_add stores it.
+inline void sum_in_turn(float* z, const float* terms, int32_t len)
+{
+    float s = *z;
+    for (int32_t k = 0; k < len; k++) {
+        s = rounded(s + terms[k]);
+    }
+    *z = s;
+}
