@@ -181,6 +181,16 @@ bool is_ear_z(const Ring& g, const Grid& grid, ZIndex* zi, uint32_t b)
     const double x1 = std::max({a.x, pb.x, c.x});
     const double y0 = std::min({a.y, pb.y, c.y});
     const double y1 = std::max({a.y, pb.y, c.y});
+    // The index leaves out the nodes alone at their place that turn left or
+    // go straight on; of those only a's predecessor or c's successor can be
+    // the one to block (step 6), so these two are tested here.
+    for (const uint32_t p : {g.n[ia].prev, g.n[ic].next}) {
+        const FillNode& q = g.n[p];
+        if (p != ia && p != b && p != ic && q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 &&
+            blocks(g, p, a, pb, c)) {
+            return false;
+        }
+    }
     const uint32_t lo = zkey(grid, x0, y0);
     const uint32_t hi = zkey(grid, x1, y1);
     const auto end = static_cast<uint32_t>(zi->keys.size());
@@ -268,6 +278,13 @@ void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ea
                 unlink(g, b);
                 if (hashed) {
                     zdrop(zi, *g, b);
+                    // Clipping only narrows the corners of a and c: one
+                    // that turns left or goes straight on now always will.
+                    for (const uint32_t n : {a, c}) {
+                        if (!zi->every && settled(*g, *zi, n)) {
+                            zdrop(zi, *g, n);
+                        }
+                    }
                 }
                 // Both wait for the next round, after the nodes beyond
                 // c: trying c at once would fan slivers around a.
@@ -292,6 +309,7 @@ void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ea
                 return;
             }
             if (hashed) {
+                zi->every = !out->stats.exact;
                 index_z(zi, g, grid, live);  // cleaning took nodes out
             }
             push_ring(w, *g, live);
@@ -530,7 +548,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
     turn_rings(&g, starts, depth);
     const size_t nr = starts.size();
     // Step 5: holes by their leftmost node, then step 6 per outer ring.
-    ZIndex zi{work->keys, work->skip};
+    ZIndex zi{work->keys, work->skip, work->shared, false};
     Queue queue{work->d, work->e};
     std::vector<uint32_t>& holes = work->c;
     holes.clear();
@@ -555,6 +573,8 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
     }
     Grid grid{};
     queue.due.resize(g.n.size());  // bridges have added nodes
+    // Rings left not quite simple by rounded crossings: every node may block.
+    zi.every = !out->stats.exact;
     for (size_t i = 0; i < nr; ++i) {
         if (depth[i] % 2 == 0) {
             const uint32_t r = starts[i];

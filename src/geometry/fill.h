@@ -113,6 +113,7 @@ struct FillWork {
     std::vector<FillBox> boxes;
     std::vector<uint64_t> keys;
     std::vector<uint32_t> skip;
+    std::vector<uint8_t> shared;
 };
 
 // Cuts the region of in into faces, replacing out's contents (its buffers

@@ -276,14 +276,48 @@ uint32_t zkey(const Grid& grid, double x, double y)
     return spread(cell(x - grid.x0, grid.inv)) | (spread(cell(y - grid.y0, grid.inv)) << 1);
 }
 
+bool settled(const Ring& g, const ZIndex& zi, uint32_t p)
+{
+    if (zi.shared[p] != 0) {
+        return false;
+    }
+    const P2 v = at(g, p);
+    const P2 a = at(g, g.n[p].prev);
+    const P2 c = at(g, g.n[p].next);
+    const int o = orient(a, v, c);
+    return o > 0 || (o == 0 && !same_way(v, a, c));
+}
+
 void index_z(ZIndex* zi, Ring* g, const Grid& grid, uint32_t r)
 {
-    zi->keys.clear();
+    // The nodes by place, so that those sharing one are neighbours.
+    std::vector<uint32_t>& by = zi->skip;
+    by.clear();
     uint32_t p = r;
+    do {
+        by.push_back(p);
+        p = g->n[p].next;
+    } while (p != r);
+    const std::vector<FillNode>& n = g->n;
+    std::sort(by.begin(), by.end(), [&n](uint32_t i, uint32_t j) {
+        return n[i].x < n[j].x || (n[i].x == n[j].x && n[i].y < n[j].y);
+    });
+    if (zi->shared.size() < n.size()) {
+        zi->shared.resize(n.size());
+    }
+    for (size_t k = 0; k < by.size(); ++k) {
+        const FillNode& q = n[by[k]];
+        const auto here = [&](size_t j) { return n[by[j]].x == q.x && n[by[j]].y == q.y; };
+        zi->shared[by[k]] = (k > 0 && here(k - 1)) || (k + 1 < by.size() && here(k + 1)) ? 1 : 0;
+    }
+    zi->keys.clear();
+    p = r;
     do {
         FillNode& q = g->n[p];
         q.z = zkey(grid, q.x, q.y);
-        zi->keys.push_back((uint64_t{q.z} << 32) | p);
+        if (zi->every || !settled(*g, *zi, p)) {
+            zi->keys.push_back((uint64_t{q.z} << 32) | p);
+        }
         p = q.next;
     } while (p != r);
     std::sort(zi->keys.begin(), zi->keys.end());

@@ -92,15 +92,25 @@ void grid_of(Grid* grid, const Ring& g, uint32_t r);
 // Monotone in x and in y.
 uint32_t zkey(const Grid& grid, double x, double y);
 
-// The nodes of one ring in key order, as keys z << 32 | node, sorted, with
-// the positions of dropped nodes skipped: skip[k] = k for a live position
-// (and for the end, keys.size()), else a later position to look on from.
+// The nodes of one ring that may block an ear, in key order, as keys
+// z << 32 | node, sorted, with the positions of dropped nodes skipped:
+// skip[k] = k for a live position (and for the end, keys.size()), else a
+// later position to look on from. shared[p] tells whether node p shares
+// its place with another node of the ring; every is set where every node
+// is kept (the ring may not be simple).
 struct ZIndex {
     std::vector<uint64_t>& keys;
     std::vector<uint32_t>& skip;
+    std::vector<uint8_t>& shared;
+    bool every;
 };
 
-// Keys every node of ring r and sorts them, all live.
+// Whether node p, alone at its place, turns left or goes straight on: such
+// a node never is the one node to block an ear (fill.cpp, step 6).
+bool settled(const Ring& g, const ZIndex& zi, uint32_t p);
+
+// Keys the nodes of ring r that may block an ear (every node, with every
+// set) and sorts them, all live; the other nodes get their keys too.
 void index_z(ZIndex* zi, Ring* g, const Grid& grid, uint32_t r);
 
 // The first live position at or after position k (keys.size(): none).
