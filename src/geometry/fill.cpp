@@ -61,6 +61,23 @@
 //   cell lies in the box's cells are tested; the runs of keys between that
 //   leave the box are leapt over. O(log n) per ear test and per node near
 //   the box for well-spread nodes, O(n) at worst.
+//   Only some nodes go into the index: a node alone at its place that
+//   turns left or goes straight on is never the one node to block. Say
+//   some node blocks b; take, of the blocking nodes not at the places of
+//   a, b and c, one farthest from line ac, v, and the line L through it
+//   parallel to ac. The part of the triangle beyond L holds no node and,
+//   as no edge crosses ab or bc, no edge: it is inside the ring, up to
+//   L. So v's corner holds the half-plane beyond L near v, and v turns
+//   right, or goes straight on along L; then the run along L ends, still
+//   in the triangle, at a node that turns right, or (L being ac) next to
+//   a or c, at a's predecessor or c's successor, which are tested apart.
+//   Nodes at a shared place (touching rings, bridges, repeats) and spikes
+//   stay in the index, so do all nodes where the rings may not be simple
+//   (rounded crossings). Clipping an ear only narrows the corners of its
+//   neighbours, so a node that turns left or goes straight on once does
+//   so for good and leaves the index then: a comb's back, whose nodes go
+//   straight on once its teeth are cut, is cut in O(n log n), not O(n^2).
+//   The faces are those of the test over every node.
 //
 // Why it cannot fail on a simple loop: a simple polygon with n > 3 nodes has
 // two ears whose diagonals meet the boundary only at their ends (the two
