@@ -65,7 +65,8 @@
 //   turns left or goes straight on is never the one node to block. Say
 //   some node blocks b; take, of the blocking nodes not at the places of
 //   a, b and c, one farthest from line ac, v, and the line L through it
-//   parallel to ac. The part of the triangle beyond L holds no node and,
+//   parallel to ac. The part of the triangle beyond L holds no node (but
+//   at b's place, where none blocks, so none sends an edge into it) and,
 //   as no edge crosses ab or bc, no edge: it is inside the ring, up to
 //   L. So v's corner holds the half-plane beyond L near v, and v turns
 //   right, or goes straight on along L; then the run along L ends, still
