@@ -15,8 +15,9 @@
 // evaluated in double (x86-64, aarch64, Windows); where they are evaluated
 // wider (the x87 of 32-bit x86) it may differ in its last bits, and the
 // faces around it with it; the region cut is still right. The z-order keys
-// and the grid of step 3 are computed in doubles too, but serve only to
-// find candidates faster: each is monotone, so no candidate is missed.
+// come from the order of the coordinates alone, and the grid of step 3 is
+// computed in doubles, but both serve only to find candidates faster: each
+// is monotone, so no candidate is missed.
 //
 // Step 1. Rings. Each loop becomes a doubly linked ring of nodes; a node
 //   keeps the index of its input point. Cost O(n).
@@ -55,7 +56,9 @@
 //   the same place as a, b or c blocks it only when its own corner overlaps
 //   the triangle's there, or is not known: a spike). Then segment ac lies
 //   inside the ring and clipping b leaves a ring of the same kind. The nodes are
-//   also sorted in z-order of a 2^16 grid of the ring's box; the keys are
+//   also sorted in z-order of a 2^16 grid whose cells hold about as many
+//   nodes each on either axis (a node's cell is its coordinate's place in
+//   order, fill_ring.h); the keys are
 //   monotone in x and y, so every node inside the triangle's box has a key
 //   between those of the box's corners, and of those only the ones whose
 //   cell lies in the box's cells are tested; the runs of keys between that
@@ -185,7 +188,7 @@ bool is_ear(const Ring& g, uint32_t b)
 // those only the ones whose cell lies in the box's cells; runs of keys
 // that leave the box are leapt over (zjump), so a tall or wide box costs
 // about the nodes near it, not every node whose key falls in its range.
-bool is_ear_z(const Ring& g, const Grid& grid, ZIndex* zi, uint32_t b)
+bool is_ear_z(const Ring& g, ZIndex* zi, uint32_t b)
 {
     const uint32_t ia = g.n[b].prev;
     const uint32_t ic = g.n[b].next;
@@ -209,8 +212,15 @@ bool is_ear_z(const Ring& g, const Grid& grid, ZIndex* zi, uint32_t b)
             return false;
         }
     }
-    const uint32_t lo = zkey(grid, x0, y0);
-    const uint32_t hi = zkey(grid, x1, y1);
+    // The keys of the box's corners: on each axis the least and greatest
+    // cell of the three, as cells rise with their coordinates.
+    const uint32_t za = g.n[ia].z;
+    const uint32_t zb = g.n[b].z;
+    const uint32_t zc = g.n[ic].z;
+    constexpr uint32_t xs = 0x55555555U;
+    constexpr uint32_t ys = 0xAAAAAAAAU;
+    const uint32_t lo = std::min({za & xs, zb & xs, zc & xs}) | std::min({za & ys, zb & ys, zc & ys});
+    const uint32_t hi = std::max({za & xs, zb & xs, zc & xs}) | std::max({za & ys, zb & ys, zc & ys});
     const auto end = static_cast<uint32_t>(zi->keys.size());
     for (uint32_t k = zfind(zi, lo); k < end;) {
         const uint64_t e = zi->keys[k];
@@ -271,11 +281,11 @@ void push_ring(Queue* w, const Ring& g, uint32_t r)
 // an ear when a node inside its triangle goes; so when the neighbours run
 // out, every node is tried once more, and only a full round without an
 // ear means there is none.
-void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
+void cut(Fill* out, Ring* g, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
 {
     const bool hashed = count > 80;
     if (hashed) {
-        index_z(zi, g, grid, ear);
+        index_z(zi, g, ear);
     }
     w->q.clear();
     push_ring(w, *g, ear);
@@ -291,7 +301,7 @@ void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ea
             }
             const uint32_t a = g->n[b].prev;
             const uint32_t c = g->n[b].next;
-            if (hashed ? is_ear_z(*g, grid, zi, b) : is_ear(*g, b)) {
+            if (hashed ? is_ear_z(*g, zi, b) : is_ear(*g, b)) {
                 emit(out, *g, a, b, c);
                 unlink(g, b);
                 if (hashed) {
@@ -328,7 +338,7 @@ void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ea
             }
             if (hashed) {
                 zi->every = !out->stats.exact;
-                index_z(zi, g, grid, live);  // cleaning took nodes out
+                index_z(zi, g, live);  // cleaning took nodes out
             }
             push_ring(w, *g, live);
             pass = 1;
@@ -589,7 +599,6 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
             out->stats.exact = false;  // cannot happen for nested rings
         }
     }
-    Grid grid{};
     queue.due.resize(g.n.size());  // bridges have added nodes
     // Rings left not quite simple by rounded crossings: every node may block.
     zi.every = !out->stats.exact;
@@ -602,8 +611,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
                 ++count;
                 p = g.n[p].next;
             } while (p != r);
-            grid_of(&grid, g, r);
-            cut(out, &g, grid, &zi, &queue, r, count);
+            cut(out, &g, &zi, &queue, r, count);
         }
     }
     return true;

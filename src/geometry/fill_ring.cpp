@@ -240,15 +240,6 @@ void split(Ring* g, uint32_t m, uint32_t h)
     g->n[h2].prev = hp;
 }
 
-void grid_of(Grid* grid, const Ring& g, uint32_t r)
-{
-    const FillBox b = box_of(g, r);
-    const double size = std::max(b.x1 - b.x0, b.y1 - b.y0);
-    grid->x0 = b.x0;
-    grid->y0 = b.y0;
-    grid->inv = size > 0 && size < HUGE_VAL ? 65535 / size : 0;
-}
-
 namespace {
 
 // The bits of a 16-bit value spread to the even bits of 32.
@@ -261,20 +252,13 @@ uint32_t spread(uint32_t v)
     return v;
 }
 
-uint32_t cell(double d, double inv)
+// The cell of the k-th of m coordinates in order: 0 to 65535, rising with k.
+uint32_t cell(size_t k, size_t m)
 {
-    // Subtraction, product by a positive number and the clamp are monotone;
-    // NaN (from an infinite box) goes to 0.
-    const double c = d * inv;
-    return c >= 65535 ? 65535U : c > 0 ? static_cast<uint32_t>(c) : 0U;
+    return static_cast<uint32_t>((uint64_t{k} << 16) / m);
 }
 
 }  // namespace
-
-uint32_t zkey(const Grid& grid, double x, double y)
-{
-    return spread(cell(x - grid.x0, grid.inv)) | (spread(cell(y - grid.y0, grid.inv)) << 1);
-}
 
 bool settled(const Ring& g, const ZIndex& zi, uint32_t p)
 {
@@ -288,7 +272,7 @@ bool settled(const Ring& g, const ZIndex& zi, uint32_t p)
     return o > 0 || (o == 0 && !same_way(v, a, c));
 }
 
-void index_z(ZIndex* zi, Ring* g, const Grid& grid, uint32_t r)
+void index_z(ZIndex* zi, Ring* g, uint32_t r)
 {
     // The nodes by place, so that those sharing one are neighbours.
     std::vector<uint32_t>& by = zi->skip;
@@ -298,27 +282,35 @@ void index_z(ZIndex* zi, Ring* g, const Grid& grid, uint32_t r)
         by.push_back(p);
         p = g->n[p].next;
     } while (p != r);
-    const std::vector<FillNode>& n = g->n;
+    std::vector<FillNode>& n = g->n;
     std::sort(by.begin(), by.end(), [&n](uint32_t i, uint32_t j) {
         return n[i].x < n[j].x || (n[i].x == n[j].x && n[i].y < n[j].y);
     });
     if (zi->shared.size() < n.size()) {
         zi->shared.resize(n.size());
     }
-    for (size_t k = 0; k < by.size(); ++k) {
-        const FillNode& q = n[by[k]];
+    const size_t m = by.size();
+    size_t first = 0;  // the first of the nodes of the same x
+    for (size_t k = 0; k < m; ++k) {
+        FillNode& q = n[by[k]];
         const auto here = [&](size_t j) { return n[by[j]].x == q.x && n[by[j]].y == q.y; };
-        zi->shared[by[k]] = (k > 0 && here(k - 1)) || (k + 1 < by.size() && here(k + 1)) ? 1 : 0;
+        zi->shared[by[k]] = (k > 0 && here(k - 1)) || (k + 1 < m && here(k + 1)) ? 1 : 0;
+        first = k > 0 && n[by[k - 1]].x == q.x ? first : k;
+        q.z = spread(cell(first, m));
+    }
+    std::sort(by.begin(), by.end(), [&n](uint32_t i, uint32_t j) { return n[i].y < n[j].y; });
+    for (size_t k = 0; k < m; ++k) {
+        FillNode& q = n[by[k]];
+        first = k > 0 && n[by[k - 1]].y == q.y ? first : k;
+        q.z |= spread(cell(first, m)) << 1;
     }
     zi->keys.clear();
     p = r;
     do {
-        FillNode& q = g->n[p];
-        q.z = zkey(grid, q.x, q.y);
         if (zi->every || !settled(*g, *zi, p)) {
-            zi->keys.push_back((uint64_t{q.z} << 32) | p);
+            zi->keys.push_back((uint64_t{n[p].z} << 32) | p);
         }
-        p = q.next;
+        p = n[p].next;
     } while (p != r);
     std::sort(zi->keys.begin(), zi->keys.end());
     zi->skip.resize(zi->keys.size() + 1);
