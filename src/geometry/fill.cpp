@@ -202,13 +202,19 @@ bool is_ear_z(const Ring& g, ZIndex* zi, uint32_t b)
     const double x1 = std::max({a.x, pb.x, c.x});
     const double y0 = std::min({a.y, pb.y, c.y});
     const double y1 = std::max({a.y, pb.y, c.y});
-    // The index leaves out the nodes alone at their place that turn left or
-    // go straight on; of those only a's predecessor or c's successor can be
-    // the one to block (step 6), so these two are tested here.
-    for (const uint32_t p : {g.n[ia].prev, g.n[ic].next}) {
+    // First the node that blocked b last time, if it is still in the ring
+    // (its predecessor still leads to it): a far corner makes a large box,
+    // and one test may spare a search of it. Then, as the index leaves out
+    // the nodes alone at their place that turn left or go straight on, of
+    // which only a's predecessor or c's successor can be the one to block
+    // (step 6), those two.
+    uint32_t& last = zi->last[b];
+    const bool live = last != none && g.n[g.n[last].prev].next == last;
+    for (const uint32_t p : {live ? last : ia, g.n[ia].prev, g.n[ic].next}) {
         const FillNode& q = g.n[p];
         if (p != ia && p != b && p != ic && q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 &&
             blocks(g, p, a, pb, c)) {
+            last = p;
             return false;
         }
     }
@@ -236,6 +242,7 @@ bool is_ear_z(const Ring& g, ZIndex* zi, uint32_t b)
         const FillNode& q = g.n[p];
         if (p != ia && p != b && p != ic && q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 &&
             blocks(g, p, a, pb, c)) {
+            last = p;
             return false;
         }
         k = zlive(zi, k + 1);
@@ -576,7 +583,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
     turn_rings(&g, starts, depth);
     const size_t nr = starts.size();
     // Step 5: holes by their leftmost node, then step 6 per outer ring.
-    ZIndex zi{work->keys, work->skip, work->shared, false};
+    ZIndex zi{work->keys, work->skip, work->shared, work->last, false};
     Queue queue{work->d, work->e};
     std::vector<uint32_t>& holes = work->c;
     holes.clear();

@@ -114,6 +114,7 @@ struct FillWork {
     std::vector<uint64_t> keys;
     std::vector<uint32_t> skip;
     std::vector<uint8_t> shared;
+    std::vector<uint32_t> last;
 };
 
 // Cuts the region of in into faces, replacing out's contents (its buffers

@@ -288,11 +288,13 @@ void index_z(ZIndex* zi, Ring* g, uint32_t r)
     });
     if (zi->shared.size() < n.size()) {
         zi->shared.resize(n.size());
+        zi->last.resize(n.size());
     }
     const size_t m = by.size();
     size_t first = 0;  // the first of the nodes of the same x
     for (size_t k = 0; k < m; ++k) {
         FillNode& q = n[by[k]];
+        zi->last[by[k]] = fill_none;
         const auto here = [&](size_t j) { return n[by[j]].x == q.x && n[by[j]].y == q.y; };
         zi->shared[by[k]] = (k > 0 && here(k - 1)) || (k + 1 < m && here(k + 1)) ? 1 : 0;
         first = k > 0 && n[by[k - 1]].x == q.x ? first : k;

@@ -86,11 +86,13 @@ void split(Ring* g, uint32_t m, uint32_t h);
 // skip[k] = k for a live position (and for the end, keys.size()), else a
 // later position to look on from. shared[p] tells whether node p shares
 // its place with another node of the ring; every is set where every node
-// is kept (the ring may not be simple).
+// is kept (the ring may not be simple). last[p] is the node found last to
+// keep p from being an ear (fill_none if none yet).
 struct ZIndex {
     std::vector<uint64_t>& keys;
     std::vector<uint32_t>& skip;
     std::vector<uint8_t>& shared;
+    std::vector<uint32_t>& last;
     bool every;
 };
 
