@@ -315,11 +315,8 @@ void cut(Fill* out, Ring* g, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
                     zdrop(zi, *g, b);
                     // Clipping only narrows the corners of a and c: one
                     // that turns left or goes straight on now always will.
-                    for (const uint32_t n : {a, c}) {
-                        if (!zi->every && settled(*g, *zi, n)) {
-                            zdrop(zi, *g, n);
-                        }
-                    }
+                    zsettle(zi, *g, a);
+                    zsettle(zi, *g, c);
                 }
                 // Both wait for the next round, after the nodes beyond
                 // c: trying c at once would fan slivers around a.
@@ -583,7 +580,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
     turn_rings(&g, starts, depth);
     const size_t nr = starts.size();
     // Step 5: holes by their leftmost node, then step 6 per outer ring.
-    ZIndex zi{work->keys, work->skip, work->shared, work->last, false};
+    ZIndex zi{work->keys, work->skip, work->marks, work->last, work->places, false};
     Queue queue{work->d, work->e};
     std::vector<uint32_t>& holes = work->c;
     holes.clear();

@@ -262,7 +262,7 @@ uint32_t cell(size_t k, size_t m)
 
 bool settled(const Ring& g, const ZIndex& zi, uint32_t p)
 {
-    if (zi.shared[p] != 0) {
+    if ((zi.marks[p] & 1) != 0) {
         return false;
     }
     const P2 v = at(g, p);
@@ -275,42 +275,41 @@ bool settled(const Ring& g, const ZIndex& zi, uint32_t p)
 void index_z(ZIndex* zi, Ring* g, uint32_t r)
 {
     // The nodes by place, so that those sharing one are neighbours.
-    std::vector<uint32_t>& by = zi->skip;
+    std::vector<FillPlace>& by = zi->places;
+    std::vector<FillNode>& n = g->n;
     by.clear();
     uint32_t p = r;
     do {
-        by.push_back(p);
-        p = g->n[p].next;
+        by.push_back({n[p].x, n[p].y, p});
+        p = n[p].next;
     } while (p != r);
-    std::vector<FillNode>& n = g->n;
-    std::sort(by.begin(), by.end(), [&n](uint32_t i, uint32_t j) {
-        return n[i].x < n[j].x || (n[i].x == n[j].x && n[i].y < n[j].y);
-    });
-    if (zi->shared.size() < n.size()) {
-        zi->shared.resize(n.size());
+    std::sort(by.begin(), by.end(),
+              [](const FillPlace& i, const FillPlace& j) { return i.x < j.x || (i.x == j.x && i.y < j.y); });
+    if (zi->marks.size() < n.size()) {
+        zi->marks.resize(n.size());
         zi->last.resize(n.size());
     }
     const size_t m = by.size();
     size_t first = 0;  // the first of the nodes of the same x
     for (size_t k = 0; k < m; ++k) {
-        FillNode& q = n[by[k]];
-        zi->last[by[k]] = fill_none;
-        const auto here = [&](size_t j) { return n[by[j]].x == q.x && n[by[j]].y == q.y; };
-        zi->shared[by[k]] = (k > 0 && here(k - 1)) || (k + 1 < m && here(k + 1)) ? 1 : 0;
-        first = k > 0 && n[by[k - 1]].x == q.x ? first : k;
-        q.z = spread(cell(first, m));
+        const FillPlace& q = by[k];
+        const auto here = [&](size_t j) { return by[j].x == q.x && by[j].y == q.y; };
+        zi->marks[q.p] = (k > 0 && here(k - 1)) || (k + 1 < m && here(k + 1)) ? 1 : 0;
+        zi->last[q.p] = fill_none;
+        first = k > 0 && by[k - 1].x == q.x ? first : k;
+        n[q.p].z = spread(cell(first, m));
     }
-    std::sort(by.begin(), by.end(), [&n](uint32_t i, uint32_t j) { return n[i].y < n[j].y; });
+    std::sort(by.begin(), by.end(), [](const FillPlace& i, const FillPlace& j) { return i.y < j.y; });
     for (size_t k = 0; k < m; ++k) {
-        FillNode& q = n[by[k]];
-        first = k > 0 && n[by[k - 1]].y == q.y ? first : k;
-        q.z |= spread(cell(first, m)) << 1;
+        first = k > 0 && by[k - 1].y == by[k].y ? first : k;
+        n[by[k].p].z |= spread(cell(first, m)) << 1;
     }
     zi->keys.clear();
     p = r;
     do {
         if (zi->every || !settled(*g, *zi, p)) {
             zi->keys.push_back((uint64_t{n[p].z} << 32) | p);
+            zi->marks[p] |= 2;
         }
         p = n[p].next;
     } while (p != r);
@@ -338,8 +337,19 @@ uint32_t zfind(ZIndex* zi, uint32_t z)
     return zlive(zi, static_cast<uint32_t>(it - zi->keys.begin()));
 }
 
+void zsettle(ZIndex* zi, const Ring& g, uint32_t p)
+{
+    if ((zi->marks[p] & 2) != 0 && !zi->every && settled(g, *zi, p)) {
+        zdrop(zi, g, p);
+    }
+}
+
 void zdrop(ZIndex* zi, const Ring& g, uint32_t p)
 {
+    if ((zi->marks[p] & 2) == 0) {
+        return;
+    }
+    zi->marks[p] &= 1;
     const uint64_t key = (uint64_t{g.n[p].z} << 32) | p;
     const auto it = std::lower_bound(zi->keys.begin(), zi->keys.end(), key);
     if (it != zi->keys.end() && *it == key) {

@@ -84,21 +84,27 @@ void split(Ring* g, uint32_t m, uint32_t h);
 // The nodes of one ring that may block an ear, in key order, as keys
 // z << 32 | node, sorted, with the positions of dropped nodes skipped:
 // skip[k] = k for a live position (and for the end, keys.size()), else a
-// later position to look on from. shared[p] tells whether node p shares
-// its place with another node of the ring; every is set where every node
-// is kept (the ring may not be simple). last[p] is the node found last to
-// keep p from being an ear (fill_none if none yet).
+// later position to look on from. marks[p] has bit 0 set where node p
+// shares its place with another node of the ring, bit 1 while p is live in
+// the index; every is set where every node is kept (the ring may not be
+// simple). last[p] is the node found last to keep p from being an ear
+// (fill_none if none yet).
 struct ZIndex {
     std::vector<uint64_t>& keys;
     std::vector<uint32_t>& skip;
-    std::vector<uint8_t>& shared;
+    std::vector<uint8_t>& marks;
     std::vector<uint32_t>& last;
+    std::vector<FillPlace>& places;  // working memory of index_z
     bool every;
 };
 
 // Whether node p, alone at its place, turns left or goes straight on: such
 // a node never is the one node to block an ear (fill.cpp, step 6).
 bool settled(const Ring& g, const ZIndex& zi, uint32_t p);
+
+// Drops node p from the index if it is there, every is not set, and it
+// has settled since it went in.
+void zsettle(ZIndex* zi, const Ring& g, uint32_t p);
 
 // Keys the nodes of ring r that may block an ear (every node, with every
 // set) and sorts them, all live; the other nodes get their keys too. A
