@@ -89,7 +89,7 @@ std::string show(const Entity& e)
             }
         } else {
             o << ' ' << show_point(c.centre) << " r " << c.radius << " major " << show_point(c.major) << " ratio "
-              << c.ratio << " from " << c.start << " to " << c.end << " extr " << show_point(c.extrusion);
+              << c.ratio << " from " << c.start << " to " << c.end << " extr " << show_point(e.extrusion);
         }
     } else if (e.what == EntityWhat::insert) {
         const Insert& a = e.insert.at;
