@@ -37,6 +37,18 @@ inline void header_section(std::FILE* f, const char* version)
     group(f, 0, "ENDSEC");
 }
 
+// The groups of a closed POLYLINE after its layer (and subclass):
+// vertices follow (66), its point at the origin gives its elevation 0, and
+// it is closed (70).
+inline void closed_polyline(std::FILE* f)
+{
+    group(f, 66, "     1");
+    coord(f, 10, 0.0);
+    coord(f, 20, 0.0);
+    coord(f, 30, 0.0);
+    group(f, 70, "     1");
+}
+
 // Opens path for writing, fully buffered; null, the reason said on
 // standard error, when it cannot be.
 inline std::FILE* open_drawing(const char* path)

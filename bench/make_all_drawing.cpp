@@ -80,11 +80,7 @@ void outline(std::FILE* f, Gen* g, long k, bool plain)
     }
     head(f, g, "POLYLINE", false);
     group(f, 100, "AcDb2dPolyline");
-    group(f, 66, "     1");
-    coord(f, 10, 0.0);
-    coord(f, 20, 0.0);
-    coord(f, 30, 0.0);
-    group(f, 70, "     1");
+    closed_polyline(f);
     for (int i = 0; i < n; i++) {
         head(f, g, "VERTEX", false);
         group(f, 100, "AcDbVertex");

@@ -28,11 +28,7 @@ void polyline(std::FILE* f, std::mt19937_64* rng)
     }
     group(f, 0, "POLYLINE");
     group(f, 8, "WALLS");
-    group(f, 66, "     1");
-    coord(f, 10, 0.0);
-    coord(f, 20, 0.0);
-    coord(f, 30, 0.0);
-    group(f, 70, "     1");
+    closed_polyline(f);
     for (int i = 0; i < n; i++) {
         group(f, 0, "VERTEX");
         group(f, 8, "WALLS");
