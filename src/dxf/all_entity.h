@@ -2,12 +2,13 @@
 // outlines in their own coordinates, meshes as their own faces.
 //
 // Each kind of entity has one reader, found by name in a table, so a new
-// kind is one new reader and one line in the table. A reader is called
-// right after the code 0 group that names its entity and reads up to the
-// code 0 that starts the next one, which it leaves held for the next read.
-// The records are reused from entity to entity: their buffers grow to the
-// largest entity and stay, so memory follows the largest entity, not the
-// drawing.
+// kind is one new reader and one line in the table; the reader reads the
+// kind's own groups and leaves those of every entity to common_group. A
+// reader is called right after the code 0 group that names its entity and
+// reads up to the code 0 that starts the next one, which it leaves held
+// for the next read. The records are reused from entity to entity: their
+// buffers grow to the largest entity and stay, so memory follows the
+// largest entity, not the drawing.
 #pragma once
 
 #include <cstdint>
