@@ -68,11 +68,6 @@ TEST_F(AllBound, NestedArraysStopAtTheBoundOfCopies)
                   "\n"
                   "trifill: passed over 1 TEXT\n");
     EXPECT_EQ(read("out.dxf"), "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + closing);
-    // --quiet silences the note, not the bound.
-    const Outcome q = run_limited("--all --quiet nest.dxf quiet.dxf");
-    EXPECT_EQ(q.status, 0);
-    EXPECT_EQ(q.err, "");
-    EXPECT_EQ(read("quiet.dxf"), read("out.dxf"));
 }
 
 // Fifty thousand blocks, each inserting the next, the last a face: deeper

@@ -124,18 +124,24 @@ TEST(Bound, NoteSaysWhatWasLeftOut)
     const std::string text = blocks + "0\nSECTION\n2\nENTITIES\n" + insert("CELL", 30000, 30000) + "0\nENDSEC\n0\nEOF\n";
     const Result r = run(text, 5, 4);
     ASSERT_EQ(r.error, "");
-    std::FILE* f = std::tmpfile();
-    ASSERT_NE(f, nullptr);
     AllOptions opt;
     opt.max_copies = 5;
     opt.max_faces = 4;
-    const Notes n{false, f};
-    print_all_stats(&n, r.st, opt);
-    std::rewind(f);
-    std::string s(4096, '\0');
-    s.resize(std::fread(s.data(), 1, s.size(), f));
-    std::fclose(f);
-    EXPECT_EQ(s,
+    const auto notes = [&](bool quiet) {
+        std::FILE* f = std::tmpfile();
+        if (f == nullptr) {
+            return std::string("(no temporary file)");
+        }
+        const Notes n{quiet, f};
+        print_all_stats(&n, r.st, opt);
+        std::rewind(f);
+        std::string s(4096, '\0');
+        s.resize(std::fread(s.data(), 1, s.size(), f));
+        std::fclose(f);
+        return s;
+    };
+    EXPECT_EQ(notes(true), "");  // --quiet
+    EXPECT_EQ(notes(false),
               "trifill: filled 0 outlines (0 LWPOLYLINE, 0 2D POLYLINE, 0 3D POLYLINE) with 0 faces\n"
               "trifill: wrote 4 faces of the drawing (3DFACE, SOLID, TRACE) as they are\n"
               "trifill: placed 4 block inserts, their outlines counted above\n"
