@@ -110,9 +110,9 @@ struct InsertLevel {
     Affine outer;            // the transform of the block that holds it
     std::string_view layer;  // what its layer 0 and colour 0 become
     int colour;
-    long cols;
-    long copies;             // cols times rows
-    long next;               // the copy to place once this one is done
+    int64_t cols;
+    int64_t copies;          // cols times rows, up to 2^60
+    int64_t next;            // the copy to place once this one is done
     Affine copy;             // the transform of the copy being placed
     std::size_t item;        // the block's next entity in that copy
 };

@@ -295,7 +295,7 @@ void push_insert(PlaceWork* w, const Entity& e, const Affine& outer, std::string
     l.layer = e.layer == "0" ? layer : std::string_view(e.layer);
     l.colour = e.colour == 0 ? colour : e.colour;
     l.cols = cols;
-    l.copies = static_cast<long>(cols) * rows;
+    l.copies = static_cast<int64_t>(cols) * rows;
     l.next = 0;
     l.item = no_copy;
     w->levels.push_back(l);
