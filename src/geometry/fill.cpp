@@ -55,10 +55,10 @@
 //   of a and of c, and no other node lies in the closed triangle (a node at
 //   the same place as a, b or c blocks it only when its own corner overlaps
 //   the triangle's there, or is not known: a spike). Then segment ac lies
-//   inside the ring and clipping b leaves a ring of the same kind. The nodes are
-//   also sorted in z-order of a 2^16 grid whose cells hold about as many
-//   nodes each on either axis (a node's cell is its coordinate's place in
-//   order, fill_ring.h); the keys are
+//   inside the ring and clipping b leaves a ring of the same kind. The
+//   nodes are also sorted in z-order of a 2^16 grid whose cells hold about
+//   as many nodes each on either axis (a node's cell is its coordinate's
+//   place in order, fill_ring.h); the keys are
 //   monotone in x and y, so every node inside the triangle's box has a key
 //   between those of the box's corners, and of those only the ones whose
 //   cell lies in the box's cells are tested; the runs of keys between that
@@ -81,7 +81,9 @@
 //   neighbours, so a node that turns left or goes straight on once does
 //   so for good and leaves the index then: a comb's back, whose nodes go
 //   straight on once its teeth are cut, is cut in O(n log n), not O(n^2).
-//   The faces are those of the test over every node.
+//   The node that last blocked b, if still in the ring, is tested before
+//   any search: it often blocks b again. The faces are those of the test
+//   over every node.
 //
 // Why it cannot fail on a simple loop: a simple polygon with n > 3 nodes has
 // two ears whose diagonals meet the boundary only at their ends (the two
