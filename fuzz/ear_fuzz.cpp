@@ -138,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int16_t got = remove_triangle(poly, &n, &v[0], &v[1], &v[2]);
         Vector f[3] = {mark, mark, mark};
         const int16_t got_fast = ear_step(&engine, fast, &nf, &f[0], &f[1], &f[2]);
+        ear_sync(&engine, fast);  // every record compared after every step
         check_engine(got_fast, got, nf, n, f, v, fast, poly, m);
         check(got == 0 || got == 1, "a result other than 0 or 1");
         if (got == 0) {

@@ -164,7 +164,31 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     e->steps = 0;
     e->head = 0;
     e->size = polysize;
+    e->synced = polysize;
+    e->dirty = polysize;
     e->n = polysize;
+}
+
+// The records from index dirty on, by the ring from the vertex there (the
+// one after the vertex at dirty - 1, which no cut since moved, or the head),
+// then the records the cuts since left behind the count, each holding the
+// vertex remove_triangle's shift left there.
+void ear_sync(EarEngine* e, Vector* poly)
+{
+    if (e->n < 0 || e->synced == e->n) {
+        return;
+    }
+    int16_t k = e->dirty == 0 ? e->head : e->next[e->number[e->dirty - 1]];
+    for (int16_t i = e->dirty; i < e->n; i++) {
+        poly[i] = e->vertex[k];
+        e->number[i] = k;
+        k = e->next[k];
+    }
+    for (int16_t i = e->n; i < e->synced; i++) {
+        poly[i] = e->vertex[e->tail[i]];
+    }
+    e->synced = e->n;
+    e->dirty = e->n;
 }
 
 // Kept sums. A centroid on the boundary whose answer needs the literal sum
@@ -511,7 +535,7 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
     return -1;
 }
 
-// The number of a vertex other than corners i, ib, ic that lies inside the
+// The number of a vertex other than corners a, b, c that lies inside the
 // triangle, or -1. Any one will do: the candidate fails either way. On the
 // lattice only vertices in the triangle's box can be inside, and the index
 // lists every one of them in the box's cells (ear_engine_index.cpp). Off
@@ -524,18 +548,18 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
 // pi, and the other two edges add up to more than the threshold: inside.
 // So a polygon with odd vertices is searched in blocks, where a corner or
 // the vertex is odd testing the vertex whether in the box or not.
-static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic, const Vector* tri)
+static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
 {
     const Box box = box_of(tri);
-    const int16_t corner[3] = {e->number[i], e->number[ib], e->number[ic]};
+    const int16_t corner[3] = {a, b, c};
     const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
-    const Cells c = cells_of(&e->index, box);
+    const Cells cl = cells_of(&e->index, box);
     // Where the cells hold most vertices (a polygon squeezed into a few of
     // them), the search starts over in blocks; it finds the same vertices.
     int seen = 0;
-    const bool cells = e->odds == 0 && few(c, e->size);
-    for (int r = c.r0; cells && r <= c.r1 && 4 * seen <= e->size; r++) {
-        for (int col = c.c0; col <= c.c1; col++) {
+    const bool cells = e->odds == 0 && few(cl, e->size);
+    for (int r = cl.r0; cells && r <= cl.r1 && 4 * seen <= e->size; r++) {
+        for (int col = cl.c0; col <= cl.c1; col++) {
             const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri, &seen);
             if (j >= 0) {
                 return j;
@@ -628,17 +652,20 @@ static int row_inside(const EarEngine* e, const Vector* v)
     return w != 0 ? 1 : 0;
 }
 
-// Judges the candidate keyed by a, at indices i, ib, ic, exactly as
-// remove_triangle does, and remembers why it fails. The two tests are pure
-// and both must pass, so their order is free: where the centroid needs the
-// literal sum, the cheap vertex test goes first, and a blocked candidate
-// stays answered while its blocker remains.
-static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16_t i, int16_t ib, int16_t ic,
-                   Vector* tri)
+// Judges the candidate keyed by a exactly as remove_triangle does, and
+// remembers why it fails. The two tests are pure and both must pass, so
+// their order is free: where the centroid needs the literal sum, the cheap
+// vertex test goes first, and a blocked candidate stays answered while its
+// blocker remains. The corners come from vertex[], the records the buffer
+// holds at their indices; the tests that read the whole polygon in index
+// order bring the buffer up to date first.
+static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri)
 {
-    vect_copy(&tri[0], &poly[i]);
-    vect_copy(&tri[1], &poly[ib]);
-    vect_copy(&tri[2], &poly[ic]);
+    const int16_t b = e->next[a];
+    const int16_t c = e->next[b];
+    vect_copy(&tri[0], &e->vertex[a]);
+    vect_copy(&tri[1], &e->vertex[b]);
+    vect_copy(&tri[2], &e->vertex[c]);
     Vector center;
     centroid(&center, tri);
     e->center[a] = center;
@@ -651,6 +678,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     const bool usable = !kept && covered(e, &center);
     int w = usable ? row_inside(e, &center) : undecided;
     if (w == undecided && usable) {
+        ear_sync(e, poly);
         w = wind_boundary(poly, n, &center);
     }
     if (w == 0) {
@@ -659,13 +687,16 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     }
     // A centroid off the lattice whose sum turns NaN fails at once: off
     // the lattice the vertex test has no box to skip vertices by.
+    if (w == undecided && !kept && !usable) {
+        ear_sync(e, poly);
+    }
     const bool nan = w == undecided && !kept && !usable && wind_nan_edge(poly, n, &center);
     if (nan) {
         set_state(e, a, unknown);
         return false;
     }
     if (e->clear[a] == 0) {
-        const int16_t j = blocker_in(e, i, ib, ic, tri);
+        const int16_t j = blocker_in(e, a, b, c, tri);
         if (j >= 0) {
             set_state(e, a, blocked);
             e->blocker[a] = j;
@@ -680,6 +711,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         e->clear[a] = 1;
     }
     if (w == undecided) {
+        ear_sync(e, poly);
         if (kept_inside(e, poly, n, a, &center, usable) == 0) {
             set_state(e, a, unknown);
             return false;
@@ -691,13 +723,15 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
 static void uncover(EarEngine* e, const Vector* tri);
 
 // Removes the tip at index ib (vertex number b) as remove_triangle does, and
-// forgets what the cut may have changed.
-static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, const Vector* tri)
+// forgets what the cut may have changed. The buffer's shift waits for
+// ear_sync: remove_triangle moves records ib + 1 .. n-1 down one and leaves
+// record n-1, the vertex before the head, as it was.
+static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tri)
 {
     const int16_t b = e->next[a];
     const int16_t c = e->next[b];
-    std::memmove(&poly[ib], &poly[ib + 1], sizeof(Vector) * static_cast<size_t>(n - 1 - ib));
-    std::memmove(&e->number[ib], &e->number[ib + 1], sizeof(int16_t) * static_cast<size_t>(n - 1 - ib));
+    e->tail[n - 1] = e->prev[e->head];
+    e->dirty = std::min(e->dirty, ib);
     e->gone[b] = 1;
     e->px[b] = std::numeric_limits<float>::quiet_NaN();
     e->py[b] = e->px[b];
@@ -772,13 +806,17 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
 {
     const int16_t n = *polysize;
     if (n != e->n) {
+        ear_sync(e, poly);
         e->n = -1;
         return remove_triangle(poly, polysize, v1, v2, v3);
     }
     if (n <= 3) {
         // Nothing to search: the last triangle goes untested, or nothing.
+        ear_sync(e, poly);
         const int16_t r = remove_triangle(poly, polysize, v1, v2, v3);
         e->n = *polysize;
+        e->synced = e->n;
+        e->dirty = e->n;
         return r;
     }
     e->steps++;
@@ -788,7 +826,8 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
     // and the index of vertex a is the count of live vertices below it. So
     // the search visits the short list's candidates by rising number: the
     // ones left out are outside or blocked by a vertex still there, which
-    // the plain search skips as well. passes changes no bit but a's.
+    // the plain search skips as well. passes changes no bit but a's. Only
+    // the cut needs the index, of its tip.
     int16_t below = 0;  // live vertices in the words before w
     for (int w = 0; w < (e->size + 63) / 64; w++) {
         for (uint64_t m = e->todo[w]; m != 0; m &= m - 1) {
@@ -798,20 +837,20 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
             if (s == outside || (s == blocked && e->gone[e->blocker[a]] == 0)) {
                 continue;
             }
-            const uint64_t lower = (uint64_t{1} << bit) - 1;
-            const auto i = static_cast<int16_t>(below + std::popcount(e->live[w] & lower));
-            const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
-            const auto ic = static_cast<int16_t>(ib + 1 == n ? 0 : ib + 1);
-            if (passes(e, poly, n, a, i, ib, ic, tri)) {
+            if (passes(e, poly, n, a, tri)) {
+                const uint64_t lower = (uint64_t{1} << bit) - 1;
+                const auto i = static_cast<int16_t>(below + std::popcount(e->live[w] & lower));
+                const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
                 vect_copy(v1, &tri[0]);
                 vect_copy(v2, &tri[1]);
                 vect_copy(v3, &tri[2]);
                 *polysize = static_cast<int16_t>(n - 1);
-                cut(e, poly, n, a, ib, tri);
+                cut(e, n, a, ib, tri);
                 return 1;
             }
         }
         below = static_cast<int16_t>(below + std::popcount(e->live[w]));
     }
+    ear_sync(e, poly);  // the polygon stays as it is: the caller may read it now
     return 0;
 }
