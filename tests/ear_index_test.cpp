@@ -113,7 +113,11 @@ std::string check_index(const EarEngine& e)
 {
     const EarIndex& ix = e.index;
     std::vector<int> listed(static_cast<size_t>(e.size), 0);
+    std::vector<int> watched(index_side, 0);
     for (int c = 0; c < index_cells; c++) {
+        for (int16_t k = ix.whead[c]; k >= 0; k = ix.wnext[k]) {
+            watched[static_cast<size_t>(c / index_side)]++;
+        }
         for (int16_t j = ix.vhead[c]; j >= 0; j = ix.vnext[j]) {
             listed[static_cast<size_t>(j)]++;
             const Vector& p = e.vertex[j];
@@ -125,6 +129,11 @@ std::string check_index(const EarEngine& e)
             if (index_row(&ix, e.wy[k]) * index_side + index_col(&ix, e.wx[k]) != c || std::isnan(e.wx[k])) {
                 return say("centroid %d in the wrong cell, or not watched", k);
             }
+        }
+    }
+    for (int r = 0; r < index_side; r++) {
+        if (ix.watched_in_row[r] != watched[static_cast<size_t>(r)]) {
+            return say("row %d counts %d watched centroids", r, ix.watched_in_row[r]);
         }
     }
     for (int16_t j = 0; j < e.size; j++) {

@@ -766,17 +766,26 @@ static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tr
 
 // Forgets the watched centroids (state outside) that the cut triangle
 // covers; only those in its box can be covered, and gone vertices were
-// forgotten. The index lists every one in the box's cells.
+// forgotten. The index lists every one in the box's cells, and counts them
+// by row: a row with none is passed over, and with none in the box's rows
+// (a convex polygon's fan watches none) there is nothing to do.
 static void uncover(EarEngine* e, const Vector* tri)
 {
     const Box box = box_of(tri);
     const EarIndex* ix = &e->index;
     const Cells cl = cells_of(ix, box);
+    int watched = 0;
+    for (int r = cl.r0; r <= cl.r1; r++) {
+        watched += ix->watched_in_row[r];
+    }
+    if (watched == 0) {
+        return;
+    }
     // As in blocker_in, crowded cells give way to the pass in blocks.
     int seen = 0;
     if (few(cl, e->size)) {
         for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
-            for (int col = cl.c0; col <= cl.c1; col++) {
+            for (int col = cl.c0; col <= cl.c1 && ix->watched_in_row[r] > 0; col++) {
                 for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
                     seen++;
                     const int16_t after = ix->wnext[k];  // set_state takes k off the list

@@ -44,9 +44,9 @@
 // inside, as the pass over all four edges finds (bottom and top lie wholly
 // below and above y and add nothing).
 //
-// Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, and 64 rows
-// and 64 columns of 2048 bits with their counts: 73,424 bytes, whatever the
-// polygon.
+// Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, 64 rows
+// and 64 columns of 2048 bits with their counts, and the count of watched
+// centroids per row: 73,552 bytes, whatever the polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
@@ -164,6 +164,7 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::memset(ix->col, 0, sizeof ix->col);
     std::memset(ix->in_row, 0, sizeof ix->in_row);
     std::memset(ix->in_col, 0, sizeof ix->in_col);
+    std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
     for (int16_t k = 0; k < n; k++) {
         const int c = index_row(ix, vertex[k].y) * index_side + index_col(ix, vertex[k].x);
         link(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k, c);
@@ -181,11 +182,16 @@ void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t
 
 void index_watch(EarIndex* ix, int16_t k, float x, float y)
 {
-    unlink(ix->whead, ix->wnext, ix->wprev, ix->wcell, k);
-    link(ix->whead, ix->wnext, ix->wprev, ix->wcell, k, index_row(ix, y) * index_side + index_col(ix, x));
+    index_unwatch(ix, k);
+    const int r = index_row(ix, y);
+    link(ix->whead, ix->wnext, ix->wprev, ix->wcell, k, r * index_side + index_col(ix, x));
+    ix->watched_in_row[r]++;
 }
 
 void index_unwatch(EarIndex* ix, int16_t k)
 {
+    if (ix->wcell[k] >= 0) {
+        ix->watched_in_row[ix->wcell[k] / index_side]--;
+    }
     unlink(ix->whead, ix->wnext, ix->wprev, ix->wcell, k);
 }

@@ -11,7 +11,7 @@
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 56,784 bytes (index_bytes), fixed.
+// vertices in 73,552 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,7 @@ struct EarIndex {
     uint64_t col[index_side][index_words];  // the same by the edges' x ranges
     int16_t in_row[index_side];             // bits set in each row
     int16_t in_col[index_side];             // and in each column
+    int16_t watched_in_row[index_side];     // watched centroids listed in each row's cells
 };
 
 inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
