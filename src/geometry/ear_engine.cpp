@@ -45,8 +45,9 @@
 // Where the tests look. A grid over the polygon (ear_engine_index.cpp)
 // lists the vertices and watched centroids by cell and the edges by the
 // rows their y range meets: the vertex test and a cut's watched centroids
-// look only at the cells of the triangle's box, the crossing count only at
-// the edges of its point's row. Each skips only what the full pass skips.
+// look only at the cells of the triangle's box (the vertex test, row by
+// row, only at the columns the triangle can meet there), the crossing count
+// only at the edges of its point's row. Each skips only what the full pass skips.
 // The search itself visits only the candidates on a short list (todo): it
 // leaves out those outside, or blocked by a vertex still there, exactly the
 // ones the plain search passes over.
@@ -497,6 +498,8 @@ struct Cells {
     int c0, c1, r0, r1;
 };
 static constexpr int cell_cost = 1;
+// Past this many columns in a box, a row's span costs less than its cells.
+static constexpr int span_columns = 4;
 
 static Cells cells_of(const EarIndex* ix, const Box& box)
 {
@@ -558,8 +561,16 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
     // them), the search starts over in blocks; it finds the same vertices.
     int seen = 0;
     const bool cells = e->odds == 0 && few(cl, e->size);
+    // A box of many columns walks, row by row, only the columns the
+    // triangle can meet there: a fan's long thin triangles cross a few.
+    const bool narrow = cl.c1 - cl.c0 >= span_columns;
     for (int r = cl.r0; cells && r <= cl.r1 && 4 * seen <= e->size; r++) {
-        for (int col = cl.c0; col <= cl.c1; col++) {
+        int c0 = cl.c0;
+        int c1 = cl.c1;
+        if (narrow && !index_span(&e->index, tri, box, r, &c0, &c1)) {
+            continue;
+        }
+        for (int col = c0; col <= c1; col++) {
             const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri, &seen);
             if (j >= 0) {
                 return j;

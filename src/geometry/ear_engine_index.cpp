@@ -14,7 +14,8 @@
 //    triangle's box (in_box); one beyond it has every rounded vector on one
 //    side of an axis and is not inside (winding.h, Box). By 1., every vertex
 //    in the box is listed in a cell of the box's cell range, so the range's
-//    lists hold every vertex the pass tests, and each gets the same test.
+//    lists hold every vertex the pass tests, and each gets the same test;
+//    7. narrows a row's columns to those the triangle can meet.
 //    Which blocker is found first may differ; any one fails the candidate
 //    alike, and the engine keeps it only to know when to test again.
 // 3. The cut's watched centroids: the same argument for the centroids in the
@@ -44,15 +45,45 @@
 // inside, as the pass over all four edges finds (bottom and top lie wholly
 // below and above y and add nothing).
 //
+// 6. The rows' bounds. Where the vertex test walks only the cells a thin
+//    triangle meets, it needs the y range of a row: a float g with
+//    row(g) < r bounds row r's points from below (y <= g would give row(y)
+//    <= row(g) < r, by 1.), one with row(g) > r from above. The bounds are
+//    guessed from the scale and kept only where the cell function itself
+//    confirms them; the guess may be off, the bound never is.
+//
+// 7. A row's span of a triangle. The vertex test counts p inside the
+//    triangle c_0 c_1 c_2 only where wind_in_triangle does not give 0
+//    (winding.cpp), which needs the origin in the closed triangle of the
+//    rounded vectors u_k = fl(p - c_k): inside it W != 0, on its boundary
+//    some u_k is zero or two are opposite. Each u_k errs from p - c_k by at
+//    most 2^-24 of each component, and p in the triangle's box puts that
+//    below 2^-24 of the box's width (x) and height (y). So p = q + d with q
+//    in the exact triangle and d within those errors: q.y lies in p's row's
+//    y range (6.) widened by the error, and p.x within the x range of the
+//    triangle over that band, widened likewise. The band's x range is that
+//    of the corners in it and of the edges' crossings with its two lines;
+//    in double each of the few operations errs by 2^-53 of the magnitudes
+//    involved, far inside the margin of 2^-40 of them added on top, and
+//    the error margins are doubled (2^-23) for the x87's double rounding.
+//    Rounded outward to float, the range's ends give the columns by 1.
+//    Worked number: the fan triangle (0, 0) (100, 1) (100, 2), box 100 by 2,
+//    in a band of y from 0.5 to 0.53 spans x from 25 (on the edge to
+//    (100, 2), x = 50 y) to 53 (on the edge to (100, 1), x = 100 y), widened
+//    by 2^-23 * 100 = 1.2e-5 and 2^-40 * 200 = 1.8e-10: 28 of the box's
+//    100 units, and nearer y = 0 less still.
+//
 // Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, 64 rows
-// and 64 columns of 2048 bits with their counts, and the count of watched
-// centroids per row: 73,552 bytes, whatever the polygon.
+// and 64 columns of 2048 bits with their counts, the count of watched
+// centroids per row and two bounds per row: 74,064 bytes, whatever the
+// polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "geometry/rounded.h"
 
@@ -129,6 +160,28 @@ void mark_edge(EarIndex* ix, int16_t k, const Vector* a, const Vector* b, bool o
     }
 }
 
+// Sets below[] and above[] (6.): a guess half a cell beyond each edge of
+// the row, then one more cell, kept where the cell function confirms it.
+void bound_rows(EarIndex* ix)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int r = 0; r < index_side; r++) {
+        ix->below[r] = -inf;
+        ix->above[r] = inf;
+        for (int k = 0; ix->sy > 0.0F && k < 2; k++) {
+            const double step = (0.5 + k) / static_cast<double>(ix->sy);
+            const auto lo = static_cast<float>(static_cast<double>(ix->loy) + (r * (1.0 / ix->sy) - step));
+            const auto hi = static_cast<float>(static_cast<double>(ix->loy) + ((r + 1) * (1.0 / ix->sy) + step));
+            if (r > 0 && ix->below[r] == -inf && std::isfinite(lo) && cell_of(lo, ix->loy, ix->sy) < r) {
+                ix->below[r] = lo;
+            }
+            if (r + 1 < index_side && ix->above[r] == inf && std::isfinite(hi) && cell_of(hi, ix->loy, ix->sy) > r) {
+                ix->above[r] = hi;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int index_col(const EarIndex* ix, float x)
@@ -165,6 +218,7 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::memset(ix->in_row, 0, sizeof ix->in_row);
     std::memset(ix->in_col, 0, sizeof ix->in_col);
     std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
+    bound_rows(ix);
     for (int16_t k = 0; k < n; k++) {
         const int c = index_row(ix, vertex[k].y) * index_side + index_col(ix, vertex[k].x);
         link(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k, c);
@@ -194,4 +248,52 @@ void index_unwatch(EarIndex* ix, int16_t k)
         ix->watched_in_row[ix->wcell[k] / index_side]--;
     }
     unlink(ix->whead, ix->wnext, ix->wprev, ix->wcell, k);
+}
+
+bool index_span(const EarIndex* ix, const Vector* tri, const Box& box, int r, int* c0, int* c1)
+{
+    const double wd = static_cast<double>(box.hix) - static_cast<double>(box.lox);
+    const double ht = static_cast<double>(box.hiy) - static_cast<double>(box.loy);
+    const double mx = std::max(std::fabs(static_cast<double>(box.lox)), std::fabs(static_cast<double>(box.hix)));
+    const double my = std::max(std::fabs(static_cast<double>(box.loy)), std::fabs(static_cast<double>(box.hiy)));
+    const double ex = 0x1p-23 * wd + 0x1p-40 * (mx + wd);
+    const double ey = 0x1p-23 * ht + 0x1p-40 * (my + ht);
+    const double y1 = static_cast<double>(std::max(box.loy, ix->below[r])) - ey;
+    const double y2 = static_cast<double>(std::min(box.hiy, ix->above[r])) + ey;
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (int k = 0; k < 3; k++) {
+        const double ax = tri[k].x;
+        const double ay = tri[k].y;
+        const double bx = tri[k == 2 ? 0 : k + 1].x;
+        const double by = tri[k == 2 ? 0 : k + 1].y;
+        if (ay >= y1 && ay <= y2) {
+            lo = std::min(lo, ax);
+            hi = std::max(hi, ax);
+        }
+        for (const double y : {y1, y2}) {
+            if ((ay < y) != (by < y) && ay != y && by != y) {
+                const double t = std::clamp((y - ay) / (by - ay), 0.0, 1.0);
+                const double x = ax + t * (bx - ax);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+    }
+    if (!(lo <= hi)) {
+        return false;
+    }
+    lo -= ex;
+    hi += ex;
+    auto flo = static_cast<float>(lo);
+    auto fhi = static_cast<float>(hi);
+    if (static_cast<double>(flo) > lo) {
+        flo = std::nextafter(flo, -std::numeric_limits<float>::infinity());
+    }
+    if (static_cast<double>(fhi) < hi) {
+        fhi = std::nextafter(fhi, std::numeric_limits<float>::infinity());
+    }
+    *c0 = std::max(*c0, index_col(ix, flo));
+    *c1 = std::min(*c1, index_col(ix, fhi));
+    return *c0 <= *c1;
 }
