@@ -173,7 +173,9 @@ TEST(EarIndex, SpanHoldsEveryPointInside)
             int c0 = index_col(&ix, box.lox);
             int c1 = index_col(&ix, box.hix);
             cells += c1 - c0 + 1;
-            ASSERT_TRUE(index_span(&ix, tri, box, row, &c0, &c1))
+            Span s;
+            index_span_of(&s, tri, box);
+            ASSERT_TRUE(index_span(&ix, &s, row, &c0, &c1))
                 << diff::hex(tri[0]) << diff::hex(tri[1]) << diff::hex(tri[2]) << " at " << diff::hex(p);
             ASSERT_LE(c0, index_col(&ix, p.x)) << diff::hex(tri[0]) << diff::hex(tri[1]) << diff::hex(tri[2]) << " at " << diff::hex(p);
             ASSERT_GE(c1, index_col(&ix, p.x)) << diff::hex(tri[0]) << diff::hex(tri[1]) << diff::hex(tri[2]) << " at " << diff::hex(p);

@@ -564,10 +564,14 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
     // A box of many columns walks, row by row, only the columns the
     // triangle can meet there: a fan's long thin triangles cross a few.
     const bool narrow = cl.c1 - cl.c0 >= span_columns;
+    Span span{};
+    if (narrow) {
+        index_span_of(&span, tri, box);
+    }
     for (int r = cl.r0; cells && r <= cl.r1 && 4 * seen <= e->size; r++) {
         int c0 = cl.c0;
         int c1 = cl.c1;
-        if (narrow && !index_span(&e->index, tri, box, r, &c0, &c1)) {
+        if (narrow && !index_span(&e->index, &span, r, &c0, &c1)) {
             continue;
         }
         for (int col = c0; col <= c1; col++) {

@@ -80,6 +80,7 @@
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -250,31 +251,68 @@ void index_unwatch(EarIndex* ix, int16_t k)
     unlink(ix->whead, ix->wnext, ix->wprev, ix->wcell, k);
 }
 
-bool index_span(const EarIndex* ix, const Vector* tri, const Box& box, int r, int* c0, int* c1)
+namespace {
+
+// The float next to f towards -inf, and towards +inf (f not NaN).
+float float_below(float f)
+{
+    if (f == 0.0F) {
+        return -std::numeric_limits<float>::denorm_min();
+    }
+    const auto b = std::bit_cast<uint32_t>(f);
+    return std::bit_cast<float>(f > 0.0F ? b - 1 : b + 1);
+}
+
+float float_above(float f)
+{
+    return -float_below(-f);
+}
+
+}  // namespace
+
+void index_span_of(Span* s, const Vector* tri, const Box& box)
 {
     const double wd = static_cast<double>(box.hix) - static_cast<double>(box.lox);
     const double ht = static_cast<double>(box.hiy) - static_cast<double>(box.loy);
     const double mx = std::max(std::fabs(static_cast<double>(box.lox)), std::fabs(static_cast<double>(box.hix)));
     const double my = std::max(std::fabs(static_cast<double>(box.loy)), std::fabs(static_cast<double>(box.hiy)));
-    const double ex = 0x1p-23 * wd + 0x1p-40 * (mx + wd);
-    const double ey = 0x1p-23 * ht + 0x1p-40 * (my + ht);
-    const double y1 = static_cast<double>(std::max(box.loy, ix->below[r])) - ey;
-    const double y2 = static_cast<double>(std::min(box.hiy, ix->above[r])) + ey;
+    s->ex = 0x1p-23 * wd + 0x1p-40 * (mx + wd);
+    s->ey = 0x1p-23 * ht + 0x1p-40 * (my + ht);
+    s->loy = box.loy;
+    s->hiy = box.hiy;
+    s->edges = 0;
+    for (int k = 0; k < 3; k++) {
+        const Vector& a = tri[k];
+        const Vector& b = tri[k == 2 ? 0 : k + 1];
+        s->cx[k] = a.x;
+        s->cy[k] = a.y;
+        if (a.y != b.y) {
+            const int e = s->edges++;
+            s->x0[e] = a.x;
+            s->y0[e] = a.y;
+            s->slope[e] = (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
+            s->ylo[e] = std::min(a.y, b.y);
+            s->yhi[e] = std::max(a.y, b.y);
+        }
+    }
+}
+
+bool index_span(const EarIndex* ix, const Span* s, int r, int* c0, int* c1)
+{
+    const double y1 = static_cast<double>(std::max(s->loy, ix->below[r])) - s->ey;
+    const double y2 = static_cast<double>(std::min(s->hiy, ix->above[r])) + s->ey;
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (int k = 0; k < 3; k++) {
-        const double ax = tri[k].x;
-        const double ay = tri[k].y;
-        const double bx = tri[k == 2 ? 0 : k + 1].x;
-        const double by = tri[k == 2 ? 0 : k + 1].y;
-        if (ay >= y1 && ay <= y2) {
-            lo = std::min(lo, ax);
-            hi = std::max(hi, ax);
+        if (s->cy[k] >= y1 && s->cy[k] <= y2) {
+            lo = std::min(lo, s->cx[k]);
+            hi = std::max(hi, s->cx[k]);
         }
+    }
+    for (int e = 0; e < s->edges; e++) {
         for (const double y : {y1, y2}) {
-            if ((ay < y) != (by < y) && ay != y && by != y) {
-                const double t = std::clamp((y - ay) / (by - ay), 0.0, 1.0);
-                const double x = ax + t * (bx - ax);
+            if (s->ylo[e] < y && y < s->yhi[e]) {
+                const double x = s->x0[e] + (y - s->y0[e]) * s->slope[e];
                 lo = std::min(lo, x);
                 hi = std::max(hi, x);
             }
@@ -283,16 +321,12 @@ bool index_span(const EarIndex* ix, const Vector* tri, const Box& box, int r, in
     if (!(lo <= hi)) {
         return false;
     }
-    lo -= ex;
-    hi += ex;
+    lo -= s->ex;
+    hi += s->ex;
     auto flo = static_cast<float>(lo);
     auto fhi = static_cast<float>(hi);
-    if (static_cast<double>(flo) > lo) {
-        flo = std::nextafter(flo, -std::numeric_limits<float>::infinity());
-    }
-    if (static_cast<double>(fhi) < hi) {
-        fhi = std::nextafter(fhi, std::numeric_limits<float>::infinity());
-    }
+    flo = static_cast<double>(flo) > lo ? float_below(flo) : flo;
+    fhi = static_cast<double>(fhi) < hi ? float_above(fhi) : fhi;
     *c0 = std::max(*c0, index_col(ix, flo));
     *c1 = std::min(*c1, index_col(ix, fhi));
     return *c0 <= *c1;

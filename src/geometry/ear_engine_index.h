@@ -62,10 +62,23 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
 // to a -> c.
 void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c);
 
+// A triangle set up for index_span: its corners, its edges that are not
+// level as x = x0 + (y - y0) slope for y strictly between ylo and yhi, its
+// box's y range and the margins of the rounded vectors' errors.
+struct Span {
+    double cx[3], cy[3];
+    double x0[3], y0[3], slope[3], ylo[3], yhi[3];
+    int edges;
+    double ex, ey;
+    float loy, hiy;
+};
+void index_span_of(Span* s, const Vector* tri, const Box& box);
+
 // Narrows columns *c0 .. *c1 of row r to those that can hold a point p of
-// box, the box of tri, where wind_in_triangle(tri, p) is not 0; false when
-// none can. For points on a lattice of winding.cpp, as the vertex test's.
-bool index_span(const EarIndex* ix, const Vector* tri, const Box& box, int r, int* c0, int* c1);
+// the box of s's triangle where wind_in_triangle(tri, p) is not 0; false
+// when none can. For points on a lattice of winding.cpp, as the vertex
+// test's.
+bool index_span(const EarIndex* ix, const Span* s, int r, int* c0, int* c1);
 
 // Lists candidate k's centroid at (x, y), or takes it off the lists.
 void index_watch(EarIndex* ix, int16_t k, float x, float y);
