@@ -170,20 +170,38 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     e->n = polysize;
 }
 
-// The records from index dirty on, by the ring from the vertex there (the
-// one after the vertex at dirty - 1, which no cut since moved, or the head),
-// then the records the cuts since left behind the count, each holding the
-// vertex remove_triangle's shift left there.
+// The records from index dirty on still hold the polygon of count synced,
+// with the tips cut since among them: the live ones close up, in runs moved
+// down whole (after a single cut, one run: remove_triangle's own shift),
+// then the records the cuts left behind the count get the vertex
+// remove_triangle's shift left in each.
 void ear_sync(EarEngine* e, Vector* poly)
 {
     if (e->n < 0 || e->synced == e->n) {
         return;
     }
-    int16_t k = e->dirty == 0 ? e->head : e->next[e->number[e->dirty - 1]];
-    for (int16_t i = e->dirty; i < e->n; i++) {
-        poly[i] = e->vertex[k];
-        e->number[i] = k;
-        k = e->next[k];
+    int16_t to = e->dirty;
+    int16_t j = e->dirty;
+    if (e->synced - e->n == 1) {
+        // The one tip is at dirty.
+        const auto rest = static_cast<size_t>(e->synced - 1 - e->dirty);
+        std::memmove(&poly[to], &poly[to + 1], sizeof(Vector) * rest);
+        std::memmove(&e->number[to], &e->number[to + 1], sizeof(int16_t) * rest);
+        j = e->synced;
+    }
+    while (j < e->synced) {
+        if (e->gone[e->number[j]] != 0) {
+            j++;
+            continue;
+        }
+        int16_t k = j;
+        while (k < e->synced && e->gone[e->number[k]] == 0) {
+            k++;
+        }
+        std::memmove(&poly[to], &poly[j], sizeof(Vector) * static_cast<size_t>(k - j));
+        std::memmove(&e->number[to], &e->number[j], sizeof(int16_t) * static_cast<size_t>(k - j));
+        to = static_cast<int16_t>(to + k - j);
+        j = k;
     }
     for (int16_t i = e->n; i < e->synced; i++) {
         poly[i] = e->vertex[e->tail[i]];
