@@ -161,16 +161,20 @@ void mark_edge(EarIndex* ix, int16_t k, const Vector* a, const Vector* b, bool o
     }
 }
 
-// Sets below[] and above[] (6.): a guess half a cell beyond each edge of
-// the row, then one more cell, kept where the cell function confirms it.
+// Sets below[] and above[] (6.): guesses a hundredth, a tenth, a half and
+// one and a half cells beyond each edge of the row, the first the cell
+// function confirms kept. The nearest holds where the cell function errs
+// by less than a hundredth of a cell, as it does but far from the origin,
+// and keeps the vertex test's bands close to one row high.
 void bound_rows(EarIndex* ix)
 {
     const float inf = std::numeric_limits<float>::infinity();
+    const double beyond[] = {0.01, 0.1, 0.5, 1.5};
     for (int r = 0; r < index_side; r++) {
         ix->below[r] = -inf;
         ix->above[r] = inf;
-        for (int k = 0; ix->sy > 0.0F && k < 2; k++) {
-            const double step = (0.5 + k) / static_cast<double>(ix->sy);
+        for (int k = 0; ix->sy > 0.0F && k < 4; k++) {
+            const double step = beyond[k] / static_cast<double>(ix->sy);
             const auto lo = static_cast<float>(static_cast<double>(ix->loy) + (r * (1.0 / ix->sy) - step));
             const auto hi = static_cast<float>(static_cast<double>(ix->loy) + ((r + 1) * (1.0 / ix->sy) + step));
             if (r > 0 && ix->below[r] == -inf && std::isfinite(lo) && cell_of(lo, ix->loy, ix->sy) < r) {
