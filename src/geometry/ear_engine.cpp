@@ -174,7 +174,10 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 // with the tips cut since among them: the live ones close up, in runs moved
 // down whole (after a single cut, one run: remove_triangle's own shift),
 // then the records the cuts left behind the count get the vertex
-// remove_triangle's shift left in each.
+// remove_triangle's shift left in each. A call moves each record at most
+// once and follows at least one cut, so it never costs more than the shifts
+// it stands for; a polygon whose tests never read the buffer (a convex
+// fan's) pays one pass, at its end.
 void ear_sync(EarEngine* e, Vector* poly)
 {
     if (e->n < 0 || e->synced == e->n) {

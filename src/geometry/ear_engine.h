@@ -45,10 +45,11 @@ struct EarEngine {
     int16_t prev[ear_capacity];
     // number of the vertex at each index, where the buffer is up to date.
     int16_t number[ear_capacity];
-    // The buffer and number[] hold the polygon of count synced, exactly as
-    // remove_triangle leaves it; the cuts since changed only the records from
-    // index dirty on. A cut at count m leaves record m-1 as it was, with
-    // vertex tail[m-1] in it: records n .. synced-1 hold tail's vertices.
+    // Below index dirty the buffer and number[] hold the polygon as it is;
+    // from dirty on, as it was at count synced, with the tips cut since
+    // still in it, until ear_sync closes them up. A cut at count m leaves
+    // record m-1 as it was, with vertex tail[m-1] in it: ear_sync writes
+    // records n .. synced-1 from tail.
     int16_t synced;
     int16_t dirty;
     int16_t tail[ear_capacity];
