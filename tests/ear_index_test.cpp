@@ -66,6 +66,25 @@ TEST(EarIndex, CellsKeepTheOrder)
     }
 }
 
+// "" when every y drawn, at random in lo .. hi and next to the bounds,
+// lies strictly between its row's bounds, else the first that does not.
+std::string check_bounds(const EarIndex& ix, float lo, float hi, shapes::Rng* r)
+{
+    for (int k = 0; k < 20000; k++) {
+        auto y = static_cast<float>(r->range(lo, hi));
+        if (k % 4 == 0) {
+            // Next to a bound, where a cell edge lies.
+            const float b = ix.below[r->below(index_side)];
+            y = std::isfinite(b) ? std::nextafter(b, k % 8 == 0 ? 1e38F : -1e38F) : y;
+        }
+        const int row = index_row(&ix, y);
+        if (!(ix.below[row] < y && y < ix.above[row])) {
+            return "y = " + std::to_string(y) + " outside the bounds of row " + std::to_string(row);
+        }
+    }
+    return "";
+}
+
 // Every y lies strictly between its row's bounds, and an ordinary grid
 // finds a bound at every inner row edge.
 TEST(EarIndex, RowBoundsHoldTheirRows)
@@ -92,17 +111,7 @@ TEST(EarIndex, RowBoundsHoldTheirRows)
             finite += static_cast<int>(std::isfinite(ix.below[k])) + static_cast<int>(std::isfinite(ix.above[k]));
         }
         EXPECT_GE(finite, g.finite) << g.what;
-        for (int k = 0; k < 20000; k++) {
-            float y = static_cast<float>(r.range(g.lo, g.hi));
-            if (k % 4 == 0) {
-                // Next to a bound, where a cell edge lies.
-                const float b = ix.below[r.below(index_side)];
-                y = std::isfinite(b) ? std::nextafter(b, k % 8 == 0 ? 1e38F : -1e38F) : y;
-            }
-            const int row = index_row(&ix, y);
-            ASSERT_LT(ix.below[row], y) << g.what << " row " << row;
-            ASSERT_GT(ix.above[row], y) << g.what << " row " << row;
-        }
+        EXPECT_EQ(check_bounds(ix, g.lo, g.hi, &r), "") << g.what;
     }
 }
 
@@ -129,7 +138,7 @@ void span_case(shapes::Rng* r, float off, Vector* tri, Vector* p)
     const Vector& a = tri[k];
     const Vector& b = tri[(k + 1) % 3];
     const double t = r->unit();
-    Vector on = Vector{static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y)), 0.0F};
+    auto on = Vector{static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y)), 0.0F};
     switch (r->below(4)) {
     case 0:
         *p = at(r->below(1001), r->below(1001));
@@ -146,6 +155,51 @@ void span_case(shapes::Rng* r, float off, Vector* tri, Vector* p)
     }
 }
 
+// "" when p, in tri's box, lies in a column of its row's span, else what
+// went wrong; adds the span's and the box's columns to *span and *cells.
+std::string span_holds(const EarIndex& ix, const Vector* tri, const Vector& p, long* span, long* cells)
+{
+    const Box box = box_of(tri);
+    const int row = index_row(&ix, p.y);
+    int c0 = index_col(&ix, box.lox);
+    int c1 = index_col(&ix, box.hix);
+    *cells += c1 - c0 + 1;
+    Span s;
+    index_span_of(&s, tri, box);
+    const int col = index_col(&ix, p.x);
+    const std::string at = diff::hex(tri[0]) + diff::hex(tri[1]) + diff::hex(tri[2]) + " at " + diff::hex(p);
+    if (!index_span(&ix, &s, row, &c0, &c1)) {
+        return "no span for " + at;
+    }
+    *span += c1 - c0 + 1;
+    return c0 <= col && col <= c1 ? "" : "column " + std::to_string(col) + " beyond the span for " + at;
+}
+
+// The spans of many triangles over a grid of 1000 by 1000 offset by off in
+// x: see SpanHoldsEveryPointInside.
+void check_spans(float off, shapes::Rng* r)
+{
+    EarIndex ix{};
+    const Vector square[4] = {{off, 0, 0}, {off + 1000, 0, 0}, {off + 1000, 1000, 0}, {off, 1000, 0}};
+    const int16_t next[4] = {1, 2, 3, 0};
+    index_start(&ix, square, next, 4);
+    int inside = 0;
+    long span = 0;
+    long cells = 0;
+    std::string first;
+    for (int k = 0; k < 300000 && first.empty(); k++) {
+        Vector tri[3];
+        Vector p;
+        span_case(r, off, tri, &p);
+        const bool in = !beyond(box_of(tri), &p) && wind_in_triangle(tri, &p) != 0;
+        inside += static_cast<int>(in);
+        first = in ? span_holds(ix, tri, p, &span, &cells) : "";
+    }
+    EXPECT_EQ(first, "") << off;
+    EXPECT_GT(inside, 50000) << off;
+    EXPECT_LT(2 * span, cells) << off;
+}
+
 // Every point of a triangle's box that the vertex test can find inside lies
 // in a column of its row's span; and the spans of thin triangles are
 // narrower than their boxes, or the walk would save nothing.
@@ -153,36 +207,7 @@ TEST(EarIndex, SpanHoldsEveryPointInside)
 {
     shapes::Rng r{23};
     for (const float off : {0.0F, 5e5F, 1e7F}) {
-        EarIndex ix{};
-        const Vector square[4] = {{off, 0, 0}, {off + 1000, 0, 0}, {off + 1000, 1000, 0}, {off, 1000, 0}};
-        const int16_t next[4] = {1, 2, 3, 0};
-        index_start(&ix, square, next, 4);
-        int inside = 0;
-        long span = 0;
-        long cells = 0;
-        for (int k = 0; k < 300000; k++) {
-            Vector tri[3];
-            Vector p;
-            span_case(&r, off, tri, &p);
-            const Box box = box_of(tri);
-            if (beyond(box, &p) || wind_in_triangle(tri, &p) == 0) {
-                continue;
-            }
-            inside++;
-            const int row = index_row(&ix, p.y);
-            int c0 = index_col(&ix, box.lox);
-            int c1 = index_col(&ix, box.hix);
-            cells += c1 - c0 + 1;
-            Span s;
-            index_span_of(&s, tri, box);
-            ASSERT_TRUE(index_span(&ix, &s, row, &c0, &c1))
-                << diff::hex(tri[0]) << diff::hex(tri[1]) << diff::hex(tri[2]) << " at " << diff::hex(p);
-            ASSERT_LE(c0, index_col(&ix, p.x)) << diff::hex(tri[0]) << diff::hex(tri[1]) << diff::hex(tri[2]) << " at " << diff::hex(p);
-            ASSERT_GE(c1, index_col(&ix, p.x)) << diff::hex(tri[0]) << diff::hex(tri[1]) << diff::hex(tri[2]) << " at " << diff::hex(p);
-            span += c1 - c0 + 1;
-        }
-        EXPECT_GT(inside, 50000) << off;
-        EXPECT_LT(2 * span, cells) << off;
+        check_spans(off, &r);
     }
 }
 

@@ -805,36 +805,38 @@ static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tr
 // forgotten. The index lists every one in the box's cells, and counts them
 // by row: a row with none is passed over, and with none in the box's rows
 // (a convex polygon's fan watches none) there is nothing to do.
+// uncover over the cells of the box; false when they hold so many centroids
+// that the pass in blocks would have cost less (it then does the rest).
+static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const Cells& cl)
+{
+    const EarIndex* ix = &e->index;
+    int seen = 0;
+    for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
+        for (int col = cl.c0; col <= cl.c1 && ix->watched_in_row[r] > 0; col++) {
+            for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
+                seen++;
+                const int16_t after = ix->wnext[k];  // set_state takes k off the list
+                if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
+                    set_state(e, k, unknown);
+                }
+                k = after;
+            }
+        }
+    }
+    return 4 * seen <= e->size;
+}
+
 static void uncover(EarEngine* e, const Vector* tri)
 {
     const Box box = box_of(tri);
-    const EarIndex* ix = &e->index;
-    const Cells cl = cells_of(ix, box);
+    const Cells cl = cells_of(&e->index, box);
     int watched = 0;
     for (int r = cl.r0; r <= cl.r1; r++) {
-        watched += ix->watched_in_row[r];
-    }
-    if (watched == 0) {
-        return;
+        watched += e->index.watched_in_row[r];
     }
     // As in blocker_in, crowded cells give way to the pass in blocks.
-    int seen = 0;
-    if (few(cl, e->size)) {
-        for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
-            for (int col = cl.c0; col <= cl.c1 && ix->watched_in_row[r] > 0; col++) {
-                for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
-                    seen++;
-                    const int16_t after = ix->wnext[k];  // set_state takes k off the list
-                    if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
-                        set_state(e, k, unknown);
-                    }
-                    k = after;
-                }
-            }
-        }
-        if (4 * seen <= e->size) {
-            return;
-        }
+    if (watched == 0 || (few(cl, e->size) && uncover_cells(e, tri, box, cl))) {
+        return;
     }
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
         const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
