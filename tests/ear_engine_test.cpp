@@ -272,31 +272,39 @@ TEST(EarEngine, TriangleTestAgreesWithCrossingCount)
     EXPECT_GT(counts[2], 1000);
 }
 
-// The count changed behind the engine's back: it hands over to the
-// reference rather than trusting its memory.
+// The count changed behind the engine's back, after one to four cuts that
+// left the buffer to be brought up to date: it hands over to the reference
+// rather than trusting its memory, on the buffer as remove_triangle left it.
 TEST(EarEngine, ForeignCountGoesToReference)
 {
-    shapes::Rng r{3};
-    Poly p = shapes::make(shapes::star, 12, &r);
-    Poly q = p;
-    static EarEngine e;
-    auto np = static_cast<int16_t>(p.size());
-    auto nq = np;
-    ear_start(&e, q.data(), nq);
-    Vector a[3];
-    Vector b[3];
-    ASSERT_EQ(remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]), ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2]));
-    np = static_cast<int16_t>(np - 2);  // the caller drops two vertices
-    nq = np;
-    for (;;) {
-        const int16_t ra = remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]);
-        ASSERT_EQ(ra, ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2]));
-        ASSERT_EQ(np, nq);
-        if (ra == 0) {
-            break;
+    const int families[] = {shapes::star, shapes::convex, shapes::zigzag};
+    for (int step = 0; step < 12; step++) {
+        const int family = families[step % 3];
+        const int before = 1 + step / 3;
+        shapes::Rng r{3};
+        Poly p = shapes::make(family, 12, &r);
+        Poly q = p;
+        static EarEngine e;
+        auto np = static_cast<int16_t>(p.size());
+        auto nq = np;
+        ear_start(&e, q.data(), nq);
+        Vector a[3];
+        Vector b[3];
+        for (int k = 0; k < before; k++) {
+            ASSERT_EQ(remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]), ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2]));
         }
-        for (int k = 0; k < 3; k++) {
-            ASSERT_TRUE(diff::same(a[k], b[k]));
+        np = static_cast<int16_t>(np - 2);  // the caller drops two vertices
+        nq = np;
+        for (int16_t ra = 1; ra == 1;) {
+            ra = remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]);
+            ASSERT_EQ(ra, ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2])) << before;
+            ASSERT_EQ(np, nq);
+            for (int k = 0; k < 3 && ra == 1; k++) {
+                ASSERT_TRUE(diff::same(a[k], b[k])) << before;
+            }
+        }
+        for (size_t k = 0; k < p.size(); k++) {
+            ASSERT_TRUE(diff::same(p[k], q[k])) << before << " record " << k;
         }
     }
 }
