@@ -177,16 +177,36 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 // (numbers rise from index 0, winding up from remove_triangle's shifts), so
 // the entries sorted by number are added in that order.
 //
+// Partial sums. Beside each term the pool keeps the partial sum through
+// it, as the last visit left it. A cut changes the entries of two edges
+// only; the sum up to the first changed entry is the same sequence of
+// additions as before, so it stands, and from there the terms are added
+// again. Past the last changed entry the terms are those of the last
+// visit: where a new partial sum equals the stored one at the same entry,
+// every later addition repeats an old one and the stored total is the
+// total. Float addition keeps a difference of whole units in the last
+// place while the sum stays in one binade, and loses it half the time
+// where the sum crosses into a larger one; sums of angles of both signs
+// cross binades again and again, so the pass often meets the old sums
+// long before the end: on an integer zigzag of 1999 vertices the visits
+// add a fifth of the entries from the first change on, on doubled walls
+// under half. Worked number: 3.0 and 3.0000002 (3 + 2^-22) are
+// one unit apart; adding 0.25 gives 3.25 and 3.2500002, apart by 2^-22
+// still; adding 1.5 instead gives 4.5 twice, for 4.5 + 2^-22 lies halfway
+// between 4.5 and the next float up, 4.5 + 2^-21, and rounds to the even 4.5.
+//
 // Cost. A visit applies the cuts since the last one -- each removes the
 // entry of the tip's edge and sets that of the edge from A, one edge_term
-// and a shift of at most the entries -- then adds the entries: per visit
-// (cuts since the last) * (one term + len) + len additions, where len is the
-// count of non-zero terms, at most n. Memory: the pool, ear_pool entries of
-// six bytes (3 MB), handed out front to back; where it runs out it is
-// emptied, every kept sum dropped and refilled on its next visit (one pass
-// of edge_terms, n terms). So the worst case -- every candidate on the
-// boundary and every term non-zero -- costs edge_terms once per
-// ear_pool / n kept candidates, never more memory.
+// and a shift of at most the entries -- then adds the entries from the
+// first changed one until the sums meet: per visit (cuts since the last) *
+// (one term + len) + len additions at worst, where len is the count of
+// non-zero terms, at most n, and no addition where no entry changed.
+// Memory: the pool, ear_pool entries of ten bytes (5 MB), handed out front
+// to back; where it runs out it is emptied, every kept sum dropped and
+// refilled on its next visit (one pass of edge_terms, n terms). So the
+// worst case -- every candidate on the boundary and every term non-zero --
+// costs edge_terms once per ear_pool / n kept candidates, never more
+// memory.
 
 // Empties the pool: every candidate drops its kept sum.
 static void empty_pool(EarEngine* e)
@@ -249,7 +269,16 @@ static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const V
     e->kept_len[a] = static_cast<int16_t>(len);
     e->kept_room[a] = room_for(len);
     e->kept_synced[a] = e->cuts;
+    e->kept_lo[a] = 0;  // every partial sum still to be taken
+    e->kept_hi[a] = e->size;
     return true;
+}
+
+// Notes that the entry of edge r of candidate a changed.
+static void changed(EarEngine* e, int16_t a, int16_t r)
+{
+    e->kept_lo[a] = std::min(e->kept_lo[a], r);
+    e->kept_hi[a] = std::max(e->kept_hi[a], r);
 }
 
 // The place of edge r among candidate a's entries: where it is or would go.
@@ -268,7 +297,9 @@ static void drop_entry(EarEngine* e, int16_t a, int16_t r)
         const auto tail = static_cast<size_t>(len - i - 1);
         std::memmove(&e->pool_edge[at + i], &e->pool_edge[at + i + 1], tail * sizeof(int16_t));
         std::memmove(&e->pool_term[at + i], &e->pool_term[at + i + 1], tail * sizeof(float));
+        std::memmove(&e->pool_sum[at + i], &e->pool_sum[at + i + 1], tail * sizeof(float));
         e->kept_len[a] = static_cast<int16_t>(len - 1);
+        changed(e, a, r);
     }
 }
 
@@ -281,7 +312,10 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
     const int16_t len = e->kept_len[a];
     if (i < len && e->pool_edge[at + i] == r) {
         if (t != 0.0F) {
-            e->pool_term[at + i] = t;
+            if (t != e->pool_term[at + i]) {
+                e->pool_term[at + i] = t;
+                changed(e, a, r);
+            }
         } else {
             drop_entry(e, a, r);
         }
@@ -300,6 +334,7 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
         }
         std::memcpy(&e->pool_edge[to], &e->pool_edge[at], static_cast<size_t>(len) * sizeof(int16_t));
         std::memcpy(&e->pool_term[to], &e->pool_term[at], static_cast<size_t>(len) * sizeof(float));
+        std::memcpy(&e->pool_sum[to], &e->pool_sum[at], static_cast<size_t>(len) * sizeof(float));
         e->kept_at[a] = to;
         e->kept_room[a] = room;
         at = to;
@@ -307,9 +342,11 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
     const auto tail = static_cast<size_t>(len - i);
     std::memmove(&e->pool_edge[at + i + 1], &e->pool_edge[at + i], tail * sizeof(int16_t));
     std::memmove(&e->pool_term[at + i + 1], &e->pool_term[at + i], tail * sizeof(float));
+    std::memmove(&e->pool_sum[at + i + 1], &e->pool_sum[at + i], tail * sizeof(float));
     e->pool_edge[at + i] = r;
     e->pool_term[at + i] = t;
     e->kept_len[a] = static_cast<int16_t>(len + 1);
+    changed(e, a, r);
     return true;
 }
 
@@ -353,8 +390,19 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
     if ((e->kept_at[a] < 0 || !catch_up(e, a, v)) && !fill(e, poly, n, a, v, covered)) {
         return poly_inside(poly, n, v);
     }
-    float z = 0.0F;
-    sum_in_turn(&z, &e->pool_term[e->kept_at[a]], e->kept_len[a]);
+    const int32_t at = e->kept_at[a];
+    const int16_t len = e->kept_len[a];
+    if (e->kept_lo[a] <= e->kept_hi[a]) {
+        // The sum up to the first changed entry stands; from there on it is
+        // taken again until it meets the old partial sums past the last one.
+        const int16_t from = place_of(e, a, e->kept_lo[a]);
+        const int16_t settled = e->kept_hi[a] >= e->size ? len : place_of(e, a, static_cast<int16_t>(e->kept_hi[a] + 1));
+        float s = from > 0 ? e->pool_sum[at + from - 1] : 0.0F;
+        sum_in_turn_kept(&s, &e->pool_term[at + from], &e->pool_sum[at + from], len - from, settled - from);
+        e->kept_lo[a] = std::numeric_limits<int16_t>::max();
+        e->kept_hi[a] = -1;
+    }
+    const float z = len > 0 ? e->pool_sum[at + len - 1] : 0.0F;
     e->lit[a] = static_cast<uint8_t>(outcome(z));
     e->lit_step[a] = e->steps;
     return e->lit[a];

@@ -17,13 +17,14 @@
 #include "geometry/terms.h"
 #include "geometry/vector.h"
 
-// Working storage for polygons of up to ear_capacity vertices, about 3.5 MB,
+// Working storage for polygons of up to ear_capacity vertices, about 5.6 MB,
 // set up once; nothing is allocated per polygon or per cut. It must start
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
 static_assert(index_capacity == ear_capacity);
 inline constexpr int ear_words = (ear_capacity + 63) / 64;
-// Entries of the pool of kept sums (an edge number and a term each). A test
+// Entries of the pool of kept sums (an edge number, a term and a partial
+// sum each). A test
 // build sets a tiny pool, to run out of it all the time.
 #ifndef TRIFILL_EAR_POOL
 #define TRIFILL_EAR_POOL (1 << 19)
@@ -60,16 +61,22 @@ struct EarEngine {
     // non-zero terms of poly_inside at its centroid, by the number of the
     // edge's first vertex, in the order poly_inside adds them; kept_synced[k]
     // cuts are applied to them.
+    // Beside each term, pool_sum holds the partial sum through it; the
+    // entries of edges from kept_lo[k] to kept_hi[k] changed since the sum
+    // was last taken (kept_lo > kept_hi: none did).
     int32_t kept_at[ear_capacity];
     int16_t kept_len[ear_capacity];
     int16_t kept_room[ear_capacity];
     int16_t kept_synced[ear_capacity];
+    int16_t kept_lo[ear_capacity];
+    int16_t kept_hi[ear_capacity];
     int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit
     uint8_t lit[ear_capacity];       // that sum's answer
     int32_t steps;                   // steps since ear_start
     int32_t pool_used;               // entries handed out since the pool was last emptied
     int16_t pool_edge[ear_pool];
     float pool_term[ear_pool];
+    float pool_sum[ear_pool];
     float scratch[ear_capacity];     // one centroid's terms, by index
     // Cut q removed vertex cut_b[q] and replaced the edge from vertex
     // cut_a[q] by one to cut_c[q].

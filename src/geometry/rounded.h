@@ -39,3 +39,28 @@ inline void sum_in_turn(float* z, const float* terms, int32_t len)
     }
     *z = s;
 }
+
+// sum_in_turn, keeping every partial sum: sums[k] becomes the sum after
+// terms[k], each rounded exactly as sum_in_turn rounds it. From k = settled
+// on, sums[k] must already hold the partial sum of an earlier pass whose
+// terms from k + 1 on are these: where the new partial sum at such a k
+// equals the old one, every later one does too, and the pass stops there.
+// *z is then the last sum, sums[len - 1].
+inline void sum_in_turn_kept(float* z, const float* terms, float* sums, int32_t len, int32_t settled)
+{
+    float s = *z;
+    int32_t k = 0;
+    for (; k < len && k < settled; k++) {
+        s = rounded(s + terms[k]);
+        sums[k] = s;
+    }
+    for (; k < len; k++) {
+        s = rounded(s + terms[k]);
+        if (sums[k] == s) {
+            s = sums[len - 1];
+            break;
+        }
+        sums[k] = s;
+    }
+    *z = s;
+}
