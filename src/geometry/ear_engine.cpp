@@ -676,6 +676,66 @@ static int row_inside(const EarEngine* e, const Vector* v)
     return w != 0 ? 1 : 0;
 }
 
+// wind_boundary(poly, n, v) from the edges in v's row of the index, or in
+// its column with x and y swapped, whichever holds fewer; the full pass
+// where both hold most edges (a polygon squeezed into a few cells).
+// wind_boundary counts, pair by pair, the non-zero vectors next to each other once the
+// vectors on v are dropped: an edge a -> b, or bridged, the vertex before a
+// run of vertices on v and the one after it. A pair adds something only
+// when bridged or when some end lies on v's line (y = v.y) or the two lie
+// on both sides of it; then every edge it is made of has y in its range and
+// is in the row. So each vertex a off v whose edge is in the row, paired
+// with the first vertex off v after it, gives every pair that counts, each
+// once, and sums of integers do not depend on the order. Swapping x and y
+// mirrors every rounded vector: the exact angles turn into their negatives
+// and the zero vectors, bridges and opposite pairs stay, so 2 W* - m (the
+// sum S in units of pi) only changes its sign, and the answer, which looks
+// at its magnitude alone, stays. Worked number: the square (0, 0), (2, 0),
+// (2, 2), (0, 2) seen from v = (1, 0): row 0 holds the bottom and the two
+// sides. The bottom's vectors (1, 0) and (-1, 0) are opposite: m = 1, and
+// the turn by +pi from below the ray counts w = 1; the right side, (-1, 0)
+// to (-1, -2), and the left, (1, -2) to (1, 0), stay below the ray and add
+// nothing. 2 w - m = 1: S = pi, undecided, as the pass over all four edges
+// finds (the top, wholly above y = 0, adds nothing there either).
+static int row_boundary(const EarEngine* e, const Vector* poly, int16_t n, const Vector* v)
+{
+    const EarIndex* ix = &e->index;
+    const int r = index_row(ix, v->y);
+    const int c = index_col(ix, v->x);
+    const bool swap = ix->in_col[c] < ix->in_row[r];
+    if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
+        return wind_boundary(poly, n, v);
+    }
+    const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
+    const float x = swap ? v->y : v->x;
+    const float y = swap ? v->x : v->y;
+    const auto on_v = [&](int16_t k) { return e->vertex[k].x == v->x && e->vertex[k].y == v->y; };
+    int w = 0;
+    int m = 0;
+    for (int k = 0; k < (e->size + 63) / 64; k++) {
+        for (uint64_t bits = edges[k]; bits != 0; bits &= bits - 1) {
+            const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(bits));
+            if (on_v(a)) {
+                continue;  // its pair starts at the vertex before
+            }
+            int16_t b = e->next[a];
+            bool bridged = false;
+            while (on_v(b)) {
+                b = e->next[b];
+                bridged = true;
+            }
+            const Vector* pa = &e->vertex[a];
+            const Vector* pb = &e->vertex[b];
+            const bool ok = swap ? wind_pair(pa->y, pa->x, pb->y, pb->x, bridged, x, y, &w, &m)
+                                 : wind_pair(pa->x, pa->y, pb->x, pb->y, bridged, x, y, &w, &m);
+            if (!ok) {
+                return undecided;
+            }
+        }
+    }
+    return wind_turns(w, m);
+}
+
 // Judges the candidate keyed by a, at indices i, ib, ic, exactly as
 // remove_triangle does, and remembers why it fails. The two tests are pure
 // and both must pass, so their order is free: where the centroid needs the
@@ -699,7 +759,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     const bool usable = !kept && covered(e, &center);
     int w = usable ? row_inside(e, &center) : undecided;
     if (w == undecided && usable) {
-        w = wind_boundary(poly, n, &center);
+        w = row_boundary(e, poly, n, &center);
     }
     if (w == 0) {
         set_state(e, a, outside);  // holds until a cut covers the centroid

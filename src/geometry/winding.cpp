@@ -358,6 +358,19 @@ int wind_boundary(const Vector* poly, int16_t n, const Vector* v)
         a = b;
         sa = sb;
     }
+    return wind_turns(w, m);
+}
+
+bool wind_pair(float ax, float ay, float bx, float by, bool bridged, float x, float y, int* w, int* m)
+{
+    const Vector a{ax, ay, 0.0F};
+    const Vector b{bx, by, 0.0F};
+    const int sa = side(y, ay);
+    return !(bridged || sa != side(y, by) || sa == 0) || add_pair(x, y, &a, &b, bridged, w, m);
+}
+
+int wind_turns(int w, int m)
+{
     const int h = 2 * w - m;
     if (h == 0) {
         return 0;
