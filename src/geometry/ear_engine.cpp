@@ -217,14 +217,46 @@ static void empty_pool(EarEngine* e)
     e->pool_used = 0;
 }
 
-// room entries at the pool's end, or -1 when even an empty pool is too small.
+// Moves every kept sum, with its room, to the front of the pool in the
+// order the sums lie, over the room of the sums dropped since (candidates
+// forgotten, sums moved to more room).
+static void compact_pool(EarEngine* e)
+{
+    int16_t order[ear_capacity];
+    int16_t kept = 0;
+    for (int16_t k = 0; k < e->size; k++) {
+        if (e->kept_at[k] >= 0) {
+            order[kept++] = k;
+        }
+    }
+    std::sort(order, order + kept, [e](int16_t p, int16_t q) { return e->kept_at[p] < e->kept_at[q]; });
+    int32_t to = 0;
+    for (int16_t i = 0; i < kept; i++) {
+        const int16_t k = order[i];
+        const int32_t at = e->kept_at[k];
+        const auto len = static_cast<size_t>(e->kept_len[k]);
+        std::memmove(&e->pool_edge[to], &e->pool_edge[at], len * sizeof(int16_t));
+        std::memmove(&e->pool_term[to], &e->pool_term[at], len * sizeof(float));
+        std::memmove(&e->pool_sum[to], &e->pool_sum[at], len * sizeof(float));
+        e->kept_at[k] = to;
+        to += e->kept_room[k];
+    }
+    e->pool_used = to;
+}
+
+// room entries at the pool's end, or -1 when even an empty pool is too
+// small. Where the pool is full it is compacted if that frees a quarter of
+// it, else emptied: at most one compaction per ear_pool / 4 entries taken.
 static int32_t take(EarEngine* e, int32_t room, bool* emptied)
 {
     if (e->pool_used + room > ear_pool) {
-        empty_pool(e);
-        *emptied = true;
-        if (room > ear_pool) {
-            return -1;
+        compact_pool(e);
+        if (e->pool_used + room > ear_pool - ear_pool / 4) {
+            empty_pool(e);
+            *emptied = true;
+            if (room > ear_pool) {
+                return -1;
+            }
         }
     }
     const int32_t at = e->pool_used;
@@ -332,6 +364,7 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
         if (emptied) {
             return false;
         }
+        at = e->kept_at[a];  // compacted meanwhile, maybe
         std::memcpy(&e->pool_edge[to], &e->pool_edge[at], static_cast<size_t>(len) * sizeof(int16_t));
         std::memcpy(&e->pool_term[to], &e->pool_term[at], static_cast<size_t>(len) * sizeof(float));
         std::memcpy(&e->pool_sum[to], &e->pool_sum[at], static_cast<size_t>(len) * sizeof(float));
