@@ -566,11 +566,18 @@ static bool few(const Cells& c, int points)
 }
 
 // Whether vertex p (number j) lies inside the triangle, exactly as
-// poly_inside(tri, 3, p) says.
-static bool vertex_inside(const EarEngine* e, const Vector* tri, bool odd_corner, int16_t j, const Vector* p)
+// poly_inside(tri, 3, p) says. Where p's vectors from the corners lie on
+// the lattice (all four plain, or covered_in), the winding proof holds and
+// p is inside only if it is in the triangle's box, odd or not.
+static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box, bool odd_corner, int16_t j,
+                          const Vector* p)
 {
     const bool odd = odd_corner || e->is_odd[j] != 0;
-    int w = odd && !covered_in(e, tri, p) ? undecided : wind_in_triangle(tri, p);
+    const bool fits = !odd || covered_in(e, tri, p);
+    if (fits && in_box(box, p->x, p->y) == 0) {
+        return false;
+    }
+    int w = fits ? wind_in_triangle(tri, p) : undecided;
     if (w == undecided) {
         w = odd && wind_nan_edge(tri, 3, p) ? 0 : poly_inside(tri, 3, p);
     }
@@ -585,7 +592,7 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
         (*seen)++;
         const Vector* p = &e->vertex[j];
         const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(box, p->x, p->y) == 0;
-        if (!corner_or_away && vertex_inside(e, tri, odd_corner, j, p)) {
+        if (!corner_or_away && vertex_inside(e, tri, box, odd_corner, j, p)) {
             return j;
         }
     }
@@ -603,8 +610,10 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
 // corners has t = 5.17e-9 * 3.50e-38 - 1.87e-38 * -2.66e-23 = 1.8e-46, below
 // half of 2^-149: rounded to 0, it adds nothing where its angle is nearly
 // pi, and the other two edges add up to more than the threshold: inside.
-// So a polygon with odd vertices is searched in blocks, where a corner or
-// the vertex is odd testing the vertex whether in the box or not.
+// So where a corner is odd, every vertex is tested, in blocks, whether in
+// the box or not. Where the corners are plain, a plain vertex's vectors from
+// them lie on the lattice and the box rejects it as before: the cells give
+// the plain vertices, and the odd ones, few, are tested one by one.
 static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic, const Vector* tri)
 {
     const Box box = box_of(tri);
@@ -613,8 +622,8 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
     const Cells c = cells_of(&e->index, box);
     // Where the cells hold most vertices (a polygon squeezed into a few of
     // them), the search starts over in blocks; it finds the same vertices.
-    int seen = 0;
-    const bool cells = e->odds == 0 && few(c, e->size);
+    int seen = e->odds;
+    const bool cells = !odd_corner && few(c, e->size);
     for (int r = c.r0; cells && r <= c.r1 && 4 * seen <= e->size; r++) {
         for (int col = c.c0; col <= c.c1; col++) {
             const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri, &seen);
@@ -624,6 +633,13 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
         }
     }
     if (cells && 4 * seen <= e->size) {
+        for (int16_t k = 0; k < e->odds; k++) {
+            const int16_t j = e->odd[k];
+            if (e->gone[j] == 0 && j != corner[0] && j != corner[1] && j != corner[2] &&
+                vertex_inside(e, tri, box, false, j, &e->vertex[j])) {
+                return j;
+            }
+        }
         return -1;
     }
     for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
@@ -634,7 +650,7 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
         }
         for (; m != 0; m &= m - 1) {
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
-            if (j != corner[0] && j != corner[1] && j != corner[2] && vertex_inside(e, tri, odd_corner, j, &e->vertex[j])) {
+            if (j != corner[0] && j != corner[1] && j != corner[2] && vertex_inside(e, tri, box, odd_corner, j, &e->vertex[j])) {
                 return j;
             }
         }
