@@ -14,10 +14,9 @@
 //   * the angle is vect_angle's own steps on u_k and u_(k+1); the lengths of
 //     the u are vect_mag's, and a vector that appears in two edges (u_(k+1)
 //     is the second vector of edge k and the first of edge k+1) is formed by
-//     the same float subtraction both times, so its length is formed once,
-//     and only where an edge with t != 0 needs it; a vertex repeated (the
-//     same bits in every coordinate) gives the same vector again without
-//     the subtractions.
+//     the same float subtraction both times, so its length is formed once;
+//     a vertex repeated (the same bits in every coordinate) gives the same
+//     vector and length again without the subtractions.
 // Every expression below is the one in vector.cpp, with its extended steps
 // from extended.h; nothing is reordered.
 #include "geometry/terms.h"
@@ -48,25 +47,18 @@ float edge_term(const Vector* a, const Vector* b, const Vector* v)
 
 namespace {
 
-// A vertex as seen from the point: its rounded vector and, once an angle
-// needs it, vect_mag of it (an edge with t = 0 needs no angle, so a vertex
-// between two such edges never needs its length).
+// A vertex as seen from the point: its rounded vector and vect_mag of it.
 struct Seen {
     float x, y, z, mag;
-    bool has_mag;
 };
 
 inline Seen seen(const Vector* p, const Vector* v)
 {
-    return {rounded(v->x - p->x), rounded(v->y - p->y), rounded(v->z - p->z), 0.0F, false};
-}
-
-inline void need_mag(Seen* s)
-{
-    if (!s->has_mag && !(s->x == 0.0 && s->y == 0.0 && s->z == 0.0)) {
-        s->mag = rounded(static_cast<float>(std::sqrt(ext::sum_squares(s->x, s->y, s->z))));
+    Seen s{rounded(v->x - p->x), rounded(v->y - p->y), rounded(v->z - p->z), 0.0F};
+    if (!(s.x == 0.0 && s.y == 0.0 && s.z == 0.0)) {
+        s.mag = rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, s.z))));
     }
-    s->has_mag = true;
+    return s;
 }
 
 // The same vertex again (every coordinate's bits alike), as in a drawing
@@ -93,7 +85,7 @@ inline float arc_cos(float c, AcosMemo* memo)
     return a;
 }
 
-// vect_angle on two seen vertices, their lengths formed.
+// vect_angle on two seen vertices, their lengths already formed.
 inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
 {
     if (ext::prod_is_zero(a.mag, b.mag)) {
@@ -109,28 +101,26 @@ inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
     return arc_cos(cos_theta, memo);
 }
 
-inline float term_of(Seen* a, Seen* b, AcosMemo* memo)
+inline float term_of(const Seen& a, const Seen& b, AcosMemo* memo)
 {
-    const float t = rounded(ext::diff_prod(a->x, b->y, a->y, b->x));
+    const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
     if (t == 0.0F) {
         return t;
     }
-    need_mag(a);
-    need_mag(b);
     const float unit = rounded(rounded(ext::recip(std::fabs(t))) * t);
-    return rounded(angle(*a, *b, memo) * unit);
+    return rounded(angle(a, b, memo) * unit);
 }
 
 }  // namespace
 
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
 {
-    Seen first = seen(&poly[0], v);
+    const Seen first = seen(&poly[0], v);
     Seen a = first;
     for (int16_t k = 0; k + 1 < n; k++) {
-        Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
-        term[number != nullptr ? number[k] : k] = term_of(&a, &b, memo);
+        const Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
+        term[number != nullptr ? number[k] : k] = term_of(a, b, memo);
         a = b;
     }
-    term[number != nullptr ? number[n - 1] : n - 1] = term_of(&a, &first, memo);
+    term[number != nullptr ? number[n - 1] : n - 1] = term_of(a, first, memo);
 }
