@@ -175,7 +175,10 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 // through it are exactly such zeros (t = 0): a fan's base, a wall's side, a
 // comb's spine. The engine's vertex order is poly_inside's order of edges
 // (numbers rise from index 0, winding up from remove_triangle's shifts), so
-// the entries sorted by number are added in that order.
+// the entries sorted by number are added in that order. For the same
+// reason an entry whose edge is cut away, or whose term becomes 0, may stay
+// as a zero (the partial sums beside it unchanged), to be taken over by the
+// next edge that comes in at its place, or squeezed out later.
 //
 // Partial sums. Beside each term the pool keeps the partial sum through
 // it, as the last visit left it. A cut changes the entries of two edges
@@ -195,12 +198,14 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 // still; adding 1.5 instead gives 4.5 twice, for 4.5 + 2^-22 lies halfway
 // between 4.5 and the next float up, 4.5 + 2^-21, and rounds to the even 4.5.
 //
-// Cost. A visit applies the cuts since the last one -- each removes the
-// entry of the tip's edge and sets that of the edge from A, one edge_term
-// and a shift of at most the entries -- then adds the entries from the
+// Cost. A visit applies the cuts since the last one -- each turns the
+// entry of the tip's edge into a zero and sets that of the edge from A, one
+// edge_term and two binary searches, and a shift of at most the entries
+// where the new entry finds no zero to take over -- then adds the entries from the
 // first changed one until the sums meet: per visit (cuts since the last) *
 // (one term + len) + len additions at worst, where len is the count of
-// non-zero terms, at most n, and no addition where no entry changed.
+// entries, at most n (zeros stay fewer than half of them past 32), and no
+// addition where no entry changed.
 // Memory: the pool, ear_pool entries of ten bytes (5 MB), handed out front
 // to back; where it runs out it is emptied, every kept sum dropped and
 // refilled on its next visit (one pass of edge_terms, n terms). So the
@@ -301,6 +306,7 @@ static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const V
     e->kept_len[a] = static_cast<int16_t>(len);
     e->kept_room[a] = room_for(len);
     e->kept_synced[a] = e->cuts;
+    e->kept_zeros[a] = 0;
     e->kept_lo[a] = 0;  // every partial sum still to be taken
     e->kept_hi[a] = e->size;
     return true;
@@ -320,40 +326,72 @@ static int16_t place_of(const EarEngine* e, int16_t a, int16_t r)
     return static_cast<int16_t>(std::lower_bound(first, first + e->kept_len[a], r) - first);
 }
 
+// Takes candidate a's zero entries out. A zero added nothing to any
+// partial sum, so those of the other entries stand.
+static void squeeze(EarEngine* e, int16_t a)
+{
+    const int32_t at = e->kept_at[a];
+    int32_t to = at;
+    for (int32_t k = at; k < at + e->kept_len[a]; k++) {
+        if (e->pool_term[k] != 0.0F) {
+            e->pool_edge[to] = e->pool_edge[k];
+            e->pool_term[to] = e->pool_term[k];
+            e->pool_sum[to] = e->pool_sum[k];
+            to++;
+        }
+    }
+    e->kept_len[a] = static_cast<int16_t>(to - at);
+    e->kept_zeros[a] = 0;
+}
+
+// Edge r's entry becomes a zero, in its place: no shift of the entries
+// after it, and the next edge to come in there takes it over. Once zeros
+// are half the entries they are squeezed out (a pass over the entries per
+// len / 2 zeros made).
 static void drop_entry(EarEngine* e, int16_t a, int16_t r)
 {
     const int16_t i = place_of(e, a, r);
     const int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];
-    if (i < len && e->pool_edge[at + i] == r) {
-        const auto tail = static_cast<size_t>(len - i - 1);
-        std::memmove(&e->pool_edge[at + i], &e->pool_edge[at + i + 1], tail * sizeof(int16_t));
-        std::memmove(&e->pool_term[at + i], &e->pool_term[at + i + 1], tail * sizeof(float));
-        std::memmove(&e->pool_sum[at + i], &e->pool_sum[at + i + 1], tail * sizeof(float));
-        e->kept_len[a] = static_cast<int16_t>(len - 1);
+    if (i < len && e->pool_edge[at + i] == r && e->pool_term[at + i] != 0.0F) {
+        e->pool_term[at + i] = 0.0F;
+        e->kept_zeros[a]++;
         changed(e, a, r);
+        if (len >= 32 && 2 * e->kept_zeros[a] > len) {
+            squeeze(e, a);
+        }
     }
 }
 
-// Sets edge r's term to t (0: no entry); false when a's entries would
-// need more room than the pool has left (the pool is then emptied).
+// Sets edge r's term to t (0: a zero entry, or none); false when a's
+// entries would need more room than the pool has left (the pool is then
+// emptied). A new entry takes over a zero at its place where there is one:
+// that zero's edge sorts after r and every entry before it before r, so
+// the order stands, and an edge without an entry has the term 0 the zero
+// had.
 static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
 {
     const int16_t i = place_of(e, a, r);
     int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];
     if (i < len && e->pool_edge[at + i] == r) {
-        if (t != 0.0F) {
-            if (t != e->pool_term[at + i]) {
-                e->pool_term[at + i] = t;
-                changed(e, a, r);
-            }
-        } else {
+        if (t == 0.0F) {
             drop_entry(e, a, r);
+        } else if (t != e->pool_term[at + i]) {
+            e->kept_zeros[a] = static_cast<int16_t>(e->kept_zeros[a] - (e->pool_term[at + i] == 0.0F ? 1 : 0));
+            e->pool_term[at + i] = t;
+            changed(e, a, r);
         }
         return true;
     }
     if (t == 0.0F) {
+        return true;
+    }
+    if (i < len && e->pool_term[at + i] == 0.0F) {
+        e->pool_edge[at + i] = r;
+        e->pool_term[at + i] = t;
+        e->kept_zeros[a]--;
+        changed(e, a, r);
         return true;
     }
     if (len == e->kept_room[a]) {

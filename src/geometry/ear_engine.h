@@ -58,9 +58,9 @@ struct EarEngine {
     float qy[ear_capacity];
     // Kept sums: for candidate k with kept_at[k] >= 0, pool entries
     // kept_at[k] .. + kept_len[k] - 1 (room for kept_room[k]) hold the
-    // non-zero terms of poly_inside at its centroid, by the number of the
-    // edge's first vertex, in the order poly_inside adds them; kept_synced[k]
-    // cuts are applied to them.
+    // non-zero terms of poly_inside at its centroid (and some zeros), by the
+    // number of the edge's first vertex, in the order poly_inside adds them;
+    // kept_synced[k] cuts are applied to them.
     // Beside each term, pool_sum holds the partial sum through it; the
     // entries of edges from kept_lo[k] to kept_hi[k] changed since the sum
     // was last taken (kept_lo > kept_hi: none did).
@@ -70,6 +70,7 @@ struct EarEngine {
     int16_t kept_synced[ear_capacity];
     int16_t kept_lo[ear_capacity];
     int16_t kept_hi[ear_capacity];
+    int16_t kept_zeros[ear_capacity];  // entries whose term became 0
     int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit
     uint8_t lit[ear_capacity];       // that sum's answer
     int32_t steps;                   // steps since ear_start
