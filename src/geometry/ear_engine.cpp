@@ -199,19 +199,20 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
 // between 4.5 and the next float up, 4.5 + 2^-21, and rounds to the even 4.5.
 //
 // Cost. A visit applies the cuts since the last one -- each turns the
-// entry of the tip's edge into a zero and sets that of the edge from A, one
-// edge_term and two binary searches, and a shift of at most the entries
-// where the new entry finds no zero to take over -- then adds the entries from the
-// first changed one until the sums meet: per visit (cuts since the last) *
-// (one term + len) + len additions at worst, where len is the count of
-// entries, at most n (zeros stay fewer than half of them past 32), and no
-// addition where no entry changed.
+// entry of the tip's edge into a zero and sets that of the edge from A:
+// one edge_term, two binary searches, and a shift of the entries only where
+// the new entry finds no zero to take over -- then adds the entries from
+// the first changed one until the sums meet: per visit (cuts since the
+// last) * (one term + len) + len additions at worst, where len is the count
+// of entries, at most n (past 32 entries zeros stay at most half of them),
+// and no addition where no entry changed.
 // Memory: the pool, ear_pool entries of ten bytes (5 MB), handed out front
-// to back; where it runs out it is emptied, every kept sum dropped and
-// refilled on its next visit (one pass of edge_terms, n terms). So the
-// worst case -- every candidate on the boundary and every term non-zero --
-// costs edge_terms once per ear_pool / n kept candidates, never more
-// memory.
+// to back. Where it runs out it is compacted (the sums still kept moved to
+// its front, a pass over the pool) if that frees a quarter of it, else
+// emptied: every kept sum dropped and refilled on its next visit (one pass
+// of edge_terms, n terms). So the worst case -- every candidate on the
+// boundary and every term non-zero -- costs edge_terms once per ear_pool /
+// n kept candidates, never more memory.
 
 // Empties the pool: every candidate drops its kept sum.
 static void empty_pool(EarEngine* e)
