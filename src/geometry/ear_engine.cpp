@@ -160,6 +160,7 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     }
     std::memcpy(e->live, e->todo, sizeof e->live);
     e->pool_used = 0;
+    e->nan_hint = -1;
     e->cuts = 0;
     e->steps = 0;
     e->head = 0;
@@ -824,6 +825,27 @@ static int row_boundary(const EarEngine* e, const Vector* poly, int16_t n, const
     return wind_turns(w, m);
 }
 
+// wind_nan_edge(poly, n, v), trying first the edge that turned the last
+// such centroid's sum NaN: off the lattice the same few edges (a cross
+// product too small for its reciprocal) do so for centroid after centroid,
+// and any one of them makes poly_inside 0. That edge's check alone is
+// wind_nan_edge on its two ends, which takes it both ways round.
+static bool nan_edge(EarEngine* e, const Vector* poly, int16_t n, const Vector* v)
+{
+    const int16_t h = e->nan_hint;
+    if (h >= 0 && e->gone[h] == 0) {
+        const Vector ends[2] = {e->vertex[h], e->vertex[e->next[h]]};
+        if (wind_nan_edge(ends, 2, v)) {
+            return true;
+        }
+    }
+    const int16_t k = wind_nan_at(poly, n, v);
+    if (k >= 0) {
+        e->nan_hint = e->number[k];
+    }
+    return k >= 0;
+}
+
 // Judges the candidate keyed by a, at indices i, ib, ic, exactly as
 // remove_triangle does, and remembers why it fails. The two tests are pure
 // and both must pass, so their order is free: where the centroid needs the
@@ -855,7 +877,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     }
     // A centroid off the lattice whose sum turns NaN fails at once: off
     // the lattice the vertex test has no box to skip vertices by.
-    const bool nan = w == undecided && !kept && !usable && wind_nan_edge(poly, n, &center);
+    const bool nan = w == undecided && !kept && !usable && nan_edge(e, poly, n, &center);
     if (nan) {
         set_state(e, a, unknown);
         return false;

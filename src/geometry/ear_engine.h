@@ -93,6 +93,7 @@ struct EarEngine {
     int16_t ly;
     int16_t odds;
     int16_t odd[ear_capacity];
+    int16_t nan_hint;  // the vertex of the edge that last turned a sum NaN, -1: none
     uint8_t is_odd[ear_capacity];  // by number
     // The search's short list, by number, 64 to a word: todo holds every
     // candidate the search must test (state unknown, or blocked by a vertex

@@ -76,6 +76,10 @@ int wind_turns(int w, int m);
 // a cross product t that is infinite or too small for 1/|t| to be finite.
 // False leaves the question open.
 bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v);
+// The same, giving the index of the first such edge's first vertex, or -1.
+// An edge's own check is the same either way round: reversed, t only
+// changes its sign.
+int16_t wind_nan_at(const Vector* poly, int16_t n, const Vector* v);
 
 // Whether edge a-b adds to poly_inside's sum at v a vector (+-0, +-0, z)
 // with z finite, as edge_term gives it: z = 0 throughout, finite rounded
