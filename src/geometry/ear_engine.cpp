@@ -639,6 +639,20 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
     return -1;
 }
 
+// The odd vertex still there, other than the plain corners, that lies
+// inside the triangle, or -1: each tested whether in the box or not.
+static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box& box, const Vector* tri)
+{
+    for (int16_t k = 0; k < e->odds; k++) {
+        const int16_t j = e->odd[k];
+        const bool other = j != corner[0] && j != corner[1] && j != corner[2];
+        if (e->gone[j] == 0 && other && vertex_inside(e, tri, box, false, j, &e->vertex[j])) {
+            return j;
+        }
+    }
+    return -1;
+}
+
 // The number of a vertex other than corners i, ib, ic that lies inside the
 // triangle, or -1. Any one will do: the candidate fails either way. On the
 // lattice only vertices in the triangle's box can be inside, and the index
@@ -673,14 +687,7 @@ static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic,
         }
     }
     if (cells && 4 * seen <= e->size) {
-        for (int16_t k = 0; k < e->odds; k++) {
-            const int16_t j = e->odd[k];
-            if (e->gone[j] == 0 && j != corner[0] && j != corner[1] && j != corner[2] &&
-                vertex_inside(e, tri, box, false, j, &e->vertex[j])) {
-                return j;
-            }
-        }
-        return -1;
+        return odd_blocker(e, corner, box, tri);
     }
     for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
         const int16_t j1 = e->size - j0 < block ? e->size : static_cast<int16_t>(j0 + block);

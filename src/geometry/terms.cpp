@@ -21,7 +21,9 @@
 // from extended.h; nothing is reordered.
 #include "geometry/terms.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "geometry/acos.h"
@@ -65,7 +67,8 @@ inline Seen seen(const Vector* p, const Vector* v)
 // with doubled vertices: the same subtractions give the same vector.
 inline bool same_point(const Vector* p, const Vector* q)
 {
-    return std::memcmp(p, q, sizeof(Vector)) == 0;
+    const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    return same(p->x, q->x) && same(p->y, q->y) && same(p->z, q->z);
 }
 
 constexpr uint32_t one_bits = 0x3F800000;  // 1.0F
