@@ -7,7 +7,9 @@
 // end: the blocks are checked once read, by a depth-first walk over the
 // blocks their INSERTs name, and the first block found on a cycle is named
 // in the failure. The same walk adds up the points each block places with
-// its inner blocks expanded, which bounds the work an INSERT of it brings.
+// its inner blocks expanded, which bounds the work an INSERT of it brings,
+// and the copies of inner blocks it places (in doubles: ten nested arrays
+// of 30000 by 30000 place 10^89 copies).
 #include <string>
 
 #include "dxf/all_reader.h"
@@ -30,25 +32,11 @@ std::string lower(std::string_view s)
 void read_block_header(Block* b, Groups* gs)
 {
     Group g;
-    while (group_next(gs, &g)) {
-        switch (g.code) {
-        case 0:
-            group_hold(gs);
-            return;
-        case 2:
+    while (entity_group(gs, &g)) {
+        if (g.code == 2) {
             b->name.assign(group_name(g));
-            break;
-        case 10:
-            b->base.x = group_real(g);
-            break;
-        case 20:
-            b->base.y = group_real(g);
-            break;
-        case 30:
-            b->base.z = group_real(g);
-            break;
-        default:
-            break;
+        } else {
+            point_group(&b->base, g, 10);
         }
     }
 }
@@ -99,6 +87,7 @@ void walk(Walk* w, uint32_t root)
         Block& b = w->b->list[s.block];
         if (s.item == b.items.size()) {
             double sum = 0;
+            double inner = 0;
             for (const Entity& e : b.items) {
                 if (e.what != EntityWhat::insert) {
                     sum += own_points(e);
@@ -106,12 +95,18 @@ void walk(Walk* w, uint32_t root)
                 }
                 const int32_t k = block_index(*w->b, e.insert.block);
                 if (k >= 0) {
+                    const Block& in = w->b->list[static_cast<uint32_t>(k)];
                     const double copies =
                         static_cast<double>(e.insert.at.cols) * static_cast<double>(e.insert.at.rows);
-                    sum += copies * w->b->list[static_cast<uint32_t>(k)].points;
+                    sum += copies * in.points;
+                    int cols = 1;
+                    int rows = 1;
+                    insert_grid(&cols, &rows, e.insert.at);
+                    inner += static_cast<double>(cols) * static_cast<double>(rows) * (1 + in.copies);
                 }
             }
             b.points = sum;
+            b.copies = inner;
             w->state[s.block] = 2;
             path.pop_back();
             continue;
@@ -192,10 +187,7 @@ void read_blocks(AllReader* r)
         }
         cur->items.emplace_back();
         Entity* e = &cur->items.back();
-        e->what = EntityWhat::none;
-        e->layer.assign("0");
-        e->colour = -1;
-        e->line = g.line;
+        start_entity(e, g.line);
         read(e, &r->gs);
     }
     Walk w{bs, std::vector<uint8_t>(bs->list.size(), 0)};
