@@ -126,7 +126,8 @@ std::string read(const std::string& text, std::size_t chunk)
     try {
         all_start(r.get(), in.get());
         while (all_next(r.get(), e.get())) {
-            s += (s.empty() ? "" : "; ") + show(*e);
+            s += s.empty() ? "" : "; ";
+            s += show(*e);
         }
         for (const KindCount& k : r->passed) {
             s += " | " + std::to_string(k.count) + " " + k.name;

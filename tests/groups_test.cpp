@@ -33,8 +33,8 @@ std::string show(const std::string& text, std::size_t chunk)
     Group g;
     try {
         while (group_next(&gs, &g)) {
-            s += (s.empty() ? "" : " ") + std::to_string(g.line) + ":" + std::to_string(g.code) + "=[" +
-                 std::string(g.value) + "]";
+            s += s.empty() ? "" : " ";
+            s += std::to_string(g.line) + ":" + std::to_string(g.code) + "=[" + std::string(g.value) + "]";
         }
     } catch (const RunError& e) {
         s += (s.empty() ? "" : " ") + e.message;

@@ -2,10 +2,14 @@
 // bit, and their sum against poly_inside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "bits.h"
 #include "diff.h"
+#include "geometry/rounded.h"
 #include "geometry/terms.h"
 #include "geometry/triangulate.h"
 #include "geometry/winding.h"
@@ -132,6 +136,48 @@ TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
     // Not vacuous: real angles, and many sums right at the threshold.
     EXPECT_GT(tally.nonzero, 100000);
     EXPECT_GT(tally.on_boundary_sums, 1000);
+}
+
+// A kept sum taken again from its first changed entry, as the engine does
+// after a cut, against a fresh pass over the same terms: the total and
+// every partial sum bit for bit. The entries past the pool's are poisoned,
+// so a read beyond the sum shows.
+TEST(KeptSums, PassFromAChangeMatchesAFreshPass)
+{
+    shapes::Rng r{29};
+    int met = 0;
+    for (int round = 0; round < 4000; round++) {
+        const int len = 1 + r.below(round % 10 == 0 ? 1500 : 200);
+        std::vector<float> terms(static_cast<size_t>(len));
+        for (auto& t : terms) {
+            t = static_cast<float>(r.range(-3.14159, 3.14159) * (r.below(8) == 0 ? 1e-3 : 1.0));
+        }
+        std::vector<float> sums(static_cast<size_t>(len) + 8, -99.0F);
+        float z = 0.0F;
+        sum_in_turn_kept(&z, terms.data(), sums.data(), len, len);
+        const std::vector<float> old(sums);
+        // A cut changes a term or two: by a unit in the last place, or anew.
+        const int lo = r.below(len);
+        const int hi = std::min(len - 1, lo + r.below(3));
+        for (int k = lo; k <= hi; k++) {
+            auto& t = terms[static_cast<size_t>(k)];
+            t = r.below(2) == 0 ? std::nextafter(t, 4.0F) : static_cast<float>(r.range(-3.14159, 3.14159));
+        }
+        float s = lo > 0 ? sums[static_cast<size_t>(lo - 1)] : 0.0F;
+        sum_in_turn_kept(&s, &terms[static_cast<size_t>(lo)], &sums[static_cast<size_t>(lo)], len - lo, hi + 1 - lo);
+        float want = 0.0F;
+        bool meets = false;
+        for (int k = 0; k < len; k++) {
+            sum_in_turn(&want, &terms[static_cast<size_t>(k)], 1);
+            ASSERT_EQ(bits(sums[static_cast<size_t>(k)]), bits(want)) << "entry " << k << " of " << len << ", round " << round;
+            meets = meets || (k > hi && bits(old[static_cast<size_t>(k)]) == bits(want));
+        }
+        ASSERT_EQ(bits(s), bits(want)) << "round " << round;
+        met += meets ? 1 : 0;
+    }
+    // Not vacuous: the pass stops early in many rounds, and runs out in others.
+    EXPECT_GT(met, 800) << met;
+    EXPECT_LT(met, 3900) << met;
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     }
     std::memcpy(e->live, e->todo, sizeof e->live);
     e->pool_used = 0;
+    e->nan_hint = -1;
     e->cuts = 0;
     e->steps = 0;
     e->head = 0;
@@ -221,18 +222,44 @@ void ear_sync(EarEngine* e, Vector* poly)
 // through it are exactly such zeros (t = 0): a fan's base, a wall's side, a
 // comb's spine. The engine's vertex order is poly_inside's order of edges
 // (numbers rise from index 0, winding up from remove_triangle's shifts), so
-// the entries sorted by number are added in that order.
+// the entries sorted by number are added in that order. For the same
+// reason an entry whose edge is cut away, or whose term becomes 0, may stay
+// as a zero (the partial sums beside it unchanged), to be taken over by the
+// next edge that comes in at its place, or squeezed out later.
 //
-// Cost. A visit applies the cuts since the last one -- each removes the
-// entry of the tip's edge and sets that of the edge from A, one edge_term
-// and a shift of at most the entries -- then adds the entries: per visit
-// (cuts since the last) * (one term + len) + len additions, where len is the
-// count of non-zero terms, at most n. Memory: the pool, ear_pool entries of
-// six bytes (3 MB), handed out front to back; where it runs out it is
-// emptied, every kept sum dropped and refilled on its next visit (one pass
+// Partial sums. Beside each term the pool keeps the partial sum through
+// it, as the last visit left it. A cut changes the entries of two edges
+// only; the sum up to the first changed entry is the same sequence of
+// additions as before, so it stands, and from there the terms are added
+// again. Past the last changed entry the terms are those of the last
+// visit: where a new partial sum equals the stored one at the same entry,
+// every later addition repeats an old one and the stored total is the
+// total. Float addition keeps a difference of whole units in the last
+// place while the sum stays in one binade, and loses it half the time
+// where the sum crosses into a larger one; sums of angles of both signs
+// cross binades again and again, so the pass often meets the old sums
+// long before the end: on an integer zigzag of 1999 vertices the visits
+// add a fifth of the entries from the first change on, on doubled walls
+// under half. Worked number: 3.0 and 3.0000002 (3 + 2^-22) are
+// one unit apart; adding 0.25 gives 3.25 and 3.2500002, apart by 2^-22
+// still; adding 1.5 instead gives 4.5 twice, for 4.5 + 2^-22 lies halfway
+// between 4.5 and the next float up, 4.5 + 2^-21, and rounds to the even 4.5.
+//
+// Cost. A visit applies the cuts since the last one -- each turns the
+// entry of the tip's edge into a zero and sets that of the edge from A:
+// one edge_term, two binary searches, and a shift of the entries only where
+// the new entry finds no zero to take over -- then adds the entries from
+// the first changed one until the sums meet: per visit (cuts since the
+// last) * (one term + len) + len additions at worst, where len is the count
+// of entries, at most n (past 32 entries zeros stay at most half of them),
+// and no addition where no entry changed.
+// Memory: the pool, ear_pool entries of ten bytes (5 MB), handed out front
+// to back. Where it runs out it is compacted (the sums still kept moved to
+// its front, a pass over the pool) if that frees a quarter of it, else
+// emptied: every kept sum dropped and refilled on its next visit (one pass
 // of edge_terms, n terms). So the worst case -- every candidate on the
-// boundary and every term non-zero -- costs edge_terms once per
-// ear_pool / n kept candidates, never more memory.
+// boundary and every term non-zero -- costs edge_terms once per ear_pool /
+// n kept candidates, never more memory.
 
 // Empties the pool: every candidate drops its kept sum.
 static void empty_pool(EarEngine* e)
@@ -243,14 +270,46 @@ static void empty_pool(EarEngine* e)
     e->pool_used = 0;
 }
 
-// room entries at the pool's end, or -1 when even an empty pool is too small.
+// Moves every kept sum, with its room, to the front of the pool in the
+// order the sums lie, over the room of the sums dropped since (candidates
+// forgotten, sums moved to more room).
+static void compact_pool(EarEngine* e)
+{
+    int16_t order[ear_capacity];
+    int16_t kept = 0;
+    for (int16_t k = 0; k < e->size; k++) {
+        if (e->kept_at[k] >= 0) {
+            order[kept++] = k;
+        }
+    }
+    std::sort(order, order + kept, [e](int16_t p, int16_t q) { return e->kept_at[p] < e->kept_at[q]; });
+    int32_t to = 0;
+    for (int16_t i = 0; i < kept; i++) {
+        const int16_t k = order[i];
+        const int32_t at = e->kept_at[k];
+        const auto len = static_cast<size_t>(e->kept_len[k]);
+        std::memmove(&e->pool_edge[to], &e->pool_edge[at], len * sizeof(int16_t));
+        std::memmove(&e->pool_term[to], &e->pool_term[at], len * sizeof(float));
+        std::memmove(&e->pool_sum[to], &e->pool_sum[at], len * sizeof(float));
+        e->kept_at[k] = to;
+        to += e->kept_room[k];
+    }
+    e->pool_used = to;
+}
+
+// room entries at the pool's end, or -1 when even an empty pool is too
+// small. Where the pool is full it is compacted if that frees a quarter of
+// it, else emptied: at most one compaction per ear_pool / 4 entries taken.
 static int32_t take(EarEngine* e, int32_t room, bool* emptied)
 {
     if (e->pool_used + room > ear_pool) {
-        empty_pool(e);
-        *emptied = true;
-        if (room > ear_pool) {
-            return -1;
+        compact_pool(e);
+        if (e->pool_used + room > ear_pool - ear_pool / 4) {
+            empty_pool(e);
+            *emptied = true;
+            if (room > ear_pool) {
+                return -1;
+            }
         }
     }
     const int32_t at = e->pool_used;
@@ -295,7 +354,17 @@ static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const V
     e->kept_len[a] = static_cast<int16_t>(len);
     e->kept_room[a] = room_for(len);
     e->kept_synced[a] = e->cuts;
+    e->kept_zeros[a] = 0;
+    e->kept_lo[a] = 0;  // every partial sum still to be taken
+    e->kept_hi[a] = e->size;
     return true;
+}
+
+// Notes that the entry of edge r of candidate a changed.
+static void changed(EarEngine* e, int16_t a, int16_t r)
+{
+    e->kept_lo[a] = std::min(e->kept_lo[a], r);
+    e->kept_hi[a] = std::max(e->kept_hi[a], r);
 }
 
 // The place of edge r among candidate a's entries: where it is or would go.
@@ -305,35 +374,72 @@ static int16_t place_of(const EarEngine* e, int16_t a, int16_t r)
     return static_cast<int16_t>(std::lower_bound(first, first + e->kept_len[a], r) - first);
 }
 
+// Takes candidate a's zero entries out. A zero added nothing to any
+// partial sum, so those of the other entries stand.
+static void squeeze(EarEngine* e, int16_t a)
+{
+    const int32_t at = e->kept_at[a];
+    int32_t to = at;
+    for (int32_t k = at; k < at + e->kept_len[a]; k++) {
+        if (e->pool_term[k] != 0.0F) {
+            e->pool_edge[to] = e->pool_edge[k];
+            e->pool_term[to] = e->pool_term[k];
+            e->pool_sum[to] = e->pool_sum[k];
+            to++;
+        }
+    }
+    e->kept_len[a] = static_cast<int16_t>(to - at);
+    e->kept_zeros[a] = 0;
+}
+
+// Edge r's entry becomes a zero, in its place: no shift of the entries
+// after it, and the next edge to come in there takes it over. Once zeros
+// are half the entries they are squeezed out (a pass over the entries per
+// len / 2 zeros made).
 static void drop_entry(EarEngine* e, int16_t a, int16_t r)
 {
     const int16_t i = place_of(e, a, r);
     const int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];
-    if (i < len && e->pool_edge[at + i] == r) {
-        const auto tail = static_cast<size_t>(len - i - 1);
-        std::memmove(&e->pool_edge[at + i], &e->pool_edge[at + i + 1], tail * sizeof(int16_t));
-        std::memmove(&e->pool_term[at + i], &e->pool_term[at + i + 1], tail * sizeof(float));
-        e->kept_len[a] = static_cast<int16_t>(len - 1);
+    if (i < len && e->pool_edge[at + i] == r && e->pool_term[at + i] != 0.0F) {
+        e->pool_term[at + i] = 0.0F;
+        e->kept_zeros[a]++;
+        changed(e, a, r);
+        if (len >= 32 && 2 * e->kept_zeros[a] > len) {
+            squeeze(e, a);
+        }
     }
 }
 
-// Sets edge r's term to t (0: no entry); false when a's entries would
-// need more room than the pool has left (the pool is then emptied).
+// Sets edge r's term to t (0: a zero entry, or none); false when a's
+// entries would need more room than the pool has left (the pool is then
+// emptied). A new entry takes over a zero at its place where there is one:
+// that zero's edge sorts after r and every entry before it before r, so
+// the order stands, and an edge without an entry has the term 0 the zero
+// had.
 static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
 {
     const int16_t i = place_of(e, a, r);
     int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];
     if (i < len && e->pool_edge[at + i] == r) {
-        if (t != 0.0F) {
-            e->pool_term[at + i] = t;
-        } else {
+        if (t == 0.0F) {
             drop_entry(e, a, r);
+        } else if (t != e->pool_term[at + i]) {
+            e->kept_zeros[a] = static_cast<int16_t>(e->kept_zeros[a] - (e->pool_term[at + i] == 0.0F ? 1 : 0));
+            e->pool_term[at + i] = t;
+            changed(e, a, r);
         }
         return true;
     }
     if (t == 0.0F) {
+        return true;
+    }
+    if (i < len && e->pool_term[at + i] == 0.0F) {
+        e->pool_edge[at + i] = r;
+        e->pool_term[at + i] = t;
+        e->kept_zeros[a]--;
+        changed(e, a, r);
         return true;
     }
     if (len == e->kept_room[a]) {
@@ -344,8 +450,10 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
         if (emptied) {
             return false;
         }
+        at = e->kept_at[a];  // compacted meanwhile, maybe
         std::memcpy(&e->pool_edge[to], &e->pool_edge[at], static_cast<size_t>(len) * sizeof(int16_t));
         std::memcpy(&e->pool_term[to], &e->pool_term[at], static_cast<size_t>(len) * sizeof(float));
+        std::memcpy(&e->pool_sum[to], &e->pool_sum[at], static_cast<size_t>(len) * sizeof(float));
         e->kept_at[a] = to;
         e->kept_room[a] = room;
         at = to;
@@ -353,9 +461,11 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
     const auto tail = static_cast<size_t>(len - i);
     std::memmove(&e->pool_edge[at + i + 1], &e->pool_edge[at + i], tail * sizeof(int16_t));
     std::memmove(&e->pool_term[at + i + 1], &e->pool_term[at + i], tail * sizeof(float));
+    std::memmove(&e->pool_sum[at + i + 1], &e->pool_sum[at + i], tail * sizeof(float));
     e->pool_edge[at + i] = r;
     e->pool_term[at + i] = t;
     e->kept_len[a] = static_cast<int16_t>(len + 1);
+    changed(e, a, r);
     return true;
 }
 
@@ -399,8 +509,19 @@ static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, c
     if ((e->kept_at[a] < 0 || !catch_up(e, a, v)) && !fill(e, poly, n, a, v, covered)) {
         return poly_inside(poly, n, v);
     }
-    float z = 0.0F;
-    sum_in_turn(&z, &e->pool_term[e->kept_at[a]], e->kept_len[a]);
+    const int32_t at = e->kept_at[a];
+    const int16_t len = e->kept_len[a];
+    if (e->kept_lo[a] <= e->kept_hi[a]) {
+        // The sum up to the first changed entry stands; from there on it is
+        // taken again until it meets the old partial sums past the last one.
+        const int16_t from = place_of(e, a, e->kept_lo[a]);
+        const int16_t settled = e->kept_hi[a] >= e->size ? len : place_of(e, a, static_cast<int16_t>(e->kept_hi[a] + 1));
+        float s = from > 0 ? e->pool_sum[at + from - 1] : 0.0F;
+        sum_in_turn_kept(&s, &e->pool_term[at + from], &e->pool_sum[at + from], len - from, settled - from);
+        e->kept_lo[a] = std::numeric_limits<int16_t>::max();
+        e->kept_hi[a] = -1;
+    }
+    const float z = len > 0 ? e->pool_sum[at + len - 1] : 0.0F;
     e->lit[a] = static_cast<uint8_t>(outcome(z));
     e->lit_step[a] = e->steps;
     return e->lit[a];
@@ -533,11 +654,18 @@ static bool few(const Cells& c, int points)
 }
 
 // Whether vertex p (number j) lies inside the triangle, exactly as
-// poly_inside(tri, 3, p) says.
-static bool vertex_inside(const EarEngine* e, const Vector* tri, bool odd_corner, int16_t j, const Vector* p)
+// poly_inside(tri, 3, p) says. Where p's vectors from the corners lie on
+// the lattice (all four plain, or covered_in), the winding proof holds and
+// p is inside only if it is in the triangle's box, odd or not.
+static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box, bool odd_corner, int16_t j,
+                          const Vector* p)
 {
     const bool odd = odd_corner || e->is_odd[j] != 0;
-    int w = odd && !covered_in(e, tri, p) ? undecided : wind_in_triangle(tri, p);
+    const bool fits = !odd || covered_in(e, tri, p);
+    if (fits && in_box(box, p->x, p->y) == 0) {
+        return false;
+    }
+    int w = fits ? wind_in_triangle(tri, p) : undecided;
     if (w == undecided) {
         w = odd && wind_nan_edge(tri, 3, p) ? 0 : poly_inside(tri, 3, p);
     }
@@ -552,7 +680,21 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
         (*seen)++;
         const Vector* p = &e->vertex[j];
         const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(box, p->x, p->y) == 0;
-        if (!corner_or_away && vertex_inside(e, tri, odd_corner, j, p)) {
+        if (!corner_or_away && vertex_inside(e, tri, box, odd_corner, j, p)) {
+            return j;
+        }
+    }
+    return -1;
+}
+
+// The odd vertex still there, other than the plain corners, that lies
+// inside the triangle, or -1: each tested whether in the box or not.
+static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box& box, const Vector* tri)
+{
+    for (int16_t k = 0; k < e->odds; k++) {
+        const int16_t j = e->odd[k];
+        const bool other = j != corner[0] && j != corner[1] && j != corner[2];
+        if (e->gone[j] == 0 && other && vertex_inside(e, tri, box, false, j, &e->vertex[j])) {
             return j;
         }
     }
@@ -570,8 +712,10 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
 // corners has t = 5.17e-9 * 3.50e-38 - 1.87e-38 * -2.66e-23 = 1.8e-46, below
 // half of 2^-149: rounded to 0, it adds nothing where its angle is nearly
 // pi, and the other two edges add up to more than the threshold: inside.
-// So a polygon with odd vertices is searched in blocks, where a corner or
-// the vertex is odd testing the vertex whether in the box or not.
+// So where a corner is odd, every vertex is tested, in blocks, whether in
+// the box or not. Where the corners are plain, a plain vertex's vectors from
+// them lie on the lattice and the box rejects it as before: the cells give
+// the plain vertices, and the odd ones, few, are tested one by one.
 static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
 {
     const Box box = box_of(tri);
@@ -580,8 +724,8 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
     const Cells cl = cells_of(&e->index, box);
     // Where the cells hold most vertices (a polygon squeezed into a few of
     // them), the search starts over in blocks; it finds the same vertices.
-    int seen = 0;
-    const bool cells = e->odds == 0 && few(cl, e->size);
+    int seen = e->odds;
+    const bool cells = !odd_corner && few(cl, e->size);
     // A box of many columns walks, row by row, only the columns the
     // triangle can meet there: a fan's long thin triangles cross a few.
     const bool narrow = cl.c1 - cl.c0 >= span_columns;
@@ -603,7 +747,7 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
         }
     }
     if (cells && 4 * seen <= e->size) {
-        return -1;
+        return odd_blocker(e, corner, box, tri);
     }
     for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
         const int16_t j1 = e->size - j0 < block ? e->size : static_cast<int16_t>(j0 + block);
@@ -613,7 +757,7 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
         }
         for (; m != 0; m &= m - 1) {
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
-            if (j != corner[0] && j != corner[1] && j != corner[2] && vertex_inside(e, tri, odd_corner, j, &e->vertex[j])) {
+            if (j != corner[0] && j != corner[1] && j != corner[2] && vertex_inside(e, tri, box, odd_corner, j, &e->vertex[j])) {
                 return j;
             }
         }
@@ -688,6 +832,89 @@ static int row_inside(const EarEngine* e, const Vector* v)
     return w != 0 ? 1 : 0;
 }
 
+// wind_boundary(poly, n, v) from the edges in v's row of the index, or in
+// its column with x and y swapped, whichever holds fewer; the full pass
+// where both hold most edges (a polygon squeezed into a few cells).
+// wind_boundary counts, pair by pair, the non-zero vectors next to each other once the
+// vectors on v are dropped: an edge a -> b, or bridged, the vertex before a
+// run of vertices on v and the one after it. A pair adds something only
+// when bridged or when some end lies on v's line (y = v.y) or the two lie
+// on both sides of it; then every edge it is made of has y in its range and
+// is in the row. So each vertex a off v whose edge is in the row, paired
+// with the first vertex off v after it, gives every pair that counts, each
+// once, and sums of integers do not depend on the order. Swapping x and y
+// mirrors every rounded vector: the exact angles turn into their negatives
+// and the zero vectors, bridges and opposite pairs stay, so 2 W* - m (the
+// sum S in units of pi) only changes its sign, and the answer, which looks
+// at its magnitude alone, stays. Worked number: the square (0, 0), (2, 0),
+// (2, 2), (0, 2) seen from v = (1, 0): row 0 holds the bottom and the two
+// sides. The bottom's vectors (1, 0) and (-1, 0) are opposite: m = 1, and
+// the turn by +pi from below the ray counts w = 1; the right side, (-1, 0)
+// to (-1, -2), and the left, (1, -2) to (1, 0), stay below the ray and add
+// nothing. 2 w - m = 1: S = pi, undecided, as the pass over all four edges
+// finds (the top, wholly above y = 0, adds nothing there either).
+static int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
+{
+    const EarIndex* ix = &e->index;
+    const int r = index_row(ix, v->y);
+    const int c = index_col(ix, v->x);
+    const bool swap = ix->in_col[c] < ix->in_row[r];
+    if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
+        ear_sync(e, poly);
+        return wind_boundary(poly, n, v);
+    }
+    const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
+    const float x = swap ? v->y : v->x;
+    const float y = swap ? v->x : v->y;
+    const auto on_v = [&](int16_t k) { return e->vertex[k].x == v->x && e->vertex[k].y == v->y; };
+    int w = 0;
+    int m = 0;
+    for (int k = 0; k < (e->size + 63) / 64; k++) {
+        for (uint64_t bits = edges[k]; bits != 0; bits &= bits - 1) {
+            const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(bits));
+            if (on_v(a)) {
+                continue;  // its pair starts at the vertex before
+            }
+            int16_t b = e->next[a];
+            bool bridged = false;
+            while (on_v(b)) {
+                b = e->next[b];
+                bridged = true;
+            }
+            const Vector* pa = &e->vertex[a];
+            const Vector* pb = &e->vertex[b];
+            const bool ok = swap ? wind_pair(pa->y, pa->x, pb->y, pb->x, bridged, x, y, &w, &m)
+                                 : wind_pair(pa->x, pa->y, pb->x, pb->y, bridged, x, y, &w, &m);
+            if (!ok) {
+                return undecided;
+            }
+        }
+    }
+    return wind_turns(w, m);
+}
+
+// wind_nan_edge(poly, n, v), trying first the edge that turned the last
+// such centroid's sum NaN: off the lattice the same few edges (a cross
+// product too small for its reciprocal) do so for centroid after centroid,
+// and any one of them makes poly_inside 0. That edge's check alone is
+// wind_nan_edge on its two ends, which takes it both ways round.
+static bool nan_edge(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
+{
+    const int16_t h = e->nan_hint;
+    if (h >= 0 && e->gone[h] == 0) {
+        const Vector ends[2] = {e->vertex[h], e->vertex[e->next[h]]};
+        if (wind_nan_edge(ends, 2, v)) {
+            return true;
+        }
+    }
+    ear_sync(e, poly);
+    const int16_t k = wind_nan_at(poly, n, v);
+    if (k >= 0) {
+        e->nan_hint = e->number[k];
+    }
+    return k >= 0;
+}
+
 // Judges the candidate keyed by a exactly as remove_triangle does, and
 // remembers why it fails. The two tests are pure and both must pass, so
 // their order is free: where the centroid needs the literal sum, the cheap
@@ -714,8 +941,7 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
     const bool usable = !kept && covered(e, &center);
     int w = usable ? row_inside(e, &center) : undecided;
     if (w == undecided && usable) {
-        ear_sync(e, poly);
-        w = wind_boundary(poly, n, &center);
+        w = row_boundary(e, poly, n, &center);
     }
     if (w == 0) {
         set_state(e, a, outside);  // holds until a cut covers the centroid
@@ -723,10 +949,7 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
     }
     // A centroid off the lattice whose sum turns NaN fails at once: off
     // the lattice the vertex test has no box to skip vertices by.
-    if (w == undecided && !kept && !usable) {
-        ear_sync(e, poly);
-    }
-    const bool nan = w == undecided && !kept && !usable && wind_nan_edge(poly, n, &center);
+    const bool nan = w == undecided && !kept && !usable && nan_edge(e, poly, n, &center);
     if (nan) {
         set_state(e, a, unknown);
         return false;

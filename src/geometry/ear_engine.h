@@ -22,13 +22,14 @@
 #include "geometry/terms.h"
 #include "geometry/vector.h"
 
-// Working storage for polygons of up to ear_capacity vertices, about 3.5 MB,
+// Working storage for polygons of up to ear_capacity vertices, about 5.6 MB,
 // set up once; nothing is allocated per polygon or per cut. It must start
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
 static_assert(index_capacity == ear_capacity);
 inline constexpr int ear_words = (ear_capacity + 63) / 64;
-// Entries of the pool of kept sums (an edge number and a term each). A test
+// Entries of the pool of kept sums (an edge number, a term and a partial
+// sum each). A test
 // build sets a tiny pool, to run out of it all the time.
 #ifndef TRIFILL_EAR_POOL
 #define TRIFILL_EAR_POOL (1 << 19)
@@ -71,19 +72,26 @@ struct EarEngine {
     float qy[ear_capacity];
     // Kept sums: for candidate k with kept_at[k] >= 0, pool entries
     // kept_at[k] .. + kept_len[k] - 1 (room for kept_room[k]) hold the
-    // non-zero terms of poly_inside at its centroid, by the number of the
-    // edge's first vertex, in the order poly_inside adds them; kept_synced[k]
-    // cuts are applied to them.
+    // non-zero terms of poly_inside at its centroid (and some zeros), by the
+    // number of the edge's first vertex, in the order poly_inside adds them;
+    // kept_synced[k] cuts are applied to them.
+    // Beside each term, pool_sum holds the partial sum through it; the
+    // entries of edges from kept_lo[k] to kept_hi[k] changed since the sum
+    // was last taken (kept_lo > kept_hi: none did).
     int32_t kept_at[ear_capacity];
     int16_t kept_len[ear_capacity];
     int16_t kept_room[ear_capacity];
     int16_t kept_synced[ear_capacity];
+    int16_t kept_lo[ear_capacity];
+    int16_t kept_hi[ear_capacity];
+    int16_t kept_zeros[ear_capacity];  // entries whose term became 0
     int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit
     uint8_t lit[ear_capacity];       // that sum's answer
     int32_t steps;                   // steps since ear_start
     int32_t pool_used;               // entries handed out since the pool was last emptied
     int16_t pool_edge[ear_pool];
     float pool_term[ear_pool];
+    float pool_sum[ear_pool];
     float scratch[ear_capacity];     // one centroid's terms, by index
     // Cut q removed vertex cut_b[q] and replaced the edge from vertex
     // cut_a[q] by one to cut_c[q].
@@ -99,6 +107,7 @@ struct EarEngine {
     int16_t ly;
     int16_t odds;
     int16_t odd[ear_capacity];
+    int16_t nan_hint;  // the vertex of the edge that last turned a sum NaN, -1: none
     uint8_t is_odd[ear_capacity];  // by number
     // The search's short list, by number, 64 to a word: todo holds every
     // candidate the search must test (state unknown, or blocked by a vertex

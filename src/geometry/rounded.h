@@ -39,3 +39,44 @@ inline void sum_in_turn(float* z, const float* terms, int32_t len)
     }
     *z = s;
 }
+
+// sum_in_turn, keeping every partial sum: sums[k] becomes the sum after
+// terms[k], each rounded exactly as sum_in_turn rounds it. From k = settled
+// on, sums[k] must already hold the partial sum of an earlier pass whose
+// terms from k + 1 on are these: where the new partial sum at such a k
+// equals the old one, every later one does too, and the pass may stop there.
+// *z is then the last sum, sums[len - 1].
+inline void sum_in_turn_kept(float* z, const float* terms, float* sums, int32_t len, int32_t settled)
+{
+    float s = *z;
+    int32_t k = 0;
+    for (; k < len && k < settled; k++) {
+        s = rounded(s + terms[k]);
+        sums[k] = s;
+    }
+    // Past settled the sums are compared at every eighth entry only: a
+    // meeting is found up to seven additions late, where the sums written
+    // meanwhile are the old ones again.
+    for (; k < len; k += 8) {
+        const int32_t m = len - k < 8 ? len - k : 8;
+        if (m == 8) {
+            for (int32_t j = 0; j < 7; j++) {
+                s = rounded(s + terms[k + j]);
+                sums[k + j] = s;
+            }
+        } else {
+            for (int32_t j = 0; j + 1 < m; j++) {
+                s = rounded(s + terms[k + j]);
+                sums[k + j] = s;
+            }
+        }
+        const int32_t at = k + m - 1;
+        s = rounded(s + terms[at]);
+        if (sums[at] == s) {
+            s = sums[len - 1];
+            break;
+        }
+        sums[at] = s;
+    }
+    *z = s;
+}

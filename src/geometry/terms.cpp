@@ -14,12 +14,16 @@
 //   * the angle is vect_angle's own steps on u_k and u_(k+1); the lengths of
 //     the u are vect_mag's, and a vector that appears in two edges (u_(k+1)
 //     is the second vector of edge k and the first of edge k+1) is formed by
-//     the same float subtraction both times, so its length is formed once.
+//     the same float subtraction both times, so its length is formed once;
+//     a vertex repeated (the same bits in every coordinate) gives the same
+//     vector and length again without the subtractions.
 // Every expression below is the one in vector.cpp, with its extended steps
 // from extended.h; nothing is reordered.
 #include "geometry/terms.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "geometry/acos.h"
@@ -57,6 +61,14 @@ inline Seen seen(const Vector* p, const Vector* v)
         s.mag = rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, s.z))));
     }
     return s;
+}
+
+// The same vertex again (every coordinate's bits alike), as in a drawing
+// with doubled vertices: the same subtractions give the same vector.
+inline bool same_point(const Vector* p, const Vector* q)
+{
+    const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    return same(p->x, q->x) && same(p->y, q->y) && same(p->z, q->z);
 }
 
 constexpr uint32_t one_bits = 0x3F800000;  // 1.0F
@@ -109,7 +121,7 @@ void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* n
     const Seen first = seen(&poly[0], v);
     Seen a = first;
     for (int16_t k = 0; k + 1 < n; k++) {
-        const Seen b = seen(&poly[k + 1], v);
+        const Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
         term[number != nullptr ? number[k] : k] = term_of(a, b, memo);
         a = b;
     }

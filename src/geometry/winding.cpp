@@ -358,6 +358,19 @@ int wind_boundary(const Vector* poly, int16_t n, const Vector* v)
         a = b;
         sa = sb;
     }
+    return wind_turns(w, m);
+}
+
+bool wind_pair(float ax, float ay, float bx, float by, bool bridged, float x, float y, int* w, int* m)
+{
+    const Vector a{ax, ay, 0.0F};
+    const Vector b{bx, by, 0.0F};
+    const int sa = side(y, ay);
+    return !(bridged || sa != side(y, by) || sa == 0) || add_pair(x, y, &a, &b, bridged, w, m);
+}
+
+int wind_turns(int w, int m)
+{
     const int h = 2 * w - m;
     if (h == 0) {
         return 0;
@@ -455,8 +468,13 @@ int wind_triangle(const Vector* tri, const Vector* v)
 // gives 0. So the first such edge answers.
 bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v)
 {
+    return wind_nan_at(poly, n, v) >= 0;
+}
+
+int16_t wind_nan_at(const Vector* poly, int16_t n, const Vector* v)
+{
     if (v->z != 0.0F) {
-        return false;
+        return -1;
     }
     for (int16_t k = 0; k < n; k++) {
         const Vector* a = &poly[k];
@@ -471,10 +489,10 @@ bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v)
         }
         const float t = rounded(ext::diff_prod(ax, by, ay, bx));
         if (std::isinf(t) || (t != 0.0F && std::isinf(rounded(ext::recip(std::fabs(t)))))) {
-            return true;
+            return k;
         }
     }
-    return false;
+    return -1;
 }
 
 // Whether edge a-b adds (+-0, +-0, term) at v, its term finite: z = 0 at v,

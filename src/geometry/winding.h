@@ -61,11 +61,25 @@ bool wind_edge(float ax, float ay, float bx, float by, float x, float y, int* w)
 // lie on one line through it).
 int wind_boundary(const Vector* poly, int16_t n, const Vector* v);
 
+// wind_boundary's step for the pair u_a, u_b of non-zero vectors at v = (x,
+// y), an edge a -> b or, bridged, the vertices before and after a run of
+// vertices on v: adds to the crossing count *w and the count *m of opposite
+// pairs; false where a bridge leaves the answer undecided. A pair not
+// bridged with a and b strictly on one side of y adds nothing.
+bool wind_pair(float ax, float ay, float bx, float by, bool bridged, float x, float y, int* w, int* m);
+
+// wind_boundary's answer from the counts of all its pairs, in any order.
+int wind_turns(int w, int m);
+
 // True when poly_inside(poly, n, v) is 0 because some edge's normal turns
 // NaN: an edge with z = 0 at v and at both ends, finite rounded vectors and
 // a cross product t that is infinite or too small for 1/|t| to be finite.
 // False leaves the question open.
 bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v);
+// The same, giving the index of the first such edge's first vertex, or -1.
+// An edge's own check is the same either way round: reversed, t only
+// changes its sign.
+int16_t wind_nan_at(const Vector* poly, int16_t n, const Vector* v);
 
 // Whether edge a-b adds to poly_inside's sum at v a vector (+-0, +-0, z)
 // with z finite, as edge_term gives it: z = 0 throughout, finite rounded
