@@ -15,14 +15,17 @@
 //     the u are vect_mag's, and a vector that appears in two edges (u_(k+1)
 //     is the second vector of edge k and the first of edge k+1) is formed by
 //     the same float subtraction both times, so its length is formed once;
-//     a vertex repeated (the same bits in every coordinate) gives the same
-//     vector and length again without the subtractions.
+//     a vertex repeated (the same bits in x and in y) gives the same
+//     vector and length again without the subtractions;
+//   * the vectors' z (+-0) is left out of their lengths and dot products,
+//     where it adds +-0 (see Seen below).
 // Every expression below is the one in vector.cpp, with its extended steps
 // from extended.h; nothing is reordered.
 #include "geometry/terms.h"
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -50,25 +53,32 @@ float edge_term(const Vector* a, const Vector* b, const Vector* v)
 namespace {
 
 // A vertex as seen from the point: its rounded vector and vect_mag of it.
+// The vector's z is +-0 here and is left out: it adds +0 to the sum of
+// squares (x*x + y*y, never -0, stays as it is) and +-0 to the dot
+// product, where it can only change the sign of a zero cosine, whose angle
+// is pi/2 either way. Nor is the zero vector singled out: its sum of
+// squares is 0 and its square root 0, the length vect_mag gives it.
 struct Seen {
-    float x, y, z, mag;
+    float x, y, mag;
 };
 
 inline Seen seen(const Vector* p, const Vector* v)
 {
-    Seen s{rounded(v->x - p->x), rounded(v->y - p->y), rounded(v->z - p->z), 0.0F};
-    if (!(s.x == 0.0 && s.y == 0.0 && s.z == 0.0)) {
-        s.mag = rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, s.z))));
-    }
+    Seen s{rounded(v->x - p->x), rounded(v->y - p->y), 0.0F};
+    s.mag = rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, 0.0F))));
     return s;
 }
 
-// The same vertex again (every coordinate's bits alike), as in a drawing
-// with doubled vertices: the same subtractions give the same vector.
+// The same vertex again (x and y alike in every bit), as in a drawing with
+// doubled vertices: the same subtractions give the same vector.
 inline bool same_point(const Vector* p, const Vector* q)
 {
-    const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
-    return same(p->x, q->x) && same(p->y, q->y) && same(p->z, q->z);
+    uint64_t a = 0;
+    uint64_t b = 0;
+    static_assert(offsetof(Vector, x) == 0 && offsetof(Vector, y) == sizeof(float));
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, q, sizeof b);
+    return a == b;
 }
 
 constexpr uint32_t one_bits = 0x3F800000;  // 1.0F
@@ -91,10 +101,12 @@ inline float arc_cos(float c, AcosMemo* memo)
 // vect_angle on two seen vertices, their lengths already formed.
 inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
 {
-    if (ext::prod_is_zero(a.mag, b.mag)) {
+    // prod_is_zero: the product of two floats is exact in double too (48
+    // bits, magnitude 2^-298 to 2^256), and inf * 0 is NaN there as well.
+    if (static_cast<double>(a.mag) * static_cast<double>(b.mag) == 0.0) {
         return 0.0F;
     }
-    const float cos_theta = rounded(ext::div_prod(rounded(ext::sum3_prod(a.x, b.x, a.y, b.y, a.z, b.z)), a.mag, b.mag));
+    const float cos_theta = rounded(ext::div_prod(rounded(ext::sum3_prod(a.x, b.x, a.y, b.y, 0.0F, 0.0F)), a.mag, b.mag));
     if (cos_theta <= -1.0) {
         return angle_pi;
     }
