@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "bits.h"
 #include "diff.h"
+#include "geometry/extended.h"
 #include "geometry/rounded.h"
 #include "geometry/terms.h"
 #include "geometry/triangulate.h"
@@ -136,6 +138,28 @@ TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
     // Not vacuous: real angles, and many sums right at the threshold.
     EXPECT_GT(tally.nonzero, 100000);
     EXPECT_GT(tally.on_boundary_sums, 1000);
+}
+
+// The edge terms take 1/|t| as one float division where poly_inside takes
+// it rounded to extended and then to float: the same float for every
+// significand (all of one binade), for the subnormals whose quotient
+// overflows, and for floats across the whole range.
+TEST(EdgeTerms, FloatReciprocalIsTheExtendedOne)
+{
+    int checked = 0;
+    const auto check = [&](uint32_t b) {
+        float m = 0.0F;
+        std::memcpy(&m, &b, sizeof m);
+        ASSERT_EQ(bits(ext::recip(m)), bits(rounded(1.0F / m))) << diff::hex(Vector{m, 0.0F, 0.0F});
+        checked++;
+    };
+    for (uint32_t b = 0x3F800000U; b < 0x40000000U && !HasFatalFailure(); b++) {
+        check(b);  // [1, 2): every significand
+    }
+    for (uint32_t b = 1; b < 0x7F800000U && !HasFatalFailure(); b += b < 0x00400000U ? 1 : 4099) {
+        check(b);  // the small subnormals one by one, then a spread
+    }
+    EXPECT_GT(checked, 12000000);
 }
 
 // A kept sum taken again from its first changed entry, as the engine does

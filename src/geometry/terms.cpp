@@ -10,7 +10,8 @@
 //     double (48 significant bits, exponent from -298 to 256), whose square
 //     root is |t| exactly: magcross = |t|. The term is then
 //     angle * (recip(|t|) * t), each product rounded to float, as the two
-//     vect_scale calls round them.
+//     vect_scale calls round them; recip(|t|) is the float quotient 1/|t|
+//     (see term_of).
 //   * the angle is vect_angle's own steps on u_k and u_(k+1); the lengths of
 //     the u are vect_mag's, and a vector that appears in two edges (u_(k+1)
 //     is the second vector of edge k and the first of edge k+1) is formed by
@@ -122,7 +123,14 @@ inline float term_of(const Seen& a, const Seen& b, AcosMemo* memo)
     if (t == 0.0F) {
         return t;
     }
-    const float unit = rounded(rounded(ext::recip(std::fabs(t))) * t);
+    // ext::recip(|t|) rounds 1/|t| to extended, then to float: a double
+    // rounding, but one from at least 2p + 1 bits (64 >= 2 * 24 + 1) after
+    // a division of p-bit floats, which always gives the correctly rounded
+    // float quotient (checked over every positive float: none differs), and
+    // so does one float division. Worked number: 1/3 is 0x1.555555...p-2;
+    // to extended 0x1.5555555555555556p-2, to float 0x1.555556p-2, the
+    // float nearest 1/3, as 1.0F / 3.0F gives it.
+    const float unit = rounded(rounded(1.0F / std::fabs(t)) * t);
     return rounded(angle(a, b, memo) * unit);
 }
 
