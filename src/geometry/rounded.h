@@ -30,7 +30,9 @@ inline float rounded(float x)
 #endif
 
 // Adds terms[0], terms[1], ... terms[len-1] to *z in turn, each sum rounded
-// to float as vect_add stores it.
+// to float as vect_add stores it. Every partial sum must stay within
+// FLT_MAX (the kept sums' terms are angles times a unit, below 4 each).
+#if FLT_EVAL_METHOD == 0 || !defined(__i386__) || !defined(__GNUC__)
 inline void sum_in_turn(float* z, const float* terms, int32_t len)
 {
     float s = *z;
@@ -39,3 +41,46 @@ inline void sum_in_turn(float* z, const float* terms, int32_t len)
     }
     *z = s;
 }
+#else
+// On the x87 a store per sum puts a round trip through memory into the
+// chain of additions. Instead the loop runs with the precision control at
+// 24 bits (restored after it), where each fadd rounds the exact sum once
+// to a 24-bit significand and keeps the wide exponent. That is the float a
+// store gives:
+//   * an exact sum of magnitude 2^-126 or more lies in float's normal
+//     range (overflow aside), where both round it once to 24 bits, to
+//     nearest, ties to even: 1 + 0x1p-24 (halfway) is 1 both ways, where a
+//     64-bit fadd keeps 1.00000006;
+//   * every float is a multiple of 2^-149, so an exact sum below 2^-126 is
+//     k * 2^-149 with k < 2^23: a subnormal float, exact both ways (and 24
+//     bits hold it). 0x1p-126 + -0x1.000002p-126 is -0x1p-149 both ways.
+//   * inf and NaN propagate alike, and no partial sum passes FLT_MAX (where
+//     the store would give inf and the wide exponent would not).
+// So the last sum is a float already and the final store changes nothing.
+inline void sum_in_turn(float* z, const float* terms, int32_t len)
+{
+    float s = *z;
+    uint16_t control = 0;
+    uint16_t single = 0;
+    // Bits 8-9 of the control word are the precision control; 00 is 24 bits.
+    __asm__ volatile(
+        "fnstcw %[control]\n\t"
+        "movzwl %[control], %%eax\n\t"
+        "andl $0xfcff, %%eax\n\t"
+        "movw %%ax, %[single]\n\t"
+        "fldcw %[single]\n\t"
+        "testl %[len], %[len]\n\t"
+        "jle 2f\n"
+        "1:\n\t"
+        "fadds (%[at])\n\t"
+        "addl $4, %[at]\n\t"
+        "decl %[len]\n\t"
+        "jnz 1b\n"
+        "2:\n\t"
+        "fldcw %[control]"
+        : "+t"(s), [at] "+r"(terms), [len] "+r"(len), [control] "=m"(control), [single] "=m"(single)
+        :
+        : "eax", "cc", "memory");
+    *z = rounded(s);
+}
+#endif

@@ -1,0 +1,104 @@
+// sum_in_turn against the chain of vect_add calls it stands for, bit for
+// bit: the roundings that a wider sum would miss, sums that cancel into the
+// subnormals, signed zeros, infinities; and the arithmetic after it left as
+// it was (a 32-bit x86 build changes the x87 precision for the loop).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "bits.h"
+#include "geometry/rounded.h"
+#include "geometry/vector.h"
+#include "shapes.h"
+
+namespace {
+
+// z + terms[0] + terms[1] + ... as the vector arithmetic adds them, each sum
+// stored into a record.
+float chain(float z, const std::vector<float>& terms)
+{
+    Vector s{0.0F, 0.0F, z};
+    for (const float t : terms) {
+        const Vector u{0.0F, 0.0F, t};
+        vect_add(&s, &s, &u);
+    }
+    return s.z;
+}
+
+float sum(float z, const std::vector<float>& terms)
+{
+    sum_in_turn(&z, terms.data(), static_cast<int32_t>(terms.size()));
+    return z;
+}
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+struct Case {
+    const char* name;
+    float z;
+    std::vector<float> terms;
+    uint32_t want;
+};
+
+TEST(SumInTurn, RoundsEverySum)
+{
+    const Case cases[] = {
+        // 1 + 0x1p-24 is halfway: to even, 1; summed wider, 1 + 0x1p-23.
+        {"halfway down to even", 1.0F, {0x1p-24F, 0x1p-24F}, 0x3F800000},
+        {"halfway up to even", 1.0F, {0x1.8p-23F}, 0x3F800002},
+        // 2^24 + 1 is halfway: each 1 is lost, where 2^24 + 3 would round to 2^24 + 4.
+        {"a run of halves", 0.0F, {0x1p24F, 1.0F, 1.0F, 1.0F}, 0x4B800000},
+        {"cancels into a subnormal", 0x1p-126F, {-0x1.000002p-126F}, 0x80000001},
+        {"back up from a subnormal", 0x1p-126F, {-0x1.000002p-126F, 0x1p-125F}, 0x00FFFFFF},
+        {"smallest subnormals", 0.0F, {0x1p-149F, 0x1p-149F, -0x1p-148F, 0x1p-149F}, 0x00000001},
+        {"nothing to add", 2.5F, {}, 0x40200000},
+        {"minus zero alone", -0.0F, {}, 0x80000000},
+        {"minus zero plus minus zero", -0.0F, {-0.0F}, 0x80000000},
+        {"zero plus minus zero", 0.0F, {-0.0F}, 0x00000000},
+        {"opposites cancel to plus zero", 1.0F, {-1.0F}, 0x00000000},
+        {"halfway near the top of float", 0x1.fffffcp127F, {0x1p103F}, 0x7F7FFFFE},
+        {"infinity stays", 0.0F, {inf, -3.0F}, 0x7F800000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bits(sum(c.z, c.terms)), c.want) << c.name;
+        EXPECT_EQ(bits(chain(c.z, c.terms)), c.want) << c.name << " (the vector arithmetic)";
+    }
+    EXPECT_TRUE(std::isnan(sum(0.0F, {inf, -inf})));
+}
+
+// Sums of mixed signs around a scale drawn from 2^-149 to 4, many of them
+// cancelling into the subnormals, as long as a polygon's.
+TEST(SumInTurn, MatchesTheVectorArithmetic)
+{
+    shapes::Rng r{15};
+    for (int round = 0; round < 3000; round++) {
+        const int scale = r.below(153) - 149;
+        const int len = r.below(round % 10 == 0 ? 2000 : 12);
+        std::vector<float> terms;
+        for (int k = 0; k < len; k++) {
+            const float m = static_cast<float>(r.range(-2.0, 2.0));
+            terms.push_back(std::ldexp(m, scale - r.below(3)));
+        }
+        const float z = r.below(2) == 0 ? 0.0F : std::ldexp(static_cast<float>(r.range(-2.0, 2.0)), scale);
+        ASSERT_EQ(bits(sum(z, terms)), bits(chain(z, terms))) << "round " << round << ", scale 2^" << scale;
+    }
+}
+
+// The widest arithmetic after a sum still has its 64 bits: 1 + 2^-40 in
+// long double (on the x87, the precision control set back) is not 1.
+TEST(SumInTurn, LeavesThePrecisionAlone)
+{
+    const std::vector<float> terms{1.0F, 0x1p-30F};
+    for (const int32_t len : {0, 2}) {
+        float z = 0.0F;
+        sum_in_turn(&z, terms.data(), len);
+        volatile long double one = 1.0L;
+        volatile long double tiny = 0x1p-40L;
+        const long double s = one + tiny;
+        EXPECT_NE(s, 1.0L) << len << " terms";
+    }
+}
+
+}  // namespace
