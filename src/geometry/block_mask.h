@@ -16,7 +16,7 @@
 #if defined(__i386__) && defined(__GNUC__) && !defined(__SSE__)
 #define TRIFILL_SSE_AT_RUN_TIME 1
 uint32_t box_mask_sse(const Box& box, const float* x, const float* y, int k0, int k1);
-uint32_t row_mask_sse(const float* py, const float* qy, float y, int k0, int k1);
+uint32_t row_mask_sse(const float* py, const float* qy, const float* y, int k0, int k1);
 #endif
 
 // Bit k - k0 for each point (x[k], y[k]), k0 <= k < k1 <= k0 + 32, in the
@@ -56,7 +56,7 @@ inline uint32_t row_mask(const float* py, const float* qy, float y, int k0, int 
 {
 #ifdef TRIFILL_SSE_AT_RUN_TIME
     if (__builtin_cpu_supports("sse")) {
-        return row_mask_sse(py, qy, y, k0, k1);
+        return row_mask_sse(py, qy, &y, k0, k1);
     }
 #endif
     int any = 0;
