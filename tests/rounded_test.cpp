@@ -2,6 +2,7 @@
 // bit: the roundings that a wider sum would miss, sums that cancel into the
 // subnormals, signed zeros, infinities; and the arithmetic after it left as
 // it was (a 32-bit x86 build changes the x87 precision for the loop).
+// whole_part against the conversion it stands for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,6 +99,22 @@ TEST(SumInTurn, LeavesThePrecisionAlone)
         volatile long double tiny = 0x1p-40L;
         const long double s = one + tiny;
         EXPECT_NE(s, 1.0L) << len << " terms";
+    }
+}
+
+TEST(WholePart, IsTheConversionToInt)
+{
+    const float edges[] = {0.0F, -0.0F, 0x1p-149F, 0x1p-126F, 0.99999994F, 1.0F, 1.0000001F, 1.5F, 2.0F,
+                           21.333334F, 63.999996F, 64.0F, 0x1p23F - 0.5F, 0x1p23F, 0x1p24F - 1.0F};
+    for (const float t : edges) {
+        EXPECT_EQ(whole_part(t), static_cast<int>(t)) << t;
+    }
+    EXPECT_EQ(whole_part(21.333334F), 21);
+    EXPECT_EQ(whole_part(0.99999994F), 0);
+    shapes::Rng r{24};
+    for (int k = 0; k < 100000; k++) {
+        const float t = std::ldexp(static_cast<float>(r.unit()), r.below(26) - 1);
+        ASSERT_EQ(whole_part(t), static_cast<int>(t)) << std::hexfloat << t;
     }
 }
 

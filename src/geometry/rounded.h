@@ -13,6 +13,7 @@
 // result. Elsewhere rounded() is the value itself.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 
@@ -84,3 +85,24 @@ inline void sum_in_turn(float* z, const float* terms, int32_t len)
     *z = rounded(s);
 }
 #endif
+
+// The whole part of a float t with 0 <= t < 2^24, as static_cast<int>
+// gives it. The x87 has no truncating conversion before SSE3's fisttp, so
+// GCC sets the rounding control to truncate around each fistp and back:
+// two control word loads, each slower than the arithmetic around it. Here
+// the bits say it: t = m 2^(e - 23) with the hidden bit in m, so the whole
+// part is m >> (23 - e) for e >= 0 and 0 below 1. Worked number: 21.333334
+// is 0x41AAAAAB, e = 4, m = 0xAAAAAB, and 0xAAAAAB >> 19 = 21.
+inline int whole_part(float t)
+{
+#if FLT_EVAL_METHOD == 0
+    return static_cast<int>(t);
+#else
+    const auto b = std::bit_cast<uint32_t>(t);
+    const int e = static_cast<int>((b >> 23) & 0xFFU) - 127;  // -0 has the sign bit
+    if (e < 0) {
+        return 0;
+    }
+    return static_cast<int>(((b & 0x7FFFFFU) | 0x800000U) >> (23 - e));
+#endif
+}
