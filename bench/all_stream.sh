@@ -31,7 +31,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j4 --target trifill >/dev/null
 bin=build/release/trifill
 make="$cache/make_all_drawing"
-if [ ! -x "$make" ] || [ bench/make_all_drawing.cpp -nt "$make" ]; then
+if [ ! -x "$make" ] || [ bench/make_all_drawing.cpp -nt "$make" ] || [ bench/drawing.h -nt "$make" ]; then
     c++ -std=c++20 -O2 -Wall -Wextra bench/make_all_drawing.cpp -o "$make"
 fi
 

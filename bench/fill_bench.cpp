@@ -10,6 +10,7 @@
 // working record, as a converter does: milliseconds for all of them.
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ std::vector<P2> outline(const std::string& family, int n)
         const double turns = std::max(1.0, n / 400.0);
         std::vector<P2> in;
         for (int k = 0; k < n / 2; ++k) {
-            const double a = 2 * M_PI * turns * k / (n / 2);
+            const double a = 2 * std::numbers::pi * turns * k / (n / 2);
             p.push_back({(1 + a) * std::cos(a), (1 + a) * std::sin(a)});
             in.push_back({(0.5 + a) * std::cos(a), (0.5 + a) * std::sin(a)});
         }
@@ -54,7 +55,7 @@ std::vector<P2> outline(const std::string& family, int n)
         return p;
     }
     for (int k = 0; k < n; ++k) {
-        const double a = 2 * M_PI * k / n;
+        const double a = 2 * std::numbers::pi * k / n;
         double r = 10;
         if (family == "star") {
             r = k % 2 != 0 ? 10 : 3;

@@ -8,78 +8,64 @@
 //
 //   make_all_drawing outlines out.dxf [plain]
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <random>
 
+#include "drawing.h"
+
 namespace {
 
-std::mt19937_64 rng(20261224);
+struct Gen {
+    std::mt19937_64 rng{20261224};
+    long handle = 0x100;  // the next entity's handle
+};
 
-// Uniform in [0, 1), from the generator's raw bits.
-double unit()
-{
-    return static_cast<double>(rng() >> 11) * 0x1p-53;
-}
-
-void group(std::FILE* f, int code, const char* value)
-{
-    std::fprintf(f, "%3d\r\n%s\r\n", code, value);
-}
-
-void coord(std::FILE* f, int code, double value)
-{
-    std::fprintf(f, "%3d\r\n%.6f\r\n", code, value);
-}
-
-long handle = 0x100;
-
-void head(std::FILE* f, const char* kind, bool plain)
+void head(std::FILE* f, Gen* g, const char* kind, bool plain)
 {
     group(f, 0, kind);
     if (plain) {
         group(f, 8, "PLOTS");
         return;
     }
-    std::fprintf(f, "  5\r\n%lX\r\n", handle++);
+    std::fprintf(f, "  5\r\n%lX\r\n", g->handle++);
     group(f, 330, "1F");
     group(f, 100, "AcDbEntity");
     group(f, 8, "PLOTS");
 }
 
-void outline(std::FILE* f, long k, bool plain)
+void outline(std::FILE* f, Gen* g, long k, bool plain)
 {
-    const int n = 4 + static_cast<int>(rng() % 5);
-    const double cx = unit() * 100000.0;
-    const double cy = unit() * 100000.0;
-    const double r = 1.0 + unit() * 49.0;
+    const int n = 4 + static_cast<int>(g->rng() % 5);
+    const double cx = unit(&g->rng) * 100000.0;
+    const double cy = unit(&g->rng) * 100000.0;
+    const double r = 1.0 + unit(&g->rng) * 49.0;
     double x[8];
     double y[8];
     double b[8];
     for (int i = 0; i < n; i++) {
-        const double a = (i + 0.2 + 0.6 * unit()) * 2.0 * std::numbers::pi / n;
+        const double a = (i + 0.2 + 0.6 * unit(&g->rng)) * 2.0 * std::numbers::pi / n;
         x[i] = cx + r * std::cos(a);
         y[i] = cy + r * std::sin(a);
-        b[i] = i % 3 == 0 ? 0.1 + 0.3 * unit() : 0.0;
+        b[i] = i % 3 == 0 ? 0.1 + 0.3 * unit(&g->rng) : 0.0;
     }
     if (plain) {
-        head(f, "POLYLINE", true);
+        head(f, g, "POLYLINE", true);
         group(f, 66, "     1");
         group(f, 70, "     1");
         for (int i = 0; i < n; i++) {
-            head(f, "VERTEX", true);
+            head(f, g, "VERTEX", true);
             coord(f, 10, x[i]);
             coord(f, 20, y[i]);
             coord(f, 30, 0.0);
         }
-        head(f, "SEQEND", true);
+        head(f, g, "SEQEND", true);
         return;
     }
     if (k % 2 == 0) {
-        head(f, "LWPOLYLINE", false);
+        head(f, g, "LWPOLYLINE", false);
         group(f, 100, "AcDbPolyline");
         std::fprintf(f, " 90\r\n%d\r\n", n);
         group(f, 70, "     1");
@@ -92,15 +78,11 @@ void outline(std::FILE* f, long k, bool plain)
         }
         return;
     }
-    head(f, "POLYLINE", false);
+    head(f, g, "POLYLINE", false);
     group(f, 100, "AcDb2dPolyline");
-    group(f, 66, "     1");
-    coord(f, 10, 0.0);
-    coord(f, 20, 0.0);
-    coord(f, 30, 0.0);
-    group(f, 70, "     1");
+    closed_polyline(f);
     for (int i = 0; i < n; i++) {
-        head(f, "VERTEX", false);
+        head(f, g, "VERTEX", false);
         group(f, 100, "AcDbVertex");
         group(f, 100, "AcDb2dVertex");
         coord(f, 10, x[i]);
@@ -110,7 +92,7 @@ void outline(std::FILE* f, long k, bool plain)
             coord(f, 42, b[i]);
         }
     }
-    head(f, "SEQEND", false);
+    head(f, g, "SEQEND", false);
 }
 
 }  // namespace
@@ -123,28 +105,16 @@ int main(int argc, char** argv)
     }
     const long count = std::atol(argv[1]);
     const bool plain = argc == 4;
-    std::FILE* f = std::fopen(argv[2], "wb");
+    std::FILE* f = open_drawing(argv[2]);
     if (f == nullptr) {
-        std::perror(argv[2]);
         return 1;
     }
-    static char buf[1 << 16];
-    std::setvbuf(f, buf, _IOFBF, sizeof buf);
-    group(f, 0, "SECTION");
-    group(f, 2, "HEADER");
-    group(f, 9, "$ACADVER");
-    group(f, 1, plain ? "AC1009" : "AC1015");
-    group(f, 0, "ENDSEC");
+    header_section(f, plain ? "AC1009" : "AC1015");
     group(f, 0, "SECTION");
     group(f, 2, "ENTITIES");
+    Gen g;
     for (long i = 0; i < count; i++) {
-        outline(f, i, plain);
+        outline(f, &g, i, plain);
     }
-    group(f, 0, "ENDSEC");
-    group(f, 0, "EOF");
-    if (std::fclose(f) != 0) {
-        std::perror(argv[2]);
-        return 1;
-    }
-    return 0;
+    return close_drawing(f, argv[2]);
 }

@@ -6,51 +6,29 @@
 //
 //   make_drawing polylines out.dxf
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <random>
 
+#include "drawing.h"
+
 namespace {
 
-std::mt19937_64 rng(20261222);
-
-// Uniform in [0, 1), from the generator's raw bits (the standard
-// distributions may differ between libraries; these bits may not).
-double unit()
+void polyline(std::FILE* f, std::mt19937_64* rng)
 {
-    return static_cast<double>(rng() >> 11) * 0x1p-53;
-}
-
-void group(std::FILE* f, int code, const char* value)
-{
-    std::fprintf(f, "%3d\r\n%s\r\n", code, value);
-}
-
-void coord(std::FILE* f, int code, double value)
-{
-    std::fprintf(f, "%3d\r\n%.6f\r\n", code, value);
-}
-
-void polyline(std::FILE* f)
-{
-    const int n = 4 + static_cast<int>(rng() % 5);
-    const double cx = unit() * 100000.0;
-    const double cz = unit() * 100000.0;
-    const double r = 1.0 + unit() * 49.0;
+    const int n = 4 + static_cast<int>((*rng)() % 5);
+    const double cx = unit(rng) * 100000.0;
+    const double cz = unit(rng) * 100000.0;
+    const double r = 1.0 + unit(rng) * 49.0;
     // Angles in increasing order on a circle: a convex outline.
     double a[8];
     for (int i = 0; i < n; i++) {
-        a[i] = (i + 0.2 + 0.6 * unit()) * 2.0 * std::numbers::pi / n;
+        a[i] = (i + 0.2 + 0.6 * unit(rng)) * 2.0 * std::numbers::pi / n;
     }
     group(f, 0, "POLYLINE");
     group(f, 8, "WALLS");
-    group(f, 66, "     1");
-    coord(f, 10, 0.0);
-    coord(f, 20, 0.0);
-    coord(f, 30, 0.0);
-    group(f, 70, "     1");
+    closed_polyline(f);
     for (int i = 0; i < n; i++) {
         group(f, 0, "VERTEX");
         group(f, 8, "WALLS");
@@ -71,18 +49,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const long count = std::atol(argv[1]);
-    std::FILE* f = std::fopen(argv[2], "wb");
+    std::FILE* f = open_drawing(argv[2]);
     if (f == nullptr) {
-        std::perror(argv[2]);
         return 1;
     }
-    static char buf[1 << 16];
-    std::setvbuf(f, buf, _IOFBF, sizeof buf);
-    group(f, 0, "SECTION");
-    group(f, 2, "HEADER");
-    group(f, 9, "$ACADVER");
-    group(f, 1, "AC1009");
-    group(f, 0, "ENDSEC");
+    header_section(f, "AC1009");
     group(f, 0, "SECTION");
     group(f, 2, "TABLES");
     group(f, 0, "TABLE");
@@ -97,14 +68,9 @@ int main(int argc, char** argv)
     group(f, 0, "ENDSEC");
     group(f, 0, "SECTION");
     group(f, 2, "ENTITIES");
+    std::mt19937_64 rng(20261222);
     for (long i = 0; i < count; i++) {
-        polyline(f);
+        polyline(f, &rng);
     }
-    group(f, 0, "ENDSEC");
-    group(f, 0, "EOF");
-    if (std::fclose(f) != 0) {
-        std::perror(argv[2]);
-        return 1;
-    }
-    return 0;
+    return close_drawing(f, argv[2]);
 }

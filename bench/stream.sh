@@ -25,7 +25,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j4 --target trifill >/dev/null
 bin=build/release/trifill
 make_drawing="$cache/make_drawing"
-if [ ! -x "$make_drawing" ] || [ bench/make_drawing.cpp -nt "$make_drawing" ]; then
+if [ ! -x "$make_drawing" ] || [ bench/make_drawing.cpp -nt "$make_drawing" ] || [ bench/drawing.h -nt "$make_drawing" ]; then
     c++ -std=c++20 -O2 -Wall -Wextra bench/make_drawing.cpp -o "$make_drawing"
 fi
 

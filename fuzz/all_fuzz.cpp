@@ -48,7 +48,7 @@ std::string counts_of(const AllStats& st)
     for (const long v : {st.filled[0], st.filled[1], st.filled[2], st.outline_faces, st.open[0], st.open[1], st.open[2],
                          st.first_open, st.empty, st.first_empty, st.crossing, st.first_crossing, st.not_plane,
                          st.first_not_plane, st.out_of_range, st.first_out_of_range, st.meshes[0], st.meshes[1],
-                         st.mesh_faces, st.bad_mesh_faces}) {
+                         st.mesh_faces, st.bad_mesh_faces, st.drawn_faces}) {
         s += std::to_string(v) + " ";
     }
     for (const KindCount& k : st.passed) {
@@ -77,7 +77,7 @@ void run(const uint8_t* data, size_t size, bool ahead, AllPass* p, Result* r)
     }
     output_close(out.get());
     r->counts = counts_of(st);
-    r->faces = st.outline_faces + st.mesh_faces;
+    r->faces = st.outline_faces + st.mesh_faces + st.drawn_faces;
 }
 
 // Takes the line at *pos, which must end in CR LF and hold neither CR nor LF.

@@ -89,13 +89,19 @@ std::string show(const Entity& e)
             }
         } else {
             o << ' ' << show_point(c.centre) << " r " << c.radius << " major " << show_point(c.major) << " ratio "
-              << c.ratio << " from " << c.start << " to " << c.end << " extr " << show_point(c.extrusion);
+              << c.ratio << " from " << c.start << " to " << c.end << " extr " << show_point(e.extrusion);
         }
     } else if (e.what == EntityWhat::insert) {
         const Insert& a = e.insert.at;
         o << " insert " << e.insert.block << " at " << show_point(a.at) << " scale " << show_point(a.scale) << " rot "
           << a.rotation << " grid " << a.cols << 'x' << a.rows << " gaps " << a.col_gap << ',' << a.row_gap << " extr "
           << show_point(a.extrusion);
+    } else if (e.what == EntityWhat::hatch) {
+        const Hatch& h = e.hatch;
+        o << " hatch style " << h.style << " elev " << h.elevation << " extr " << show_point(e.extrusion) << " paths";
+        for (const HatchPath& p : h.paths) {
+            o << ' ' << (p.polyline ? p.pts.size() : p.edges.size()) << (p.polyline ? " points" : " edges");
+        }
     } else if (e.what == EntityWhat::face) {
         o << " face";
         for (const V3& p : e.face.c) {
@@ -216,6 +222,17 @@ TEST(AllEntities, Readers)
          "0\nSOLID\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n210\n0\n220\n0\n230\n-1\n",
          "line 15 layer 0 face (0,0,1) (1,0,1) (1,1,1) (1,1,1) h5; "
          "line 37 layer 0 face (0,0,0) (-1,0,0) (-1,1,0) (0,1,0)"},
+        {"a HATCH: elevation from the Z of its point, extrusion, paths, style",
+         "0\nHATCH\n8\nH\n62\n1\n10\n0\n20\n0\n30\n3\n210\n0\n220\n0\n230\n-1\n2\nSOLID\n70\n1\n71\n0\n"
+         "91\n1\n92\n2\n72\n0\n73\n1\n93\n3\n10\n0\n20\n0\n10\n1\n20\n0\n10\n0\n20\n1\n97\n0\n75\n1\n98\n0\n",
+         "line 15 layer H colour 1 hatch style 1 elev 3 extr (0,0,-1) paths 3 points"},
+        {"layer and colour are read the same in every kind",
+         "0\n3DFACE\n8\nF\n62\n256\n10\n0\n20\n0\n11\n1\n21\n0\n12\n1\n22\n1\n"
+         "0\nSPLINE\n62\n0\n8\nS\n10\n1\n20\n2\n30\n3\n",
+         "line 15 layer F colour 256 face (0,0,0) (1,0,0) (1,1,0) (1,1,0); "
+         "line 33 layer S colour 0 spline flags 0 degree 3 knots (1,2,3) weights 0 fit"},
+        {"a bad number in a common group fails in a kind that has no use for it too",
+         "0\n3DFACE\n10\n0\n210\nup\n", "Line 20: expected a number, found 'up'"},
         {"a keyword as a value is no entity",
          "0\nTEXT\n1\nLWPOLYLINE\n8\nPOLYLINE\n", " | 1 TEXT"},
         {"a bad number names its line and text",
@@ -255,6 +272,85 @@ TEST(AllEntities, Section)
     }
 }
 
+// The groups every entity may have, as one reader takes them whatever the
+// kind: the common part after the group, "passed over" with the part
+// untouched, or the failure.
+std::string show_common(const EntityCommon& c)
+{
+    std::ostringstream o;
+    o << "layer " << c.layer << " colour " << c.colour << " extr " << show_point(c.extrusion) << " elev "
+      << c.elevation;
+    return o.str();
+}
+
+TEST(AllEntities, CommonGroups)
+{
+    struct Case {
+        int code;
+        const char* value;
+        const char* want;
+    };
+    const std::string none = "layer 0 colour -1 extr (0,0,1) elev 0";
+    const Case cases[] = {
+        {8, "  Site Plan ", "layer Site Plan colour -1 extr (0,0,1) elev 0"},
+        {62, "3", "layer 0 colour 3 extr (0,0,1) elev 0"},
+        {62, "0", "layer 0 colour 0 extr (0,0,1) elev 0"},      // by block
+        {62, "256", "layer 0 colour 256 extr (0,0,1) elev 0"},  // by layer
+        {62, "257", "layer 0 colour -1 extr (0,0,1) elev 0"},   // no colour: unset
+        {62, "-7", "layer 0 colour -1 extr (0,0,1) elev 0"},    // a layer turned off: unset
+        {62, "3.0", "layer 0 colour 3 extr (0,0,1) elev 0"},    // an integer written as a real
+        {210, "0.5", "layer 0 colour -1 extr (0.5,0,1) elev 0"},
+        {220, "-1", "layer 0 colour -1 extr (0,-1,1) elev 0"},
+        {230, "-1", "layer 0 colour -1 extr (0,0,-1) elev 0"},
+        {38, "2.5", "layer 0 colour -1 extr (0,0,1) elev 2.5"},
+        {39, "bad", "passed over"},  // thickness draws nothing that is filled
+        {10, "bad", "passed over"},  // a point is the kind's own
+        {30, "bad", "passed over"},
+        {200, "bad", "passed over"},
+        {211, "bad", "passed over"},
+        {240, "bad", "passed over"},
+        {230, "up", "Line 8: expected a number, found 'up'"},
+        {38, "", "Line 8: expected a number, found ''"},
+        {62, "red", "Line 8: expected an integer, found 'red'"},
+    };
+    for (const Case& c : cases) {
+        EntityCommon e;
+        const Group g{c.code, c.value, 7};
+        std::string got;
+        try {
+            got = common_group(&e, g) ? show_common(e) : show_common(e) == none ? "passed over" : "changed";
+        } catch (const RunError& ex) {
+            got = ex.message;
+        }
+        EXPECT_EQ(got, c.want) << c.code << " " << c.value;
+    }
+}
+
+// A point's coordinates: X at code x, Y at x + 10, Z at x + 20; any other
+// code is passed over unread.
+TEST(AllEntities, PointGroups)
+{
+    struct Case {
+        int x;
+        int code;
+        const char* want;
+    };
+    const Case cases[] = {
+        {10, 10, "(5,0,0)"}, {10, 20, "(0,5,0)"}, {10, 30, "(0,0,5)"}, {10, 11, "passed over"},
+        {10, 40, "passed over"}, {10, 0, "passed over"}, {13, 13, "(5,0,0)"}, {13, 33, "(0,0,5)"},
+        {13, 12, "passed over"}, {13, 43, "passed over"}, {210, 230, "(0,0,5)"}, {210, 200, "passed over"},
+    };
+    for (const Case& c : cases) {
+        V3 p{0, 0, 0};
+        const std::string got = point_group(&p, {c.code, "5", 1}, c.x) ? show_point(p) : "passed over";
+        EXPECT_EQ(got, c.want) << c.x << " " << c.code;
+        if (got == "passed over") {
+            // Unread: a value that is no number is no failure here.
+            EXPECT_FALSE(point_group(&p, {c.code, "five", 1}, c.x)) << c.x << " " << c.code;
+        }
+    }
+}
+
 // Outlines one after another reuse the record: nothing of an earlier one
 // (vertices, layer, colour, flags) is left in a later one.
 TEST(AllEntities, NothingCarriesOver)
@@ -270,6 +366,22 @@ TEST(AllEntities, NothingCarriesOver)
               "line 37 layer 0 LWPOLYLINE open elev 0 extr (0,0,1) (2,2); "
               "line 43 layer B POLYLINE2D closed elev 4 extr (0,0,1) (3,3); "
               "line 59 layer 0 POLYLINE2D open elev 0 extr (0,0,1) (5,5)");
+    // The common part of every kind, each entity tilted and then one not.
+    const std::string kinds = head +
+                              "0\nCIRCLE\n62\n2\n40\n1\n210\n0\n220\n1\n230\n0\n0\nCIRCLE\n40\n1\n"
+                              "0\nSOLID\n8\nS\n10\n1\n230\n-1\n0\nSOLID\n10\n1\n"
+                              "0\nINSERT\n2\nB\n220\n-1\n230\n0\n0\nINSERT\n2\nB\n"
+                              "0\nHATCH\n30\n2\n210\n1\n230\n0\n91\n0\n75\n2\n0\nHATCH\n91\n0\n" +
+                              tail;
+    EXPECT_EQ(read(kinds, Input::block_size),
+              "line 15 layer 0 colour 2 circle (0,0,0) r 1 major (1,0,0) ratio 1 from 0 to 0 extr (0,1,0); "
+              "line 27 layer 0 circle (0,0,0) r 1 major (1,0,0) ratio 1 from 0 to 0 extr (0,0,1); "
+              "line 31 layer S face (-1,0,0) (0,0,0) (0,0,0) (0,0,0); "
+              "line 39 layer 0 face (1,0,0) (0,0,0) (0,0,0) (0,0,0); "
+              "line 43 layer 0 insert B at (0,0,0) scale (1,1,1) rot 0 grid 1x1 gaps 0,0 extr (0,-1,0); "
+              "line 51 layer 0 insert B at (0,0,0) scale (1,1,1) rot 0 grid 1x1 gaps 0,0 extr (0,0,1); "
+              "line 55 layer 0 hatch style 2 elev 2 extr (1,0,0) paths; "
+              "line 67 layer 0 hatch style 0 elev 0 extr (0,0,1) paths");
 }
 
 }  // namespace

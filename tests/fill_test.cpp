@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <vector>
 
@@ -192,7 +193,7 @@ std::vector<P2> regular(int n, double r, double phase = 0)
 {
     std::vector<P2> p;
     for (int k = 0; k < n; ++k) {
-        const double a = phase + 2 * M_PI * k / n;
+        const double a = phase + 2 * std::numbers::pi * k / n;
         p.push_back({r * std::cos(a), r * std::sin(a)});
     }
     return p;
@@ -202,7 +203,7 @@ std::vector<P2> star(int n)
 {
     std::vector<P2> p;
     for (int k = 0; k < n; ++k) {
-        const double a = 2 * M_PI * k / n;
+        const double a = 2 * std::numbers::pi * k / n;
         const double r = k % 2 != 0 ? 10 : 3 + 0.5 * std::sin(7.0 * k);
         p.push_back({r * std::cos(a), r * std::sin(a)});
     }
@@ -227,7 +228,7 @@ std::vector<P2> spiral(int n, double turns)
     std::vector<P2> out;
     std::vector<P2> in;
     for (int k = 0; k < n / 2; ++k) {
-        const double a = 2 * M_PI * turns * k / (n / 2);
+        const double a = 2 * std::numbers::pi * turns * k / (n / 2);
         out.push_back({(1 + a) * std::cos(a), (1 + a) * std::sin(a)});
         in.push_back({(0.5 + a) * std::cos(a), (0.5 + a) * std::sin(a)});
     }
@@ -350,12 +351,12 @@ TEST(Fill, SelfCrossingLoopsPaintTheEvenOddRegionOnce)
     // The pentagram's even-odd region is its five tips: the decagon of its
     // outline less the inner pentagon.
     const double R = 10;
-    const double r = R * std::cos(0.4 * M_PI) / std::cos(0.2 * M_PI);
-    const double decagon = 5 * R * r * std::sin(0.2 * M_PI);
-    const double pentagon = 2.5 * r * r * std::sin(0.4 * M_PI);
+    const double r = R * std::cos(0.4 * std::numbers::pi) / std::cos(0.2 * std::numbers::pi);
+    const double decagon = 5 * R * r * std::sin(0.2 * std::numbers::pi);
+    const double pentagon = 2.5 * r * r * std::sin(0.4 * std::numbers::pi);
     std::vector<P2> pentagram;
     for (int k = 0; k < 5; ++k) {
-        const double a = M_PI / 2 + 4 * M_PI * k / 5;
+        const double a = std::numbers::pi / 2 + 4 * std::numbers::pi * k / 5;
         pentagram.push_back({R * std::cos(a), R * std::sin(a)});
     }
     struct Case {
@@ -461,7 +462,7 @@ TEST(Fill, LongOutline)
     std::vector<P2> loop;
     const int n = 100000;
     for (int k = 0; k < n; ++k) {
-        const double a = 2 * M_PI * k / n;
+        const double a = 2 * std::numbers::pi * k / n;
         const double r = 1000 + 0.5 * std::sin(0.37 * k);
         loop.push_back({r * std::cos(a), r * std::sin(a)});
     }

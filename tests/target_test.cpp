@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -69,13 +71,6 @@ protected:
     fs::path dir;
 };
 
-mode_t mode_of(const std::string& path)
-{
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 07777;
-}
-
 TEST_F(TargetFile, ReplacesOnlyAtCommit)
 {
     write("out.dxf", "old");
@@ -97,6 +92,15 @@ TEST_F(TargetFile, AbandonLeavesTheOldFile)
     t = put("fresh.dxf", "new", "");  // a new name: nothing at all is left
     target_abandon(&t);
     EXPECT_EQ(names(), std::set<std::string>{"out.dxf"});
+}
+
+// Modes, links, devices and pipes as POSIX systems have them.
+#ifndef _WIN32
+mode_t mode_of(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
 }
 
 TEST_F(TargetFile, KeepsThePermissions)
@@ -187,6 +191,8 @@ TEST_F(TargetFile, WritesAPipeInPlace)
     EXPECT_TRUE(target_commit(&t));
     EXPECT_EQ(got, "through the pipe");
 }
+
+#endif
 
 TEST_F(TargetFile, FailsWhereNothingCanBeWritten)
 {

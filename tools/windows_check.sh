@@ -21,6 +21,9 @@ ctest --preset windows -j4
 # The Linux end-to-end tests, run against the Windows program. All but
 # NameCompletion: one of its cases writes "plan." and expects it opened by
 # that name, while Windows drops a name's trailing dot and opens "plan".
+# And FullDiskIsAFailure: /dev/full is a Linux device, which the Windows
+# program takes for a plain file's name; it writes a temporary beside it,
+# never sees the disk full, and fails only at the rename at the end.
 mkdir -p build/windows-e2e
 cat > build/windows-e2e/run-trifill <<WRAP
 #!/bin/sh
@@ -30,7 +33,7 @@ chmod +x build/windows-e2e/run-trifill
 cmake -S . -B build/windows-e2e -DCMAKE_BUILD_TYPE=Release \
     -DTRIFILL_E2E_PROGRAM="$PWD/build/windows-e2e/run-trifill" > /dev/null
 cmake --build build/windows-e2e -j4 --target e2e_tests trifill
-ctest --test-dir build/windows-e2e -j4 -R '^E2e\.' -E '^E2e\.NameCompletion$' --output-on-failure
+ctest --test-dir build/windows-e2e -j4 -R '^E2e\.' -E '^E2e\.(NameCompletion|FullDiskIsAFailure)$' --output-on-failure
 
 # The examples, converted by both builds, with and without the switch.
 tmp=$(mktemp -d)

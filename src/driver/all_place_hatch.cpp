@@ -255,7 +255,7 @@ void place_hatch(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& 
         first_line(&st->crossing, &st->first_crossing, e.line);
     }
     Frame f{};
-    frame_of(&f, h.extrusion);
+    frame_of(&f, e.extrusion);
     w->world.clear();
     for (const P2& c : w->fill.corners) {
         w->world.push_back(to_world(f, {c.x, c.y, h.elevation}));

@@ -88,7 +88,7 @@ void circle(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, 
         first_line(&st->empty, &st->first_empty, e.line);
         return;
     }
-    place_2d(out, w, e, OutlineKind::circle, c.centre.z, c.extrusion, opt, st);
+    place_2d(out, w, e, OutlineKind::circle, c.centre.z, e.extrusion, opt, st);
 }
 
 bool full_ellipse(const Curve& c)
@@ -108,7 +108,7 @@ void ellipse(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt,
         return;
     }
     Frame f{};
-    frame_of(&f, c.extrusion);
+    frame_of(&f, e.extrusion);
     const V3 centre = to_frame(f, c.centre);
     const V3 major = to_frame(f, c.major);
     // The box of the ellipse lies within centre +- (|major| + |minor|) in
@@ -121,7 +121,7 @@ void ellipse(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt,
         first_line(&st->empty, &st->first_empty, e.line);
         return;
     }
-    place_2d(out, w, e, OutlineKind::ellipse, centre.z, c.extrusion, opt, st);
+    place_2d(out, w, e, OutlineKind::ellipse, centre.z, e.extrusion, opt, st);
 }
 
 double box_tolerance(const std::vector<V3>& p)

@@ -139,6 +139,28 @@ static void tell(const Notes* notes, Conversion* c)
     print_report(notes, r);
 }
 
+// The help or the version on standard output; the status to end with.
+static int print_info(const Options& o)
+{
+    std::string text;
+    if (o.help) {
+        help_text(&text);
+    } else {
+        text = "trifill " TRIFILL_VERSION "\n";
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// A name with the default extension; "-" is standard input or output,
+// never a file -.dxf.
+static void complete_name(std::string* name)
+{
+    if (*name != "-") {
+        add_ext(name, "dxf", 0);
+    }
+}
+
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
@@ -152,27 +174,15 @@ int main(int argc, char** argv)
         return 2;
     }
     if (o.help || o.version) {
-        std::string text;
-        if (o.help) {
-            help_text(&text);
-        } else {
-            text = "trifill " TRIFILL_VERSION "\n";
-        }
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return print_info(o);
     }
     if (o.names.size() < 2) {
         pr_error();
     }
     std::string infile = o.names[0];
     std::string outfile = o.names[1];
-    // "-" is standard input or output, never a file -.dxf.
-    if (infile != "-") {
-        add_ext(&infile, "dxf", 0);
-    }
-    if (outfile != "-") {
-        add_ext(&outfile, "dxf", 0);
-    }
+    complete_name(&infile);
+    complete_name(&outfile);
     const int16_t dimension_code = dimension_of(&o);
     const Notes notes{o.quiet, stderr};
     third_word_note(o, &notes);

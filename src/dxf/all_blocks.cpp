@@ -30,25 +30,11 @@ std::string lower(std::string_view s)
 void read_block_header(Block* b, Groups* gs)
 {
     Group g;
-    while (group_next(gs, &g)) {
-        switch (g.code) {
-        case 0:
-            group_hold(gs);
-            return;
-        case 2:
+    while (entity_group(gs, &g)) {
+        if (g.code == 2) {
             b->name.assign(group_name(g));
-            break;
-        case 10:
-            b->base.x = group_real(g);
-            break;
-        case 20:
-            b->base.y = group_real(g);
-            break;
-        case 30:
-            b->base.z = group_real(g);
-            break;
-        default:
-            break;
+        } else {
+            point_group(&b->base, g, 10);
         }
     }
 }
@@ -192,10 +178,7 @@ void read_blocks(AllReader* r)
         }
         cur->items.emplace_back();
         Entity* e = &cur->items.back();
-        e->what = EntityWhat::none;
-        e->layer.assign("0");
-        e->colour = -1;
-        e->line = g.line;
+        start_entity(e, g.line);
         read(e, &r->gs);
     }
     Walk w{bs, std::vector<uint8_t>(bs->list.size(), 0)};

@@ -9,24 +9,12 @@
 //            parameter range, 210/220/230 extrusion.
 //   SPLINE   70 flags (1 closed, 2 periodic), 71 degree, 40 knots, 41
 //            weights, 10/20/30 control points, 11/21/31 fit points, 12/22/32
-//            and 13/23/33 end tangents.
+//            and 13/23/33 end tangents; its normal (210/220/230) is not
+//            used, the curve being in the world.
+// The extrusion is among the groups of every entity.
 #include "dxf/all_entity.h"
 
 namespace {
-
-// Sets the coordinate of p that group code (x: first, y: first + 10, z:
-// first + 20) names.
-void coord(V3* p, const Group& g, int first)
-{
-    const double v = group_real(g);
-    if (g.code == first) {
-        p->x = v;
-    } else if (g.code == first + 10) {
-        p->y = v;
-    } else {
-        p->z = v;
-    }
-}
 
 void start_curve(Entity* e, CurveKind kind)
 {
@@ -38,7 +26,6 @@ void start_curve(Entity* e, CurveKind kind)
     c->ratio = 1;
     c->start = 0;
     c->end = 0;
-    c->extrusion = {0, 0, 1};
     c->flags = 0;
     c->spline.degree = 3;
     c->spline.ctrl.clear();
@@ -56,27 +43,12 @@ void read_round(Entity* e, Groups* gs, CurveKind kind)
     start_curve(e, kind);
     Curve* c = &e->curve;
     Group g;
-    while (group_next(gs, &g)) {
-        switch (g.code) {
-        case 0:
-            group_hold(gs);
-            return;
-        case 10:
-        case 20:
-        case 30:
-            coord(&c->centre, g, 10);
-            break;
-        case 40:
+    while (entity_group(gs, &g)) {
+        if (common_group(e, g) || point_group(&c->centre, g, 10)) {
+            continue;
+        }
+        if (g.code == 40) {
             c->radius = group_real(g);
-            break;
-        case 210:
-        case 220:
-        case 230:
-            coord(&c->extrusion, g, 210);
-            break;
-        default:
-            common_group(e, g);
-            break;
         }
     }
 }
@@ -99,21 +71,11 @@ void read_ellipse(Entity* e, Groups* gs)
     Curve* c = &e->curve;
     c->end = 6.283185307179586;  // a full turn unless the entity says less
     Group g;
-    while (group_next(gs, &g)) {
+    while (entity_group(gs, &g)) {
+        if (common_group(e, g) || point_group(&c->centre, g, 10) || point_group(&c->major, g, 11)) {
+            continue;
+        }
         switch (g.code) {
-        case 0:
-            group_hold(gs);
-            return;
-        case 10:
-        case 20:
-        case 30:
-            coord(&c->centre, g, 10);
-            break;
-        case 11:
-        case 21:
-        case 31:
-            coord(&c->major, g, 11);
-            break;
         case 40:
             c->ratio = group_real(g);
             break;
@@ -123,13 +85,7 @@ void read_ellipse(Entity* e, Groups* gs)
         case 42:
             c->end = group_real(g);
             break;
-        case 210:
-        case 220:
-        case 230:
-            coord(&c->extrusion, g, 210);
-            break;
         default:
-            common_group(e, g);
             break;
         }
     }
@@ -141,11 +97,11 @@ void read_spline(Entity* e, Groups* gs)
     Curve* c = &e->curve;
     Bspline* s = &c->spline;
     Group g;
-    while (group_next(gs, &g)) {
+    while (entity_group(gs, &g)) {
+        if (common_group(e, g)) {
+            continue;
+        }
         switch (g.code) {
-        case 0:
-            group_hold(gs);
-            return;
         case 70:
             c->flags = group_int(g);
             break;
@@ -167,7 +123,7 @@ void read_spline(Entity* e, Groups* gs)
         case 20:
         case 30:
             if (!s->ctrl.empty()) {
-                coord(&s->ctrl.back(), g, 10);
+                point_group(&s->ctrl.back(), g, 10);
             }
             break;
         case 11:
@@ -176,23 +132,15 @@ void read_spline(Entity* e, Groups* gs)
         case 21:
         case 31:
             if (!c->fit.empty()) {
-                coord(&c->fit.back(), g, 11);
+                point_group(&c->fit.back(), g, 11);
             }
             break;
-        case 12:
-        case 22:
-        case 32:
-            coord(&c->start_tangent, g, 12);
-            c->have_start_tangent = true;
-            break;
-        case 13:
-        case 23:
-        case 33:
-            coord(&c->end_tangent, g, 13);
-            c->have_end_tangent = true;
-            break;
         default:
-            common_group(e, g);
+            if (point_group(&c->start_tangent, g, 12)) {
+                c->have_start_tangent = true;
+            } else if (point_group(&c->end_tangent, g, 13)) {
+                c->have_end_tangent = true;
+            }
             break;
         }
     }

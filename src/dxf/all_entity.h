@@ -2,12 +2,13 @@
 // outlines in their own coordinates, meshes as their own faces.
 //
 // Each kind of entity has one reader, found by name in a table, so a new
-// kind is one new reader and one line in the table. A reader is called
-// right after the code 0 group that names its entity and reads up to the
-// code 0 that starts the next one, which it leaves held for the next read.
-// The records are reused from entity to entity: their buffers grow to the
-// largest entity and stay, so memory follows the largest entity, not the
-// drawing.
+// kind is one new reader and one line in the table; the reader reads the
+// kind's own groups and leaves those of every entity to common_group. A
+// reader is called right after the code 0 group that names its entity and
+// reads up to the code 0 that starts the next one, which it leaves held
+// for the next read. The records are reused from entity to entity: their
+// buffers grow to the largest entity and stay, so memory follows the
+// largest entity, not the drawing.
 #pragma once
 
 #include <cstdint>
@@ -58,10 +59,10 @@ struct Mesh {
 
 enum class CurveKind { circle, arc, ellipse, spline };
 
-// A curve as drawn: a CIRCLE or ARC (centre in object coordinates, radius),
-// an ELLIPSE (centre and major axis in the world, ratio, parameter range),
-// or a SPLINE (control points and knots, or fit points). Flattened where
-// the chord tolerance is known.
+// A curve as drawn: a CIRCLE or ARC (centre in the object coordinates of
+// the entity's extrusion, radius), an ELLIPSE (centre and major axis in
+// the world, ratio, parameter range), or a SPLINE (control points and
+// knots, or fit points). Flattened where the chord tolerance is known.
 struct Curve {
     CurveKind kind = CurveKind::circle;
     V3 centre{0, 0, 0};
@@ -70,7 +71,6 @@ struct Curve {
     double ratio = 1;
     double start = 0;  // ELLIPSE parameters, radians
     double end = 0;
-    V3 extrusion{0, 0, 1};
     long flags = 0;    // SPLINE group 70: 1 closed, 2 periodic
     Bspline spline{3, {}, {}, {}, false};
     std::vector<V3> fit;
@@ -120,24 +120,32 @@ struct HatchPath {
     std::vector<HatchEdge> edges;
 };
 
-// A HATCH: its boundary paths, in the object coordinates of its extrusion
-// at its elevation, and its style (0 normal: alternate nesting levels are
-// holes; 1 outer: the outermost paths and their holes; 2 ignore: the
-// outermost alone).
+// A HATCH: its boundary paths, in the object coordinates of the entity's
+// extrusion at its elevation (the Z of its point 10/20/30), and its style
+// (0 normal: alternate nesting levels are holes; 1 outer: the outermost
+// paths and their holes; 2 ignore: the outermost alone).
 struct Hatch {
     std::vector<HatchPath> paths;
     double elevation = 0;
-    V3 extrusion{0, 0, 1};
     long style = 0;
 };
 
 enum class EntityWhat { outline, mesh, curve, insert, face, hatch, none };
 
-struct Entity {
+// The groups every kind of entity may have, with one meaning in all of
+// them, taken by one reader (common_group) so that a kind's reader reads
+// its own groups alone. A kind without an extrusion or an elevation of its
+// own passes over what is read here.
+struct EntityCommon {
+    std::string layer = "0";  // group 8; "0" when the entity names none
+    int colour = -1;          // group 62, -1 when the entity sets none
+    long line = 0;            // the line of the code 0 that starts it
+    V3 extrusion{0, 0, 1};    // groups 210, 220, 230
+    double elevation = 0;     // group 38
+};
+
+struct Entity : EntityCommon {
     EntityWhat what = EntityWhat::none;
-    std::string layer;   // group 8; "0" when the entity names none
-    int colour = -1;     // group 62, -1 when the entity sets none
-    long line = 0;       // the line of the code 0 that starts it
     Outline outline;
     Mesh mesh;
     Curve curve;
@@ -147,8 +155,8 @@ struct Entity {
 };
 
 // Reads the groups of one entity, after the code 0 group that names it;
-// fills e (whose line is set) or leaves e->what at none for an entity that
-// holds nothing to draw.
+// fills e (whose common part start_entity has set) or leaves e->what at
+// none for an entity that holds nothing to draw.
 using EntityReader = void (*)(Entity* e, Groups* gs);
 
 struct EntityKind {
@@ -185,9 +193,22 @@ inline constexpr EntityKind entity_kinds[] = {
 // The reader of the kind called name, or null.
 EntityReader reader_of(std::string_view name);
 
-// Takes the groups every entity may have (layer, colour); false for any
-// other group.
-bool common_group(Entity* e, const Group& g);
+// Starts the record of an entity whose code 0 is at line: nothing of the
+// one read before it is left in its common part.
+void start_entity(Entity* e, long line);
+
+// The next group of an entity into *g; false at the code 0 that starts the
+// next entity, which it holds for the next read, and at the end of the
+// input.
+bool entity_group(Groups* gs, Group* g);
+
+// Takes a group every entity may have (layer, colour, extrusion,
+// elevation) into c; false, with nothing read, for any other group.
+bool common_group(EntityCommon* c, const Group& g);
+
+// Takes into p the coordinate of a point whose X has group code x (Y is
+// x + 10, Z x + 20); false, with nothing read, for any other code.
+bool point_group(V3* p, const Group& g, int x);
 
 // Passes over the rest of an entity, up to the next code 0, which it holds.
 void skip_entity(Groups* gs);

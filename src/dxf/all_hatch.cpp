@@ -219,7 +219,6 @@ void read_hatch(Entity* e, Groups* gs)
     Hatch* h = &e->hatch;
     h->paths.clear();
     h->elevation = 0;
-    h->extrusion = {0, 0, 1};
     h->style = 0;
     e->what = EntityWhat::hatch;
     Reader r{gs, {}, false};
@@ -231,38 +230,21 @@ void read_hatch(Entity* e, Groups* gs)
             return;
         }
         take(&r);
-        if (!paths_read) {
-            switch (g.code) {
-            case 30:
-                h->elevation = group_real(g);
-                break;
-            case 210:
-                h->extrusion.x = group_real(g);
-                break;
-            case 220:
-                h->extrusion.y = group_real(g);
-                break;
-            case 230:
-                h->extrusion.z = group_real(g);
-                break;
-            case 91: {
-                paths_read = true;
-                long flags = 0;
-                while (int_of(&r, 92, &flags)) {
-                    h->paths.emplace_back();
-                    h->paths.back().flags = flags;
-                    read_path(&r, &h->paths.back());
-                }
-                break;
+        if (common_group(e, g)) {
+            continue;
+        }
+        if (!paths_read && g.code == 30) {
+            h->elevation = group_real(g);
+        } else if (!paths_read && g.code == 91) {
+            paths_read = true;
+            long flags = 0;
+            while (int_of(&r, 92, &flags)) {
+                h->paths.emplace_back();
+                h->paths.back().flags = flags;
+                read_path(&r, &h->paths.back());
             }
-            default:
-                common_group(e, g);
-                break;
-            }
-        } else if (g.code == 75) {
+        } else if (paths_read && g.code == 75) {
             h->style = group_int(g);
-        } else {
-            common_group(e, g);
         }
     }
 }

@@ -15,23 +15,16 @@
 
 namespace {
 
-bool corner_group(FaceRec* f, bool* have4, const Group& g)
+// Takes a corner's coordinate (codes 10 to 13 the X of corners 0 to 3, 20
+// to 23 their Y, 30 to 33 their Z) and passes over any other group.
+void corner_group(FaceRec* f, bool* have4, const Group& g)
 {
     if (g.code < 10 || g.code > 33 || g.code % 10 > 3) {
-        return false;
+        return;
     }
     const int k = g.code % 10;
-    const double v = group_real(g);
-    V3* c = &f->c[k];
-    if (g.code < 20) {
-        c->x = v;
-    } else if (g.code < 30) {
-        c->y = v;
-    } else {
-        c->z = v;
-    }
+    point_group(&f->c[k], g, 10 + k);
     *have4 = *have4 || k == 3;
-    return true;
 }
 
 }  // namespace
@@ -44,22 +37,13 @@ void read_insert(Entity* e, Groups* gs)
     Insert* a = &r->at;
     e->what = EntityWhat::insert;
     Group g;
-    while (group_next(gs, &g)) {
+    while (entity_group(gs, &g)) {
+        if (common_group(e, g) || point_group(&a->at, g, 10)) {
+            continue;
+        }
         switch (g.code) {
-        case 0:
-            group_hold(gs);
-            return;
         case 2:
             r->block.assign(group_name(g));
-            break;
-        case 10:
-            a->at.x = group_real(g);
-            break;
-        case 20:
-            a->at.y = group_real(g);
-            break;
-        case 30:
-            a->at.z = group_real(g);
             break;
         case 41:
             a->scale.x = group_real(g);
@@ -87,20 +71,11 @@ void read_insert(Entity* e, Groups* gs)
         case 45:
             a->row_gap = group_real(g);
             break;
-        case 210:
-            a->extrusion.x = group_real(g);
-            break;
-        case 220:
-            a->extrusion.y = group_real(g);
-            break;
-        case 230:
-            a->extrusion.z = group_real(g);
-            break;
         default:
-            common_group(e, g);
             break;
         }
     }
+    a->extrusion = e->extrusion;
 }
 
 void read_3dface(Entity* e, Groups* gs)
@@ -110,15 +85,11 @@ void read_3dface(Entity* e, Groups* gs)
     e->what = EntityWhat::face;
     bool have4 = false;
     Group g;
-    while (group_next(gs, &g)) {
-        if (g.code == 0) {
-            group_hold(gs);
-            break;
-        }
+    while (entity_group(gs, &g)) {
         if (g.code == 70) {
             f->hidden = static_cast<unsigned>(group_int(g)) & 15U;
-        } else if (!corner_group(f, &have4, g)) {
-            common_group(e, g);
+        } else if (!common_group(e, g)) {
+            corner_group(f, &have4, g);
         }
     }
     if (!have4) {
@@ -132,28 +103,17 @@ void read_solid(Entity* e, Groups* gs)
     *f = FaceRec{};
     e->what = EntityWhat::face;
     bool have4 = false;
-    V3 ext{0, 0, 1};
     Group g;
-    while (group_next(gs, &g)) {
-        if (g.code == 0) {
-            group_hold(gs);
-            break;
-        }
-        if (g.code == 210) {
-            ext.x = group_real(g);
-        } else if (g.code == 220) {
-            ext.y = group_real(g);
-        } else if (g.code == 230) {
-            ext.z = group_real(g);
-        } else if (!corner_group(f, &have4, g)) {
-            common_group(e, g);
+    while (entity_group(gs, &g)) {
+        if (!common_group(e, g)) {
+            corner_group(f, &have4, g);
         }
     }
     if (!have4) {
         f->c[3] = f->c[2];
     }
     Frame fr{};
-    frame_of(&fr, ext);
+    frame_of(&fr, e->extrusion);
     const V3 c2 = f->c[2];
     f->c[2] = f->c[3];
     f->c[3] = c2;

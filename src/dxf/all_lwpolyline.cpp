@@ -1,7 +1,8 @@
 // LWPOLYLINE: a 2D polyline held in one entity. Each vertex is a group 10
 // and a group 20, followed by its optional widths (40, 41) and bulge (42):
 // a 42 belongs to the vertex read last. Widths and thickness draw nothing
-// that is filled, so they are passed over.
+// that is filled, so they are passed over. The elevation (38) and the
+// extrusion (210/220/230) are among the groups of every entity.
 #include "dxf/all_entity.h"
 
 void read_lwpolyline(Entity* e, Groups* gs)
@@ -11,16 +12,14 @@ void read_lwpolyline(Entity* e, Groups* gs)
     o->pts.clear();
     o->bulges.clear();
     o->pts3.clear();
-    o->elevation = 0;
-    o->extrusion = {0, 0, 1};
     o->closed_flag = false;
     e->what = EntityWhat::outline;
     Group g;
-    while (group_next(gs, &g)) {
+    while (entity_group(gs, &g)) {
+        if (common_group(e, g)) {
+            continue;
+        }
         switch (g.code) {
-        case 0:
-            group_hold(gs);
-            return;
         case 10:
             o->pts.push_back({group_real(g), 0});
             o->bulges.push_back(0);
@@ -35,24 +34,13 @@ void read_lwpolyline(Entity* e, Groups* gs)
                 o->bulges.back() = group_real(g);
             }
             break;
-        case 38:
-            o->elevation = group_real(g);
-            break;
         case 70:
             o->closed_flag = (group_int(g) & 1) != 0;
             break;
-        case 210:
-            o->extrusion.x = group_real(g);
-            break;
-        case 220:
-            o->extrusion.y = group_real(g);
-            break;
-        case 230:
-            o->extrusion.z = group_real(g);
-            break;
         default:
-            common_group(e, g);
             break;
         }
     }
+    o->elevation = e->elevation;
+    o->extrusion = e->extrusion;
 }

@@ -48,15 +48,14 @@ struct Vertex {
 
 void read_header(Entity* e, Groups* gs, Header* h)
 {
-    Outline* o = &e->outline;
     Group g;
-    while (group_next(gs, &g)) {
+    while (entity_group(gs, &g)) {
+        if (common_group(e, g)) {
+            continue;
+        }
         switch (g.code) {
-        case 0:
-            group_hold(gs);
-            return;
         case 30:
-            o->elevation = group_real(g);
+            e->outline.elevation = group_real(g);
             h->have_elevation = true;
             break;
         case 70:
@@ -68,40 +67,23 @@ void read_header(Entity* e, Groups* gs, Header* h)
         case 72:
             h->n = group_int(g);
             break;
-        case 210:
-            o->extrusion.x = group_real(g);
-            break;
-        case 220:
-            o->extrusion.y = group_real(g);
-            break;
-        case 230:
-            o->extrusion.z = group_real(g);
-            break;
         default:
-            common_group(e, g);
             break;
         }
     }
 }
 
+// A vertex's own layer and colour are passed over: the outline is its
+// polyline's.
 void read_vertex(Groups* gs, Vertex* v)
 {
     *v = Vertex{};
     Group g;
-    while (group_next(gs, &g)) {
+    while (entity_group(gs, &g)) {
+        if (point_group(&v->p, g, 10)) {
+            continue;
+        }
         switch (g.code) {
-        case 0:
-            group_hold(gs);
-            return;
-        case 10:
-            v->p.x = group_real(g);
-            break;
-        case 20:
-            v->p.y = group_real(g);
-            break;
-        case 30:
-            v->p.z = group_real(g);
-            break;
         case 42:
             v->bulge = group_real(g);
             break;
@@ -201,12 +183,12 @@ void read_polyline(Entity* e, Groups* gs)
     o->bulges.clear();
     o->pts3.clear();
     o->elevation = 0;
-    o->extrusion = {0, 0, 1};
     m->verts.clear();
     m->faces.clear();
     m->bad_faces = 0;
     Header h;
     read_header(e, gs, &h);
+    o->extrusion = e->extrusion;
     const bool polyface = (h.flags & flag_polyface) != 0;
     const bool grid = !polyface && (h.flags & flag_mesh) != 0;
     const bool is3d = (h.flags & flag_3d) != 0;

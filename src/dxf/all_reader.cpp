@@ -79,10 +79,7 @@ bool all_next(AllReader* r, Entity* e)
             skip_entity(&r->gs);
             continue;
         }
-        e->what = EntityWhat::none;
-        e->layer.assign("0");
-        e->colour = -1;
-        e->line = g.line;
+        start_entity(e, g.line);
         read(e, &r->gs);
         return true;
     }
