@@ -28,9 +28,24 @@ float chain(float z, const std::vector<float>& terms)
     return s.z;
 }
 
-float sum(float z, const std::vector<float>& terms)
+using SumForm = void (*)(float*, const float*, int32_t);
+
+// sum_in_turn, and on 32-bit x86 its x87 form too, which a processor with
+// SSE never takes on its own.
+struct Form {
+    const char* name;
+    SumForm sum;
+};
+const Form forms[] = {
+    {"sum_in_turn", sum_in_turn},
+#ifdef TRIFILL_SUM_IN_TURN_X87
+    {"sum_in_turn_x87", sum_in_turn_x87},
+#endif
+};
+
+float sum(SumForm f, float z, const std::vector<float>& terms)
 {
-    sum_in_turn(&z, terms.data(), static_cast<int32_t>(terms.size()));
+    f(&z, terms.data(), static_cast<int32_t>(terms.size()));
     return z;
 }
 
@@ -63,10 +78,14 @@ TEST(SumInTurn, RoundsEverySum)
         {"infinity stays", 0.0F, {inf, -3.0F}, 0x7F800000},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(bits(sum(c.z, c.terms)), c.want) << c.name;
+        for (const Form& f : forms) {
+            EXPECT_EQ(bits(sum(f.sum, c.z, c.terms)), c.want) << c.name << " by " << f.name;
+        }
         EXPECT_EQ(bits(chain(c.z, c.terms)), c.want) << c.name << " (the vector arithmetic)";
     }
-    EXPECT_TRUE(std::isnan(sum(0.0F, {inf, -inf})));
+    for (const Form& f : forms) {
+        EXPECT_TRUE(std::isnan(sum(f.sum, 0.0F, {inf, -inf}))) << f.name;
+    }
 }
 
 // Sums of mixed signs around a scale drawn from 2^-149 to 4, many of them
@@ -83,7 +102,10 @@ TEST(SumInTurn, MatchesTheVectorArithmetic)
             terms.push_back(std::ldexp(m, scale - r.below(3)));
         }
         const float z = r.below(2) == 0 ? 0.0F : std::ldexp(static_cast<float>(r.range(-2.0, 2.0)), scale);
-        ASSERT_EQ(bits(sum(z, terms)), bits(chain(z, terms))) << "round " << round << ", scale 2^" << scale;
+        for (const Form& f : forms) {
+            ASSERT_EQ(bits(sum(f.sum, z, terms)), bits(chain(z, terms)))
+                << f.name << ", round " << round << ", scale 2^" << scale;
+        }
     }
 }
 
@@ -92,15 +114,38 @@ TEST(SumInTurn, MatchesTheVectorArithmetic)
 TEST(SumInTurn, LeavesThePrecisionAlone)
 {
     const std::vector<float> terms{1.0F, 0x1p-30F};
-    for (const int32_t len : {0, 2}) {
-        float z = 0.0F;
-        sum_in_turn(&z, terms.data(), len);
-        volatile long double one = 1.0L;
-        volatile long double tiny = 0x1p-40L;
-        const long double s = one + tiny;
-        EXPECT_NE(s, 1.0L) << len << " terms";
+    for (const Form& f : forms) {
+        for (const int32_t len : {0, 2}) {
+            float z = 0.0F;
+            f.sum(&z, terms.data(), len);
+            volatile long double one = 1.0L;
+            volatile long double tiny = 0x1p-40L;
+            const long double s = one + tiny;
+            EXPECT_NE(s, 1.0L) << f.name << ", " << len << " terms";
+        }
     }
 }
+
+#ifdef TRIFILL_SUM_IN_TURN_X87
+// With SSE set to flush subnormal results to zero (as some libraries leave
+// it), a sum that cancels into the subnormals still keeps its last bit: the
+// x87 form takes over.
+TEST(SumInTurn, KeepsSubnormalsWhereSseFlushesThem)
+{
+    if (!__builtin_cpu_supports("sse")) {
+        GTEST_SKIP() << "no SSE";
+    }
+    uint32_t csr = 0;
+    __asm__ volatile("stmxcsr %0" : "=m"(csr));
+    const uint32_t flush = csr | 0x8040U;  // FTZ and DAZ
+    __asm__ volatile("ldmxcsr %0" : : "m"(flush));
+    float z = 0x1p-126F;
+    const float terms[] = {-0x1.000002p-126F, 0x1p-149F, -0x1p-148F};
+    sum_in_turn(&z, terms, 3);
+    __asm__ volatile("ldmxcsr %0" : : "m"(csr));
+    EXPECT_EQ(bits(z), 0x80000002U);
+}
+#endif
 
 TEST(WholePart, IsTheConversionToInt)
 {

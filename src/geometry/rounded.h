@@ -58,7 +58,9 @@ inline void sum_in_turn(float* z, const float* terms, int32_t len)
 //   * inf and NaN propagate alike, and no partial sum passes FLT_MAX (where
 //     the store would give inf and the wide exponent would not).
 // So the last sum is a float already and the final store changes nothing.
-inline void sum_in_turn(float* z, const float* terms, int32_t len)
+// This is the form for an x87 without SSE (or with SSE in another mode);
+// sum_in_turn takes SSE where it can.
+inline void sum_in_turn_x87(float* z, const float* terms, int32_t len)
 {
     float s = *z;
     uint16_t control = 0;
@@ -84,6 +86,18 @@ inline void sum_in_turn(float* z, const float* terms, int32_t len)
         : "eax", "cc", "memory");
     *z = rounded(s);
 }
+
+// The same with SSE's addss (rounded.cpp), where the processor has SSE:
+// false, *z untouched, unless its mode is the default one.
+bool sum_in_turn_sse(float* z, const float* terms, int32_t len);
+
+inline void sum_in_turn(float* z, const float* terms, int32_t len)
+{
+    if (!(__builtin_cpu_supports("sse") && sum_in_turn_sse(z, terms, len))) {
+        sum_in_turn_x87(z, terms, len);
+    }
+}
+#define TRIFILL_SUM_IN_TURN_X87 1
 #endif
 
 // The whole part of a float t with 0 <= t < 2^24, as static_cast<int>
