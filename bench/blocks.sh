@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Benchmark of blocks in the --all mode, side by side in one run:
-#   - one block of 20 closed outlines inserted 100,000 times, against the
+#   - one block of 20 closed outlines inserted 15,000 times (8.4 million
+#     faces, within the bound of faces placed from blocks), against the
 #     same 20 outlines written out 20,000 times (part-1 work: every outline
 #     read and cut); compared per face written; target: the INSERTs at
 #     most 2x the time per face of the written-out outlines;
-#   - peak resident memory with 10,000 and 100,000 INSERTs; target: the
+#   - peak resident memory with 1,500 and 15,000 INSERTs; target: the
 #     same peak (the block is cut once and each INSERT's faces leave with
 #     its slot).
 # The drawings are made once and kept in the cache folder.
@@ -20,11 +21,11 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j4 --target trifill >/dev/null
 bin=build/release/trifill
 
-many="$cache/blocks-100000.dxf"
-few="$cache/blocks-10000.dxf"
+many="$cache/blocks-15000.dxf"
+few="$cache/blocks-1500.dxf"
 flat="$cache/blocks-flat-20000.dxf"
-[ -s "$many" ] || /usr/bin/python3 bench/make_block_drawing.py inserts 100000 >"$many"
-[ -s "$few" ] || /usr/bin/python3 bench/make_block_drawing.py inserts 10000 >"$few"
+[ -s "$many" ] || /usr/bin/python3 bench/make_block_drawing.py inserts 15000 >"$many"
+[ -s "$few" ] || /usr/bin/python3 bench/make_block_drawing.py inserts 1500 >"$few"
 [ -s "$flat" ] || /usr/bin/python3 bench/make_block_drawing.py flat 20000 >"$flat"
 
 # Best wall time of the runs, in seconds, and the faces written.
@@ -51,5 +52,5 @@ awk -v a="$t_ins" -v fa="$f_ins" -v b="$t_flat" -v fb="$f_flat" 'BEGIN {
 p_few=$(peak "$few")
 p_many=$(peak "$many")
 awk -v a="$p_few" -v b="$p_many" 'BEGIN {
-    printf "peak memory, 100,000 INSERTs / 10,000: %.2f (target about 1)\n", b / a }'
+    printf "peak memory, 15,000 INSERTs / 1,500: %.2f (target about 1)\n", b / a }'
 rm -f "$cache/blocks.out.dxf"

@@ -104,15 +104,16 @@ void check_cut(const Vector* poly, const Vector* before, int16_t n, int16_t m, c
     check(false, "a cut that is not one vertex's ear removed in place");
 }
 
-// The engine's step must match the reference's in everything it hands out.
+// The engine's step must match the reference's in everything it hands out;
+// the buffer, where it is up to date (look).
 void check_engine(int16_t got_fast, int16_t got, int16_t nf, int16_t n, const Vector* f, const Vector* v,
-                  const Vector* fast, const Vector* poly, int16_t m)
+                  const Vector* fast, const Vector* poly, int16_t m, bool look)
 {
     check(got_fast == got && nf == n, "the engine's result or count differs");
     for (int k = 0; k < 3; k++) {
         check(same(f[k], v[k]), "the engine's corner differs");
     }
-    for (int16_t j = 0; j < m; j++) {
+    for (int16_t j = 0; j < m && look; j++) {
         check(same(fast[j], poly[j]), "the engine's buffer differs");
     }
 }
@@ -138,7 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int16_t got = remove_triangle(poly, &n, &v[0], &v[1], &v[2]);
         Vector f[3] = {mark, mark, mark};
         const int16_t got_fast = ear_step(&engine, fast, &nf, &f[0], &f[1], &f[2]);
-        check_engine(got_fast, got, nf, n, f, v, fast, poly, m);
+        // The buffer is brought up to date after every other cut, so that
+        // the engine also closes it up over several cuts at once; the last
+        // step leaves it up to date by itself.
+        const bool last = got == 0 || n == 0;
+        if (cuts % 2 == 0 && !last) {
+            ear_sync(&engine, fast);
+        }
+        check_engine(got_fast, got, nf, n, f, v, fast, poly, m, cuts % 2 == 0 || last);
         check(got == 0 || got == 1, "a result other than 0 or 1");
         if (got == 0) {
             check_no_cut(poly, before, n, m, v, mark);

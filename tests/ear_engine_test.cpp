@@ -272,12 +272,12 @@ TEST(EarEngine, TriangleTestAgreesWithCrossingCount)
     EXPECT_GT(counts[2], 1000);
 }
 
-// The count changed behind the engine's back: it hands over to the
-// reference rather than trusting its memory.
-TEST(EarEngine, ForeignCountGoesToReference)
+// "" when, after `before` steps, a count lowered by two behind the engine's
+// back gives the reference's triangles and buffer; else the first difference.
+std::string foreign_count(int family, int before)
 {
     shapes::Rng r{3};
-    Poly p = shapes::make(shapes::star, 12, &r);
+    Poly p = shapes::make(family, 12, &r);
     Poly q = p;
     static EarEngine e;
     auto np = static_cast<int16_t>(p.size());
@@ -285,18 +285,37 @@ TEST(EarEngine, ForeignCountGoesToReference)
     ear_start(&e, q.data(), nq);
     Vector a[3];
     Vector b[3];
-    ASSERT_EQ(remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]), ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2]));
+    for (int k = 0; k < before; k++) {
+        remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]);
+        ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2]);
+    }
     np = static_cast<int16_t>(np - 2);  // the caller drops two vertices
     nq = np;
-    for (;;) {
-        const int16_t ra = remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]);
-        ASSERT_EQ(ra, ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2]));
-        ASSERT_EQ(np, nq);
-        if (ra == 0) {
-            break;
+    for (int16_t ra = 1; ra == 1;) {
+        ra = remove_triangle(p.data(), &np, &a[0], &a[1], &a[2]);
+        const int16_t rb = ear_step(&e, q.data(), &nq, &b[0], &b[1], &b[2]);
+        const bool same = ra == rb && np == nq && (ra == 0 || (diff::same(a[0], b[0]) && diff::same(a[1], b[1]) &&
+                                                                diff::same(a[2], b[2])));
+        if (!same) {
+            return "a triangle, result or count differs";
         }
-        for (int k = 0; k < 3; k++) {
-            ASSERT_TRUE(diff::same(a[k], b[k]));
+    }
+    for (size_t k = 0; k < p.size(); k++) {
+        if (!diff::same(p[k], q[k])) {
+            return "buffer record " + std::to_string(k) + " differs";
+        }
+    }
+    return "";
+}
+
+// The count changed behind the engine's back, after one to four cuts that
+// left the buffer to be brought up to date: it hands over to the reference
+// rather than trusting its memory, on the buffer as remove_triangle left it.
+TEST(EarEngine, ForeignCountGoesToReference)
+{
+    for (const int family : {shapes::star, shapes::convex, shapes::zigzag}) {
+        for (int before = 1; before <= 4; before++) {
+            EXPECT_EQ(foreign_count(family, before), "") << shapes::family_name(family) << " after " << before;
         }
     }
 }

@@ -66,6 +66,151 @@ TEST(EarIndex, CellsKeepTheOrder)
     }
 }
 
+// "" when every y drawn, at random in lo .. hi and next to the bounds,
+// lies strictly between its row's bounds, else the first that does not.
+std::string check_bounds(const EarIndex& ix, float lo, float hi, shapes::Rng* r)
+{
+    for (int k = 0; k < 20000; k++) {
+        auto y = static_cast<float>(r->range(lo, hi));
+        if (k % 4 == 0) {
+            // Next to a bound, where a cell edge lies.
+            const float b = ix.below[r->below(index_side)];
+            y = std::isfinite(b) ? std::nextafter(b, k % 8 == 0 ? 1e38F : -1e38F) : y;
+        }
+        const int row = index_row(&ix, y);
+        if (!(ix.below[row] < y && y < ix.above[row])) {
+            return "y = " + std::to_string(y) + " outside the bounds of row " + std::to_string(row);
+        }
+    }
+    return "";
+}
+
+// Every y lies strictly between its row's bounds, and an ordinary grid
+// finds a bound at every inner row edge.
+TEST(EarIndex, RowBoundsHoldTheirRows)
+{
+    const struct {
+        const char* what;
+        float lo, hi;
+        int finite;  // bounds expected finite at least
+    } grids[] = {
+        {"unit square", 0.0F, 1.0F, 2 * (index_side - 1)},
+        {"far from the origin", 1e12F, 1.0001e12F, 2 * (index_side - 1)},
+        {"subnormal extent", 0.0F, float_of(5), 0},
+        {"extent that overflows", -3e38F, 3e38F, 0},
+        {"one point", 7.0F, 7.0F, 0},
+    };
+    shapes::Rng r{22};
+    for (const auto& g : grids) {
+        EarIndex ix{};
+        const Vector box[2] = {{g.lo, g.lo, 0.0F}, {g.hi, g.hi, 0.0F}};
+        const int16_t next[2] = {1, 0};
+        index_start(&ix, box, next, 2);
+        int finite = 0;
+        for (int k = 0; k < index_side; k++) {
+            finite += static_cast<int>(std::isfinite(ix.below[k])) + static_cast<int>(std::isfinite(ix.above[k]));
+        }
+        EXPECT_GE(finite, g.finite) << g.what;
+        EXPECT_EQ(check_bounds(ix, g.lo, g.hi, &r), "") << g.what;
+    }
+}
+
+// A triangle with its corners and a point near it, the kind the vertex test
+// of a fan meets: long thin triangles from one far corner, points on and
+// next to their edges, on an integer grid and far from the origin.
+void span_case(shapes::Rng* r, float off, Vector* tri, Vector* p)
+{
+    const auto at = [&](double x, double y) { return Vector{off + static_cast<float>(x), static_cast<float>(y), 0.0F}; };
+    const double x0 = r->below(1001);
+    const double y0 = r->below(1001);
+    const double x1 = r->below(1001);
+    const double y1 = r->below(1001);
+    if (r->below(2) == 0) {
+        tri[0] = at(x0, y0);
+        tri[1] = at(x1, y1);
+        tri[2] = at(x1 + r->below(5) - 2, y1 + r->below(5) - 2);
+    } else {
+        tri[0] = at(x0, y0);
+        tri[1] = at(x1, y1);
+        tri[2] = at(r->below(1001), r->below(1001));
+    }
+    const int k = r->below(3);
+    const Vector& a = tri[k];
+    const Vector& b = tri[(k + 1) % 3];
+    const double t = r->unit();
+    auto on = Vector{static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y)), 0.0F};
+    switch (r->below(4)) {
+    case 0:
+        *p = at(r->below(1001), r->below(1001));
+        break;
+    case 1:
+        *p = on;
+        break;
+    default:
+        // A float or two beside the edge, to either side.
+        on.x = std::nextafter(on.x, r->below(2) == 0 ? -1e38F : 1e38F);
+        on.y = r->below(2) == 0 ? on.y : std::nextafter(on.y, r->below(2) == 0 ? -1e38F : 1e38F);
+        *p = on;
+        break;
+    }
+}
+
+// "" when p, in tri's box, lies in a column of its row's span, else what
+// went wrong; adds the span's and the box's columns to *span and *cells.
+std::string span_holds(const EarIndex& ix, const Vector* tri, const Vector& p, long* span, long* cells)
+{
+    const Box box = box_of(tri);
+    const int row = index_row(&ix, p.y);
+    int c0 = index_col(&ix, box.lox);
+    int c1 = index_col(&ix, box.hix);
+    *cells += c1 - c0 + 1;
+    Span s;
+    index_span_of(&s, tri, box);
+    const int col = index_col(&ix, p.x);
+    const std::string at = diff::hex(tri[0]) + diff::hex(tri[1]) + diff::hex(tri[2]) + " at " + diff::hex(p);
+    if (!index_span(&ix, &s, row, &c0, &c1)) {
+        return "no span for " + at;
+    }
+    *span += c1 - c0 + 1;
+    return c0 <= col && col <= c1 ? "" : "column " + std::to_string(col) + " beyond the span for " + at;
+}
+
+// The spans of many triangles over a grid of 1000 by 1000 offset by off in
+// x: see SpanHoldsEveryPointInside.
+void check_spans(float off, shapes::Rng* r)
+{
+    EarIndex ix{};
+    const Vector square[4] = {{off, 0, 0}, {off + 1000, 0, 0}, {off + 1000, 1000, 0}, {off, 1000, 0}};
+    const int16_t next[4] = {1, 2, 3, 0};
+    index_start(&ix, square, next, 4);
+    int inside = 0;
+    long span = 0;
+    long cells = 0;
+    std::string first;
+    for (int k = 0; k < 300000 && first.empty(); k++) {
+        Vector tri[3];
+        Vector p;
+        span_case(r, off, tri, &p);
+        const bool in = !beyond(box_of(tri), &p) && wind_in_triangle(tri, &p) != 0;
+        inside += static_cast<int>(in);
+        first = in ? span_holds(ix, tri, p, &span, &cells) : "";
+    }
+    EXPECT_EQ(first, "") << off;
+    EXPECT_GT(inside, 50000) << off;
+    EXPECT_LT(2 * span, cells) << off;
+}
+
+// Every point of a triangle's box that the vertex test can find inside lies
+// in a column of its row's span; and the spans of thin triangles are
+// narrower than their boxes, or the walk would save nothing.
+TEST(EarIndex, SpanHoldsEveryPointInside)
+{
+    shapes::Rng r{23};
+    for (const float off : {0.0F, 5e5F, 1e7F}) {
+        check_spans(off, &r);
+    }
+}
+
 std::string say(const char* format, int a, int b = 0)
 {
     char s[80];
@@ -113,7 +258,11 @@ std::string check_index(const EarEngine& e)
 {
     const EarIndex& ix = e.index;
     std::vector<int> listed(static_cast<size_t>(e.size), 0);
+    std::vector<int> watched(index_side, 0);
     for (int c = 0; c < index_cells; c++) {
+        for (int16_t k = ix.whead[c]; k >= 0; k = ix.wnext[k]) {
+            watched[static_cast<size_t>(c / index_side)]++;
+        }
         for (int16_t j = ix.vhead[c]; j >= 0; j = ix.vnext[j]) {
             listed[static_cast<size_t>(j)]++;
             const Vector& p = e.vertex[j];
@@ -125,6 +274,11 @@ std::string check_index(const EarEngine& e)
             if (index_row(&ix, e.wy[k]) * index_side + index_col(&ix, e.wx[k]) != c || std::isnan(e.wx[k])) {
                 return say("centroid %d in the wrong cell, or not watched", k);
             }
+        }
+    }
+    for (int r = 0; r < index_side; r++) {
+        if (ix.watched_in_row[r] != watched[static_cast<size_t>(r)]) {
+            return say("row %d counts %d watched centroids", r, ix.watched_in_row[r]);
         }
     }
     for (int16_t j = 0; j < e.size; j++) {

@@ -236,6 +236,18 @@ std::vector<P2> spiral(int n, double turns)
     return out;
 }
 
+// A long bottom edge under a row of n points at height 1, every third
+// raised to 2: as the bumps are clipped the row's nodes go straight on,
+// and ears open whose diagonal runs along such a run to its end.
+std::vector<P2> bumped_row(int n)
+{
+    std::vector<P2> p{{0, 0}, {n - 1.0, 0}};
+    for (int x = 0; x < n; ++x) {
+        p.push_back({n - 1.0 - x, x % 3 == 0 ? 2.0 : 1.0});
+    }
+    return p;
+}
+
 struct Simple {
     const char* what;
     std::vector<P2> loop;
@@ -252,6 +264,8 @@ TEST(Fill, SimpleLoopsGiveNMinusTwoFacesCoveringThem)
         {"star of 300 spikes", star(600)},
         {"comb of 30 teeth", comb(30)},
         {"spiral of 3 turns", spiral(300, 3)},
+        {"comb of 500 teeth (z-order index)", comb(500)},
+        {"bumped row of 200", bumped_row(200)},
         {"survey coordinates", {{5000000.41, 3000000.17}, {5000001.93, 3000000.17}, {5000001.93, 3000002.5},
                                 {5000001.2, 3000001.1}, {5000000.41, 3000002.5}}},
     };

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dxf/all_entity.h"
@@ -14,8 +15,20 @@
 #include "dxf/dxf_writer.h"
 #include "geometry/fill.h"
 
+// The bound of one run's work through INSERTs. An array or a nest of
+// arrays multiplies a few bytes of drawing into any number of copies, so
+// a run places at most max_copies block copies and max_faces faces of
+// them; the rest is left out and counted. Ten million copies is ten times
+// the entities of the largest drawings met in practice; ten million faces
+// are about 1.2 GB of output, and about 1.8 GB of memory while the faces
+// of a single INSERT wait to be written.
+inline constexpr long default_max_copies = 10000000;
+inline constexpr long default_max_faces = 10000000;
+
 struct AllOptions {
     double tolerance = 0;  // chord tolerance in drawing units; 0: each outline's default
+    long max_copies = default_max_copies;
+    long max_faces = default_max_faces;
 };
 
 // What the pass did, for the diagnostics. Counts by OutlineKind and
@@ -42,6 +55,9 @@ struct AllStats {
     long first_missing_block = 0;
     long bad_insert = 0;       // INSERTs with no transform (a zero extrusion, a value beyond the range)
     long first_bad_insert = 0;
+    long bound_inserts = 0;    // INSERTs of the drawing left out in whole or in part at the bound of the work
+    long first_bound_insert = 0;
+    double bound_copies = 0;   // the block copies they would have placed beyond it
     std::vector<KindCount> passed;
 };
 
@@ -84,6 +100,23 @@ struct BlockCut {
     AllStats counts;
 };
 
+// One INSERT whose copies are being placed: the block's entities of the
+// current copy are gone through in turn, each INSERT among them placed
+// whole before the next entity, as a walk over the nesting that keeps no
+// frame on the call stack however deep the blocks nest.
+struct InsertLevel {
+    const Entity* e;         // the INSERT
+    uint32_t block;
+    Affine outer;            // the transform of the block that holds it
+    std::string_view layer;  // what its layer 0 and colour 0 become
+    int colour;
+    int64_t cols;
+    int64_t copies;          // cols times rows, up to 2^60
+    int64_t next;            // the copy to place once this one is done
+    Affine copy;             // the transform of the copy being placed
+    std::size_t item;        // the block's next entity in that copy
+};
+
 // Working memory of the placing, reused from entity to entity.
 struct PlaceWork {
     Fill fill;
@@ -97,6 +130,10 @@ struct PlaceWork {
     std::vector<P2> path;
     const Blocks* blocks = nullptr;  // the drawing's blocks, read before the entities
     std::vector<std::vector<BlockCut>> cuts;  // by block, made as INSERTs first need them
+    std::vector<InsertLevel> levels;          // the INSERTs being placed, outermost first
+    long block_copies = 0;                    // block copies placed in the run
+    long block_faces = 0;                     // faces they placed
+    bool bound = false;                       // the bound of the work was reached: no more copies
 };
 
 // Starts the region of e in out, with its corners pts, and adds one face

@@ -15,10 +15,16 @@
 // determinant) turns every face over; each triangle's second and third
 // corners swap, so that the faces keep the orientation of the unmirrored
 // ones. Blocks inside a block compose their transforms, to any depth: the
-// blocks were checked when read, so the nesting ends. An entity on layer 0
+// blocks were checked when read, so the nesting ends, and the nesting is
+// walked with a stack of its own, so that no depth can overflow the call
+// stack. The copies of a run and their faces are bounded (AllOptions):
+// once a copy would pass the bound, it and every INSERT after it are left
+// out and counted, so that no drawing of a few bytes makes a run without
+// end. An entity on layer 0
 // in a block takes the layer of the INSERT that places it, and one of
 // colour 0 (by block) its colour, as CAD programs show them.
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "driver/all_place.h"
@@ -28,6 +34,9 @@
 namespace {
 
 constexpr double full_turn = 6.283185307179586;
+
+// The item of an InsertLevel whose copy is not yet placed.
+constexpr std::size_t no_copy = SIZE_MAX;
 
 void first_line(long* count, long* first, long line)
 {
@@ -178,11 +187,6 @@ void spline(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, 
     place_entity(out, w, w->flat, opt, st);
 }
 
-// Places the faces of block k by t; layer and colour are those an entity
-// on layer 0 (colour 0) takes.
-void expand(Regions* out, PlaceWork* w, uint32_t k, const Affine& t, std::string_view layer, int colour,
-            const AllOptions& opt, AllStats* st, long line);
-
 // The exponent of the least power of two at or above the largest stretch
 // of t: its linear part's Frobenius norm bounds the stretch, and frexp is
 // exact, so the choice is the same everywhere. 0 without a given
@@ -270,49 +274,98 @@ void place_own(Regions* out, const BlockCut& c, const Affine& t, std::string_vie
     }
 }
 
-// Places every copy of the INSERT e, made inside a block placed by t (or
-// in the drawing, t the identity).
-void insert_copies(Regions* out, PlaceWork* w, const Entity& e, const Affine& t, std::string_view layer,
-                   int colour, const AllOptions& opt, AllStats* st)
+// Starts the placing of the INSERT e inside a copy placed by outer (the
+// identity in the drawing), where layer 0 and colour 0 take layer and
+// colour; nothing but a count for a block the drawing lacks.
+void push_insert(PlaceWork* w, const Entity& e, const Affine& outer, std::string_view layer, int colour,
+                 AllStats* st)
 {
     const int32_t k = block_index(*w->blocks, e.insert.block);
     if (k < 0) {
         first_line(&st->missing_block, &st->first_missing_block, e.line);
         return;
     }
-    const auto b = static_cast<uint32_t>(k);
-    Insert ins = e.insert.at;
-    ins.base = w->blocks->list[b].base;
-    const std::string_view own = e.layer == "0" ? layer : std::string_view(e.layer);
-    const int c = e.colour == 0 ? colour : e.colour;
     int cols = 1;
     int rows = 1;
-    insert_grid(&cols, &rows, ins);
-    for (int row = 0; row < rows; row++) {
-        for (int col = 0; col < cols; col++) {
-            Affine a{};
-            if (!insert_transform(&a, ins, col, row)) {
-                first_line(&st->bad_insert, &st->first_bad_insert, e.line);
-                return;
-            }
-            compose(&a, t, a);
-            st->inserts++;
-            expand(out, w, b, a, own, c, opt, st, e.line);
-        }
-    }
+    insert_grid(&cols, &rows, e.insert.at);
+    InsertLevel l{};
+    l.e = &e;
+    l.block = static_cast<uint32_t>(k);
+    l.outer = outer;
+    l.layer = e.layer == "0" ? layer : std::string_view(e.layer);
+    l.colour = e.colour == 0 ? colour : e.colour;
+    l.cols = cols;
+    l.copies = static_cast<int64_t>(cols) * rows;
+    l.next = 0;
+    l.item = no_copy;
+    w->levels.push_back(l);
 }
 
-void expand(Regions* out, PlaceWork* w, uint32_t k, const Affine& t, std::string_view layer, int colour,
-            const AllOptions& opt, AllStats* st, long line)
+// Places the next copy of the innermost INSERT being placed, its block's
+// own faces, and makes its entities the next to go through; the INSERT is
+// done after its last copy or where a copy has no transform. False, with
+// nothing placed, where the copy would pass the bound of the work.
+bool next_copy(Regions* out, PlaceWork* w, const AllOptions& opt, AllStats* st)
 {
-    const BlockCut* c = cut_of(w, k, opt, t);
-    place_own(out, *c, t, layer, colour, st, line);
-    stats_add(st, c->counts, 1);
-    for (const Entity& e : w->blocks->list[k].items) {
-        if (e.what == EntityWhat::insert) {
-            insert_copies(out, w, e, t, layer, colour, opt, st);
-        }
+    InsertLevel* l = &w->levels.back();
+    if (l->next == l->copies) {
+        w->levels.pop_back();
+        return true;
     }
+    Insert ins = l->e->insert.at;
+    ins.base = w->blocks->list[l->block].base;
+    Affine a{};
+    if (!insert_transform(&a, ins, static_cast<int>(l->next % l->cols), static_cast<int>(l->next / l->cols))) {
+        first_line(&st->bad_insert, &st->first_bad_insert, l->e->line);
+        w->levels.pop_back();
+        return true;
+    }
+    compose(&l->copy, l->outer, a);
+    const BlockCut* c = cut_of(w, l->block, opt, l->copy);
+    const auto faces = static_cast<long>(c->own.hidden.size());
+    if (w->block_copies >= opt.max_copies || faces > opt.max_faces - w->block_faces) {
+        return false;
+    }
+    w->block_copies++;
+    w->block_faces += faces;
+    st->inserts++;
+    place_own(out, *c, l->copy, l->layer, l->colour, st, l->e->line);
+    stats_add(st, c->counts, 1);
+    l->next++;
+    l->item = 0;
+    return true;
+}
+
+// Goes on to the next INSERT among the entities of the current copy, or
+// ends the copy after the last.
+void next_item(PlaceWork* w, AllStats* st)
+{
+    InsertLevel* l = &w->levels.back();
+    const std::vector<Entity>& items = w->blocks->list[l->block].items;
+    while (l->item < items.size() && items[l->item].what != EntityWhat::insert) {
+        l->item++;
+    }
+    if (l->item == items.size()) {
+        l->item = no_copy;
+        return;
+    }
+    const Entity& e = items[l->item++];
+    const Affine outer = l->copy;  // l goes stale once a level is pushed
+    push_insert(w, e, outer, l->layer, l->colour, st);
+}
+
+// The copies the INSERT e of the drawing places, those of the blocks inside
+// its block included: 0 for a block the drawing lacks.
+double copies_of(const Blocks& b, const Entity& e)
+{
+    const Block* k = find_block(b, e.insert.block);
+    if (k == nullptr) {
+        return 0;
+    }
+    int cols = 1;
+    int rows = 1;
+    insert_grid(&cols, &rows, e.insert.at);
+    return static_cast<double>(cols) * static_cast<double>(rows) * (1 + k->copies);
 }
 
 }  // namespace
@@ -341,9 +394,29 @@ void place_insert(Regions* out, PlaceWork* w, const Entity& e, const AllOptions&
         first_line(&st->missing_block, &st->first_missing_block, e.line);
         return;
     }
-    Affine id{};
-    identity(&id);
-    insert_copies(out, w, e, id, e.layer, e.colour, opt, st);
+    const long before = w->block_copies;
+    if (!w->bound) {
+        Affine id{};
+        identity(&id);
+        w->levels.clear();
+        push_insert(w, e, id, e.layer, e.colour, st);
+        while (!w->levels.empty() && !w->bound) {
+            if (w->levels.back().item == no_copy) {
+                w->bound = !next_copy(out, w, opt, st);
+            } else {
+                next_item(w, st);
+            }
+        }
+        w->levels.clear();
+        if (!w->bound) {
+            return;
+        }
+    } else if (find_block(*w->blocks, e.insert.block) == nullptr) {
+        first_line(&st->missing_block, &st->first_missing_block, e.line);
+        return;
+    }
+    first_line(&st->bound_inserts, &st->first_bound_insert, e.line);
+    st->bound_copies += copies_of(*w->blocks, e) - static_cast<double>(w->block_copies - before);
 }
 
 void place_face(Regions* out, const Entity& e, AllStats* st)
@@ -388,6 +461,8 @@ void stats_add(AllStats* to, const AllStats& from, long times)
     add(&to->out_of_range, &to->first_out_of_range, from.out_of_range, from.first_out_of_range);
     add(&to->missing_block, &to->first_missing_block, from.missing_block, from.first_missing_block);
     add(&to->bad_insert, &to->first_bad_insert, from.bad_insert, from.first_bad_insert);
+    add(&to->bound_inserts, &to->first_bound_insert, from.bound_inserts, from.first_bound_insert);
+    to->bound_copies += static_cast<double>(times) * from.bound_copies;
     for (int k = 0; k < 2; k++) {
         to->meshes[k] += times * from.meshes[k];
     }

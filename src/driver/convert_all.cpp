@@ -1,5 +1,6 @@
 #include "driver/convert_all.h"
 
+#include <cstdio>
 #include <new>
 #include <string>
 #include <system_error>
@@ -228,6 +229,18 @@ std::string by_kind(const long* counts, bool all)
     return s;
 }
 
+// A count kept in a double: exact up to 10^15, beyond that to three
+// digits ("about 8.1e+17").
+std::string amount_of(double n)
+{
+    if (n < 1e15) {
+        return std::to_string(static_cast<long long>(n));
+    }
+    char b[32];
+    std::snprintf(b, sizeof b, "about %.2g", n);
+    return b;
+}
+
 long sum_of(const long* counts)
 {
     long n = 0;
@@ -244,7 +257,7 @@ void line_of(std::string* s, const std::string& what, long first)
 
 }  // namespace
 
-void print_all_stats(const Notes* n, const AllStats& st)
+void print_all_stats(const Notes* n, const AllStats& st, const AllOptions& opt)
 {
     std::string s = "trifill: filled ";
     s.append(count_of(sum_of(st.filled), "outline", "outlines"));
@@ -308,6 +321,14 @@ void print_all_stats(const Notes* n, const AllStats& st)
                 count_of(st.bad_insert, "INSERT", "INSERTs") +
                     " left out: a zero extrusion or a value beyond the range of numbers",
                 st.first_bad_insert);
+    }
+    if (st.bound_inserts > 0) {
+        line_of(&s,
+                count_of(st.bound_inserts, "INSERT", "INSERTs") + " left out in whole or in part, " +
+                    amount_of(st.bound_copies) + " block copies not placed: a run places at most " +
+                    std::to_string(opt.max_copies) + " block copies and " + std::to_string(opt.max_faces) +
+                    " faces of them",
+                st.first_bound_insert);
     }
     if (!st.passed.empty()) {
         s.append("trifill: passed over");

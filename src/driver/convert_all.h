@@ -57,5 +57,5 @@ void all_begin(AllPass* p, Input* in);
 // is joined before it returns or throws.
 void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st, bool ahead);
 
-// The counts of a pass as notes: a few lines.
-void print_all_stats(const Notes* n, const AllStats& st);
+// The counts of a pass run with opt as notes: a few lines.
+void print_all_stats(const Notes* n, const AllStats& st, const AllOptions& opt);

@@ -202,6 +202,7 @@ int main(int argc, char** argv)
     // output as it was.
     const auto all = o.all ? std::make_unique<AllPass>() : nullptr;
     AllStats stats;
+    const AllOptions opt{o.tolerance};
     // The message leaves the handler before the process ends, so that no
     // exception is alive at exit.
     std::string early;
@@ -223,7 +224,7 @@ int main(int argc, char** argv)
     std::string failure;
     try {
         conversion_open_output(c.get(), out, outfile);
-        run(c.get(), all.get(), AllOptions{o.tolerance}, &stats);
+        run(c.get(), all.get(), opt, &stats);
     } catch (const RunError& e) {
         failure = e.message;
     }
@@ -245,7 +246,7 @@ int main(int argc, char** argv)
         fail(messages, failure);
     }
     if (all) {
-        print_all_stats(&notes, stats);
+        print_all_stats(&notes, stats, opt);
     }
     return 0;
 }

@@ -7,7 +7,9 @@
 // end: the blocks are checked once read, by a depth-first walk over the
 // blocks their INSERTs name, and the first block found on a cycle is named
 // in the failure. The same walk adds up the points each block places with
-// its inner blocks expanded, which bounds the work an INSERT of it brings.
+// its inner blocks expanded, which bounds the work an INSERT of it brings,
+// and the copies of inner blocks it places (in doubles: ten nested arrays
+// of 30000 by 30000 place 10^89 copies).
 #include <string>
 
 #include "dxf/all_reader.h"
@@ -85,6 +87,7 @@ void walk(Walk* w, uint32_t root)
         Block& b = w->b->list[s.block];
         if (s.item == b.items.size()) {
             double sum = 0;
+            double inner = 0;
             for (const Entity& e : b.items) {
                 if (e.what != EntityWhat::insert) {
                     sum += own_points(e);
@@ -92,12 +95,18 @@ void walk(Walk* w, uint32_t root)
                 }
                 const int32_t k = block_index(*w->b, e.insert.block);
                 if (k >= 0) {
+                    const Block& in = w->b->list[static_cast<uint32_t>(k)];
                     const double copies =
                         static_cast<double>(e.insert.at.cols) * static_cast<double>(e.insert.at.rows);
-                    sum += copies * w->b->list[static_cast<uint32_t>(k)].points;
+                    sum += copies * in.points;
+                    int cols = 1;
+                    int rows = 1;
+                    insert_grid(&cols, &rows, e.insert.at);
+                    inner += static_cast<double>(cols) * static_cast<double>(rows) * (1 + in.copies);
                 }
             }
             b.points = sum;
+            b.copies = inner;
             w->state[s.block] = 2;
             path.pop_back();
             continue;

@@ -24,6 +24,7 @@ struct Block {
     long line = 0;             // the line of its BLOCK
     std::vector<Entity> items;
     double points = 0;         // the points one INSERT of it places, its blocks inside it expanded
+    double copies = 0;         // the copies of blocks inside it one INSERT of it places, at every depth
 };
 
 // The blocks, the one part of a drawing held whole; found by name, which

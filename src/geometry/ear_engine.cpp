@@ -45,8 +45,9 @@
 // Where the tests look. A grid over the polygon (ear_engine_index.cpp)
 // lists the vertices and watched centroids by cell and the edges by the
 // rows their y range meets: the vertex test and a cut's watched centroids
-// look only at the cells of the triangle's box, the crossing count only at
-// the edges of its point's row. Each skips only what the full pass skips.
+// look only at the cells of the triangle's box (the vertex test, row by
+// row, only at the columns the triangle can meet there), the crossing count
+// only at the edges of its point's row. Each skips only what the full pass skips.
 // The search itself visits only the candidates on a short list (todo): it
 // leaves out those outside, or blocked by a vertex still there, exactly the
 // ones the plain search passes over.
@@ -165,7 +166,52 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     e->steps = 0;
     e->head = 0;
     e->size = polysize;
+    e->synced = polysize;
+    e->dirty = polysize;
     e->n = polysize;
+}
+
+// The records from index dirty on still hold the polygon of count synced,
+// with the tips cut since among them: the live ones close up, in runs moved
+// down whole (after a single cut, one run: remove_triangle's own shift),
+// then the records the cuts left behind the count get the vertex
+// remove_triangle's shift left in each. A call moves each record at most
+// once and follows at least one cut, so it never costs more than the shifts
+// it stands for; a polygon whose tests never read the buffer (a convex
+// fan's) pays one pass, at its end.
+void ear_sync(EarEngine* e, Vector* poly)
+{
+    if (e->n < 0 || e->synced == e->n) {
+        return;
+    }
+    int16_t to = e->dirty;
+    int16_t j = e->dirty;
+    if (e->synced - e->n == 1) {
+        // The one tip is at dirty.
+        const auto rest = static_cast<size_t>(e->synced - 1 - e->dirty);
+        std::memmove(&poly[to], &poly[to + 1], sizeof(Vector) * rest);
+        std::memmove(&e->number[to], &e->number[to + 1], sizeof(int16_t) * rest);
+        j = e->synced;
+    }
+    while (j < e->synced) {
+        if (e->gone[e->number[j]] != 0) {
+            j++;
+            continue;
+        }
+        int16_t k = j;
+        while (k < e->synced && e->gone[e->number[k]] == 0) {
+            k++;
+        }
+        std::memmove(&poly[to], &poly[j], sizeof(Vector) * static_cast<size_t>(k - j));
+        std::memmove(&e->number[to], &e->number[j], sizeof(int16_t) * static_cast<size_t>(k - j));
+        to = static_cast<int16_t>(to + k - j);
+        j = k;
+    }
+    for (int16_t i = e->n; i < e->synced; i++) {
+        poly[i] = e->vertex[e->tail[i]];
+    }
+    e->synced = e->n;
+    e->dirty = e->n;
 }
 
 // Kept sums. A centroid on the boundary whose answer needs the literal sum
@@ -465,6 +511,8 @@ struct Cells {
     int c0, c1, r0, r1;
 };
 static constexpr int cell_cost = 1;
+// Past this many columns in a box, a row's span costs less than its cells.
+static constexpr int span_columns = 4;
 
 static Cells cells_of(const EarIndex* ix, const Box& box)
 {
@@ -503,7 +551,7 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
     return -1;
 }
 
-// The number of a vertex other than corners i, ib, ic that lies inside the
+// The number of a vertex other than corners a, b, c that lies inside the
 // triangle, or -1. Any one will do: the candidate fails either way. On the
 // lattice only vertices in the triangle's box can be inside, and the index
 // lists every one of them in the box's cells (ear_engine_index.cpp). Off
@@ -516,18 +564,30 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
 // pi, and the other two edges add up to more than the threshold: inside.
 // So a polygon with odd vertices is searched in blocks, where a corner or
 // the vertex is odd testing the vertex whether in the box or not.
-static int16_t blocker_in(const EarEngine* e, int16_t i, int16_t ib, int16_t ic, const Vector* tri)
+static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
 {
     const Box box = box_of(tri);
-    const int16_t corner[3] = {e->number[i], e->number[ib], e->number[ic]};
+    const int16_t corner[3] = {a, b, c};
     const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
-    const Cells c = cells_of(&e->index, box);
+    const Cells cl = cells_of(&e->index, box);
     // Where the cells hold most vertices (a polygon squeezed into a few of
     // them), the search starts over in blocks; it finds the same vertices.
     int seen = 0;
-    const bool cells = e->odds == 0 && few(c, e->size);
-    for (int r = c.r0; cells && r <= c.r1 && 4 * seen <= e->size; r++) {
-        for (int col = c.c0; col <= c.c1; col++) {
+    const bool cells = e->odds == 0 && few(cl, e->size);
+    // A box of many columns walks, row by row, only the columns the
+    // triangle can meet there: a fan's long thin triangles cross a few.
+    const bool narrow = cl.c1 - cl.c0 >= span_columns;
+    Span span{};
+    if (narrow) {
+        index_span_of(&span, tri, box);
+    }
+    for (int r = cl.r0; cells && r <= cl.r1 && 4 * seen <= e->size; r++) {
+        int c0 = cl.c0;
+        int c1 = cl.c1;
+        if (narrow && !index_span(&e->index, &span, r, &c0, &c1)) {
+            continue;
+        }
+        for (int col = c0; col <= c1; col++) {
             const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri, &seen);
             if (j >= 0) {
                 return j;
@@ -607,17 +667,20 @@ static int row_inside(const EarEngine* e, const Vector* v)
     return w != 0 ? 1 : 0;
 }
 
-// Judges the candidate keyed by a, at indices i, ib, ic, exactly as
-// remove_triangle does, and remembers why it fails. The two tests are pure
-// and both must pass, so their order is free: where the centroid needs the
-// literal sum, the cheap vertex test goes first, and a blocked candidate
-// stays answered while its blocker remains.
-static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16_t i, int16_t ib, int16_t ic,
-                   Vector* tri)
+// Judges the candidate keyed by a exactly as remove_triangle does, and
+// remembers why it fails. The two tests are pure and both must pass, so
+// their order is free: where the centroid needs the literal sum, the cheap
+// vertex test goes first, and a blocked candidate stays answered while its
+// blocker remains. The corners come from vertex[], the records the buffer
+// holds at their indices; the tests that read the whole polygon in index
+// order bring the buffer up to date first.
+static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri)
 {
-    vect_copy(&tri[0], &poly[i]);
-    vect_copy(&tri[1], &poly[ib]);
-    vect_copy(&tri[2], &poly[ic]);
+    const int16_t b = e->next[a];
+    const int16_t c = e->next[b];
+    vect_copy(&tri[0], &e->vertex[a]);
+    vect_copy(&tri[1], &e->vertex[b]);
+    vect_copy(&tri[2], &e->vertex[c]);
     Vector center;
     centroid(&center, tri);
     e->center[a] = center;
@@ -630,6 +693,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     const bool usable = !kept && covered(e, &center);
     int w = usable ? row_inside(e, &center) : undecided;
     if (w == undecided && usable) {
+        ear_sync(e, poly);
         w = wind_boundary(poly, n, &center);
     }
     if (w == 0) {
@@ -638,13 +702,16 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
     }
     // A centroid off the lattice whose sum turns NaN fails at once: off
     // the lattice the vertex test has no box to skip vertices by.
+    if (w == undecided && !kept && !usable) {
+        ear_sync(e, poly);
+    }
     const bool nan = w == undecided && !kept && !usable && wind_nan_edge(poly, n, &center);
     if (nan) {
         set_state(e, a, unknown);
         return false;
     }
     if (e->clear[a] == 0) {
-        const int16_t j = blocker_in(e, i, ib, ic, tri);
+        const int16_t j = blocker_in(e, a, b, c, tri);
         if (j >= 0) {
             set_state(e, a, blocked);
             e->blocker[a] = j;
@@ -659,6 +726,7 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
         e->clear[a] = 1;
     }
     if (w == undecided) {
+        ear_sync(e, poly);
         if (kept_inside(e, poly, n, a, &center, usable) == 0) {
             set_state(e, a, unknown);
             return false;
@@ -670,13 +738,15 @@ static bool passes(EarEngine* e, const Vector* poly, int16_t n, int16_t a, int16
 static void uncover(EarEngine* e, const Vector* tri);
 
 // Removes the tip at index ib (vertex number b) as remove_triangle does, and
-// forgets what the cut may have changed.
-static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, const Vector* tri)
+// forgets what the cut may have changed. The buffer's shift waits for
+// ear_sync: remove_triangle moves records ib + 1 .. n-1 down one and leaves
+// record n-1, the vertex before the head, as it was.
+static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tri)
 {
     const int16_t b = e->next[a];
     const int16_t c = e->next[b];
-    std::memmove(&poly[ib], &poly[ib + 1], sizeof(Vector) * static_cast<size_t>(n - 1 - ib));
-    std::memmove(&e->number[ib], &e->number[ib + 1], sizeof(int16_t) * static_cast<size_t>(n - 1 - ib));
+    e->tail[n - 1] = e->prev[e->head];
+    e->dirty = std::min(e->dirty, ib);
     e->gone[b] = 1;
     e->px[b] = std::numeric_limits<float>::quiet_NaN();
     e->py[b] = e->px[b];
@@ -711,30 +781,41 @@ static void cut(EarEngine* e, Vector* poly, int16_t n, int16_t a, int16_t ib, co
 
 // Forgets the watched centroids (state outside) that the cut triangle
 // covers; only those in its box can be covered, and gone vertices were
-// forgotten. The index lists every one in the box's cells.
+// forgotten. The index lists every one in the box's cells, and counts them
+// by row: a row with none is passed over, and with none in the box's rows
+// (a convex polygon's fan watches none) there is nothing to do.
+// uncover over the cells of the box; false when they hold so many centroids
+// that the pass in blocks would have cost less (it then does the rest).
+static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const Cells& cl)
+{
+    const EarIndex* ix = &e->index;
+    int seen = 0;
+    for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
+        for (int col = cl.c0; col <= cl.c1 && ix->watched_in_row[r] > 0; col++) {
+            for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
+                seen++;
+                const int16_t after = ix->wnext[k];  // set_state takes k off the list
+                if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
+                    set_state(e, k, unknown);
+                }
+                k = after;
+            }
+        }
+    }
+    return 4 * seen <= e->size;
+}
+
 static void uncover(EarEngine* e, const Vector* tri)
 {
     const Box box = box_of(tri);
-    const EarIndex* ix = &e->index;
-    const Cells cl = cells_of(ix, box);
+    const Cells cl = cells_of(&e->index, box);
+    int watched = 0;
+    for (int r = cl.r0; r <= cl.r1; r++) {
+        watched += e->index.watched_in_row[r];
+    }
     // As in blocker_in, crowded cells give way to the pass in blocks.
-    int seen = 0;
-    if (few(cl, e->size)) {
-        for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
-            for (int col = cl.c0; col <= cl.c1; col++) {
-                for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
-                    seen++;
-                    const int16_t after = ix->wnext[k];  // set_state takes k off the list
-                    if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
-                        set_state(e, k, unknown);
-                    }
-                    k = after;
-                }
-            }
-        }
-        if (4 * seen <= e->size) {
-            return;
-        }
+    if (watched == 0 || (few(cl, e->size) && uncover_cells(e, tri, box, cl))) {
+        return;
     }
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
         const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
@@ -751,13 +832,17 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
 {
     const int16_t n = *polysize;
     if (n != e->n) {
+        ear_sync(e, poly);
         e->n = -1;
         return remove_triangle(poly, polysize, v1, v2, v3);
     }
     if (n <= 3) {
         // Nothing to search: the last triangle goes untested, or nothing.
+        ear_sync(e, poly);
         const int16_t r = remove_triangle(poly, polysize, v1, v2, v3);
         e->n = *polysize;
+        e->synced = e->n;
+        e->dirty = e->n;
         return r;
     }
     e->steps++;
@@ -767,7 +852,8 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
     // and the index of vertex a is the count of live vertices below it. So
     // the search visits the short list's candidates by rising number: the
     // ones left out are outside or blocked by a vertex still there, which
-    // the plain search skips as well. passes changes no bit but a's.
+    // the plain search skips as well. passes changes no bit but a's. Only
+    // the cut needs the index, of its tip.
     int16_t below = 0;  // live vertices in the words before w
     for (int w = 0; w < (e->size + 63) / 64; w++) {
         for (uint64_t m = e->todo[w]; m != 0; m &= m - 1) {
@@ -777,20 +863,20 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
             if (s == outside || (s == blocked && e->gone[e->blocker[a]] == 0)) {
                 continue;
             }
-            const uint64_t lower = (uint64_t{1} << bit) - 1;
-            const auto i = static_cast<int16_t>(below + std::popcount(e->live[w] & lower));
-            const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
-            const auto ic = static_cast<int16_t>(ib + 1 == n ? 0 : ib + 1);
-            if (passes(e, poly, n, a, i, ib, ic, tri)) {
+            if (passes(e, poly, n, a, tri)) {
+                const uint64_t lower = (uint64_t{1} << bit) - 1;
+                const auto i = static_cast<int16_t>(below + std::popcount(e->live[w] & lower));
+                const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
                 vect_copy(v1, &tri[0]);
                 vect_copy(v2, &tri[1]);
                 vect_copy(v3, &tri[2]);
                 *polysize = static_cast<int16_t>(n - 1);
-                cut(e, poly, n, a, ib, tri);
+                cut(e, n, a, ib, tri);
                 return 1;
             }
         }
         below = static_cast<int16_t>(below + std::popcount(e->live[w]));
     }
+    ear_sync(e, poly);  // the polygon stays as it is: the caller may read it now
     return 0;
 }

@@ -3,12 +3,17 @@
 //   ear_start(&e, poly, polysize);        // after the polygon is read
 //   while (ear_step(&e, poly, &polysize, &v1, &v2, &v3) == 1) { ... }
 //
-// ear_step cuts the same triangle, in the same order, and leaves poly and
-// polysize exactly as remove_triangle would; it only remembers, between
-// calls, which candidates failed and why. Between ear_start and the last
-// ear_step the buffer must be changed by ear_step alone. A count other than
-// the one the engine left is taken as a polygon it did not see: that step and
-// the rest of the polygon go to remove_triangle.
+// ear_step cuts the same triangle, in the same order, and leaves polysize
+// exactly as remove_triangle would; it only remembers, between calls, which
+// candidates failed and why. The buffer it brings up to date only when it is
+// read: each record of poly, those beyond the count included, holds what
+// remove_triangle would have left there once ear_step returns 0, once the
+// count is 0, and after ear_sync. In between it is stale, a cut costing no
+// shift of the buffer. Between ear_start and the last ear_step the buffer
+// must be changed by ear_step alone (a caller that changes it calls ear_sync
+// first). A count other than the one the engine left is taken as a polygon it
+// did not see: the buffer is brought up to date for the engine's count, and
+// that step and the rest of the polygon go to remove_triangle.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +43,16 @@ struct EarEngine {
     // vertices still in the polygon keep their order.
     int16_t next[ear_capacity];
     int16_t prev[ear_capacity];
-    int16_t number[ear_capacity];  // number of the vertex now at each index
+    // number of the vertex at each index, where the buffer is up to date.
+    int16_t number[ear_capacity];
+    // Below index dirty the buffer and number[] hold the polygon as it is;
+    // from dirty on, as it was at count synced, with the tips cut since
+    // still in it, until ear_sync closes them up. A cut at count m leaves
+    // record m-1 as it was, with vertex tail[m-1] in it: ear_sync writes
+    // records n .. synced-1 from tail.
+    int16_t synced;
+    int16_t dirty;
+    int16_t tail[ear_capacity];
     uint8_t gone[ear_capacity];
     // Candidate memory, by the number of the candidate's first corner.
     uint8_t state[ear_capacity];
@@ -102,3 +116,6 @@ struct EarEngine {
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);
 int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3);
+// Brings poly, left stale by the cuts, to what remove_triangle would have
+// left in it: every record, those beyond the count included.
+void ear_sync(EarEngine* e, Vector* poly);

@@ -14,7 +14,8 @@
 //    triangle's box (in_box); one beyond it has every rounded vector on one
 //    side of an axis and is not inside (winding.h, Box). By 1., every vertex
 //    in the box is listed in a cell of the box's cell range, so the range's
-//    lists hold every vertex the pass tests, and each gets the same test.
+//    lists hold every vertex the pass tests, and each gets the same test;
+//    7. narrows a row's columns to those the triangle can meet.
 //    Which blocker is found first may differ; any one fails the candidate
 //    alike, and the engine keeps it only to know when to test again.
 // 3. The cut's watched centroids: the same argument for the centroids in the
@@ -44,15 +45,46 @@
 // inside, as the pass over all four edges finds (bottom and top lie wholly
 // below and above y and add nothing).
 //
-// Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, and 64 rows
-// and 64 columns of 2048 bits with their counts: 73,424 bytes, whatever the
+// 6. The rows' bounds. Where the vertex test walks only the cells a thin
+//    triangle meets, it needs the y range of a row: a float g with
+//    row(g) < r bounds row r's points from below (y <= g would give row(y)
+//    <= row(g) < r, by 1.), one with row(g) > r from above. The bounds are
+//    guessed from the scale and kept only where the cell function itself
+//    confirms them; the guess may be off, the bound never is.
+//
+// 7. A row's span of a triangle. The vertex test counts p inside the
+//    triangle c_0 c_1 c_2 only where wind_in_triangle does not give 0
+//    (winding.cpp), which needs the origin in the closed triangle of the
+//    rounded vectors u_k = fl(p - c_k): inside it W != 0, on its boundary
+//    some u_k is zero or two are opposite. Each u_k errs from p - c_k by at
+//    most 2^-24 of each component, and p in the triangle's box puts that
+//    below 2^-24 of the box's width (x) and height (y). So p = q + d with q
+//    in the exact triangle and d within those errors: q.y lies in p's row's
+//    y range (6.) widened by the error, and p.x within the x range of the
+//    triangle over that band, widened likewise. The band's x range is that
+//    of the corners in it and of the edges' crossings with its two lines;
+//    in double each of the few operations errs by 2^-53 of the magnitudes
+//    involved, far inside the margin of 2^-40 of them added on top, and
+//    the error margins are doubled (2^-23) for the x87's double rounding.
+//    Rounded outward to float, the range's ends give the columns by 1.
+//    Worked number: the fan triangle (0, 0) (100, 1) (100, 2), box 100 by 2,
+//    in a band of y from 0.5 to 0.53 spans x from 25 (on the edge to
+//    (100, 2), x = 50 y) to 53 (on the edge to (100, 1), x = 100 y), widened
+//    by 2^-23 * 100 = 1.2e-5 and 2^-40 * 200 = 1.8e-10: 28 of the box's
+//    100 units, and nearer y = 0 less still.
+//
+// Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, 64 rows
+// and 64 columns of 2048 bits with their counts, the count of watched
+// centroids per row and two bounds per row: 74,064 bytes, whatever the
 // polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "geometry/rounded.h"
 
@@ -129,6 +161,32 @@ void mark_edge(EarIndex* ix, int16_t k, const Vector* a, const Vector* b, bool o
     }
 }
 
+// Sets below[] and above[] (6.): guesses a hundredth, a tenth, a half and
+// one and a half cells beyond each edge of the row, the first the cell
+// function confirms kept. The nearest holds where the cell function errs
+// by less than a hundredth of a cell, as it does but far from the origin,
+// and keeps the vertex test's bands close to one row high.
+void bound_rows(EarIndex* ix)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const double beyond[] = {0.01, 0.1, 0.5, 1.5};
+    for (int r = 0; r < index_side; r++) {
+        ix->below[r] = -inf;
+        ix->above[r] = inf;
+        for (int k = 0; ix->sy > 0.0F && k < 4; k++) {
+            const double step = beyond[k] / static_cast<double>(ix->sy);
+            const auto lo = static_cast<float>(static_cast<double>(ix->loy) + (r * (1.0 / ix->sy) - step));
+            const auto hi = static_cast<float>(static_cast<double>(ix->loy) + ((r + 1) * (1.0 / ix->sy) + step));
+            if (r > 0 && ix->below[r] == -inf && std::isfinite(lo) && cell_of(lo, ix->loy, ix->sy) < r) {
+                ix->below[r] = lo;
+            }
+            if (r + 1 < index_side && ix->above[r] == inf && std::isfinite(hi) && cell_of(hi, ix->loy, ix->sy) > r) {
+                ix->above[r] = hi;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int index_col(const EarIndex* ix, float x)
@@ -164,6 +222,8 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::memset(ix->col, 0, sizeof ix->col);
     std::memset(ix->in_row, 0, sizeof ix->in_row);
     std::memset(ix->in_col, 0, sizeof ix->in_col);
+    std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
+    bound_rows(ix);
     for (int16_t k = 0; k < n; k++) {
         const int c = index_row(ix, vertex[k].y) * index_side + index_col(ix, vertex[k].x);
         link(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k, c);
@@ -181,11 +241,97 @@ void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t
 
 void index_watch(EarIndex* ix, int16_t k, float x, float y)
 {
-    unlink(ix->whead, ix->wnext, ix->wprev, ix->wcell, k);
-    link(ix->whead, ix->wnext, ix->wprev, ix->wcell, k, index_row(ix, y) * index_side + index_col(ix, x));
+    index_unwatch(ix, k);
+    const int r = index_row(ix, y);
+    link(ix->whead, ix->wnext, ix->wprev, ix->wcell, k, r * index_side + index_col(ix, x));
+    ix->watched_in_row[r]++;
 }
 
 void index_unwatch(EarIndex* ix, int16_t k)
 {
+    if (ix->wcell[k] >= 0) {
+        ix->watched_in_row[ix->wcell[k] / index_side]--;
+    }
     unlink(ix->whead, ix->wnext, ix->wprev, ix->wcell, k);
+}
+
+namespace {
+
+// The float next to f towards -inf, and towards +inf (f not NaN).
+float float_below(float f)
+{
+    if (f == 0.0F) {
+        return -std::numeric_limits<float>::denorm_min();
+    }
+    const auto b = std::bit_cast<uint32_t>(f);
+    return std::bit_cast<float>(f > 0.0F ? b - 1 : b + 1);
+}
+
+float float_above(float f)
+{
+    return -float_below(-f);
+}
+
+}  // namespace
+
+void index_span_of(Span* s, const Vector* tri, const Box& box)
+{
+    const double wd = static_cast<double>(box.hix) - static_cast<double>(box.lox);
+    const double ht = static_cast<double>(box.hiy) - static_cast<double>(box.loy);
+    const double mx = std::max(std::fabs(static_cast<double>(box.lox)), std::fabs(static_cast<double>(box.hix)));
+    const double my = std::max(std::fabs(static_cast<double>(box.loy)), std::fabs(static_cast<double>(box.hiy)));
+    s->ex = 0x1p-23 * wd + 0x1p-40 * (mx + wd);
+    s->ey = 0x1p-23 * ht + 0x1p-40 * (my + ht);
+    s->loy = box.loy;
+    s->hiy = box.hiy;
+    s->edges = 0;
+    for (int k = 0; k < 3; k++) {
+        const Vector& a = tri[k];
+        const Vector& b = tri[k == 2 ? 0 : k + 1];
+        s->cx[k] = a.x;
+        s->cy[k] = a.y;
+        if (a.y != b.y) {
+            const int e = s->edges++;
+            s->x0[e] = a.x;
+            s->y0[e] = a.y;
+            s->slope[e] = (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
+            s->ylo[e] = std::min(a.y, b.y);
+            s->yhi[e] = std::max(a.y, b.y);
+        }
+    }
+}
+
+bool index_span(const EarIndex* ix, const Span* s, int r, int* c0, int* c1)
+{
+    const double y1 = static_cast<double>(std::max(s->loy, ix->below[r])) - s->ey;
+    const double y2 = static_cast<double>(std::min(s->hiy, ix->above[r])) + s->ey;
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (int k = 0; k < 3; k++) {
+        if (s->cy[k] >= y1 && s->cy[k] <= y2) {
+            lo = std::min(lo, s->cx[k]);
+            hi = std::max(hi, s->cx[k]);
+        }
+    }
+    for (int e = 0; e < s->edges; e++) {
+        for (const double y : {y1, y2}) {
+            if (s->ylo[e] < y && y < s->yhi[e]) {
+                const double x = s->x0[e] + (y - s->y0[e]) * s->slope[e];
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+    }
+    if (!(lo <= hi)) {
+        return false;
+    }
+    lo -= s->ex;
+    hi += s->ex;
+    auto flo = static_cast<float>(lo);
+    auto fhi = static_cast<float>(hi);
+    flo = static_cast<double>(flo) > lo ? float_below(flo) : flo;
+    fhi = static_cast<double>(fhi) < hi ? float_above(fhi) : fhi;
+    *c0 = std::max(*c0, index_col(ix, flo));
+    *c1 = std::min(*c1, index_col(ix, fhi));
+    return *c0 <= *c1;
 }

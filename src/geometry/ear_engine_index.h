@@ -11,12 +11,13 @@
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 56,784 bytes (index_bytes), fixed.
+// vertices in 74,064 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
 
 #include "geometry/vector.h"
+#include "geometry/winding.h"
 
 inline constexpr int index_side = 64;  // cells per row and per column
 inline constexpr int index_cells = index_side * index_side;
@@ -39,6 +40,11 @@ struct EarIndex {
     uint64_t col[index_side][index_words];  // the same by the edges' x ranges
     int16_t in_row[index_side];             // bits set in each row
     int16_t in_col[index_side];             // and in each column
+    int16_t watched_in_row[index_side];     // watched centroids listed in each row's cells
+    // Every y of row r lies strictly between below[r] and above[r]
+    // (-inf and +inf where no bound was found).
+    float below[index_side];
+    float above[index_side];
 };
 
 inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
@@ -55,6 +61,24 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
 // Cut of tip b between a and c: b leaves, edges a -> b and b -> c give way
 // to a -> c.
 void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c);
+
+// A triangle set up for index_span: its corners, its edges that are not
+// level as x = x0 + (y - y0) slope for y strictly between ylo and yhi, its
+// box's y range and the margins of the rounded vectors' errors.
+struct Span {
+    double cx[3], cy[3];
+    double x0[3], y0[3], slope[3], ylo[3], yhi[3];
+    int edges;
+    double ex, ey;
+    float loy, hiy;
+};
+void index_span_of(Span* s, const Vector* tri, const Box& box);
+
+// Narrows columns *c0 .. *c1 of row r to those that can hold a point p of
+// the box of s's triangle where wind_in_triangle(tri, p) is not 0; false
+// when none can. For points on a lattice of winding.cpp, as the vertex
+// test's.
+bool index_span(const EarIndex* ix, const Span* s, int r, int* c0, int* c1);
 
 // Lists candidate k's centroid at (x, y), or takes it off the lists.
 void index_watch(EarIndex* ix, int16_t k, float x, float y);

@@ -15,8 +15,9 @@
 // evaluated in double (x86-64, aarch64, Windows); where they are evaluated
 // wider (the x87 of 32-bit x86) it may differ in its last bits, and the
 // faces around it with it; the region cut is still right. The z-order keys
-// and the grid of step 3 are computed in doubles too, but serve only to
-// find candidates faster: each is monotone, so no candidate is missed.
+// come from the order of the coordinates alone, and the grid of step 3 is
+// computed in doubles, but both serve only to find candidates faster: each
+// is monotone, so no candidate is missed.
 //
 // Step 1. Rings. Each loop becomes a doubly linked ring of nodes; a node
 //   keeps the index of its input point. Cost O(n).
@@ -54,13 +55,35 @@
 //   of a and of c, and no other node lies in the closed triangle (a node at
 //   the same place as a, b or c blocks it only when its own corner overlaps
 //   the triangle's there, or is not known: a spike). Then segment ac lies
-//   inside the ring and clipping b leaves a ring of the same kind. The nodes are
-//   also sorted in z-order of a 2^16 grid of the ring's box; the keys are
+//   inside the ring and clipping b leaves a ring of the same kind. The
+//   nodes are also sorted in z-order of a 2^16 grid whose cells hold about
+//   as many nodes each on either axis (a node's cell is its coordinate's
+//   place in order, fill_ring.h); the keys are
 //   monotone in x and y, so every node inside the triangle's box has a key
 //   between those of the box's corners, and of those only the ones whose
 //   cell lies in the box's cells are tested; the runs of keys between that
 //   leave the box are leapt over. O(log n) per ear test and per node near
 //   the box for well-spread nodes, O(n) at worst.
+//   Only some nodes go into the index: a node alone at its place that
+//   turns left or goes straight on is never the one node to block. Say
+//   some node blocks b; take, of the blocking nodes not at the places of
+//   a, b and c, one farthest from line ac, v, and the line L through it
+//   parallel to ac. The part of the triangle beyond L holds no node (but
+//   at b's place, where none blocks, so none sends an edge into it) and,
+//   as no edge crosses ab or bc, no edge: it is inside the ring, up to
+//   L. So v's corner holds the half-plane beyond L near v, and v turns
+//   right, or goes straight on along L; then the run along L ends, still
+//   in the triangle, at a node that turns right, or (L being ac) next to
+//   a or c, at a's predecessor or c's successor, which are tested apart.
+//   Nodes at a shared place (touching rings, bridges, repeats) and spikes
+//   stay in the index, so do all nodes where the rings may not be simple
+//   (rounded crossings). Clipping an ear only narrows the corners of its
+//   neighbours, so a node that turns left or goes straight on once does
+//   so for good and leaves the index then: a comb's back, whose nodes go
+//   straight on once its teeth are cut, is cut in O(n log n), not O(n^2).
+//   The node that last blocked b, if still in the ring, is tested before
+//   any search: it often blocks b again. The faces are those of the test
+//   over every node.
 //
 // Why it cannot fail on a simple loop: a simple polygon with n > 3 nodes has
 // two ears whose diagonals meet the boundary only at their ends (the two
@@ -167,7 +190,7 @@ bool is_ear(const Ring& g, uint32_t b)
 // those only the ones whose cell lies in the box's cells; runs of keys
 // that leave the box are leapt over (zjump), so a tall or wide box costs
 // about the nodes near it, not every node whose key falls in its range.
-bool is_ear_z(const Ring& g, const Grid& grid, ZIndex* zi, uint32_t b)
+bool is_ear_z(const Ring& g, ZIndex* zi, uint32_t b)
 {
     const uint32_t ia = g.n[b].prev;
     const uint32_t ic = g.n[b].next;
@@ -181,8 +204,31 @@ bool is_ear_z(const Ring& g, const Grid& grid, ZIndex* zi, uint32_t b)
     const double x1 = std::max({a.x, pb.x, c.x});
     const double y0 = std::min({a.y, pb.y, c.y});
     const double y1 = std::max({a.y, pb.y, c.y});
-    const uint32_t lo = zkey(grid, x0, y0);
-    const uint32_t hi = zkey(grid, x1, y1);
+    // First the node that blocked b last time, if it is still in the ring
+    // (its predecessor still leads to it): a far corner makes a large box,
+    // and one test may spare a search of it. Then, as the index leaves out
+    // the nodes alone at their place that turn left or go straight on, of
+    // which only a's predecessor or c's successor can be the one to block
+    // (step 6), those two.
+    uint32_t& last = zi->last[b];
+    const bool live = last != none && g.n[g.n[last].prev].next == last;
+    for (const uint32_t p : {live ? last : ia, g.n[ia].prev, g.n[ic].next}) {
+        const FillNode& q = g.n[p];
+        if (p != ia && p != b && p != ic && q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 &&
+            blocks(g, p, a, pb, c)) {
+            last = p;
+            return false;
+        }
+    }
+    // The keys of the box's corners: on each axis the least and greatest
+    // cell of the three, as cells rise with their coordinates.
+    const uint32_t za = g.n[ia].z;
+    const uint32_t zb = g.n[b].z;
+    const uint32_t zc = g.n[ic].z;
+    constexpr uint32_t xs = 0x55555555U;
+    constexpr uint32_t ys = 0xAAAAAAAAU;
+    const uint32_t lo = std::min({za & xs, zb & xs, zc & xs}) | std::min({za & ys, zb & ys, zc & ys});
+    const uint32_t hi = std::max({za & xs, zb & xs, zc & xs}) | std::max({za & ys, zb & ys, zc & ys});
     const auto end = static_cast<uint32_t>(zi->keys.size());
     for (uint32_t k = zfind(zi, lo); k < end;) {
         const uint64_t e = zi->keys[k];
@@ -198,6 +244,7 @@ bool is_ear_z(const Ring& g, const Grid& grid, ZIndex* zi, uint32_t b)
         const FillNode& q = g.n[p];
         if (p != ia && p != b && p != ic && q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 &&
             blocks(g, p, a, pb, c)) {
+            last = p;
             return false;
         }
         k = zlive(zi, k + 1);
@@ -243,11 +290,11 @@ void push_ring(Queue* w, const Ring& g, uint32_t r)
 // an ear when a node inside its triangle goes; so when the neighbours run
 // out, every node is tried once more, and only a full round without an
 // ear means there is none.
-void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
+void cut(Fill* out, Ring* g, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
 {
     const bool hashed = count > 80;
     if (hashed) {
-        index_z(zi, g, grid, ear);
+        index_z(zi, g, ear);
     }
     w->q.clear();
     push_ring(w, *g, ear);
@@ -263,11 +310,15 @@ void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ea
             }
             const uint32_t a = g->n[b].prev;
             const uint32_t c = g->n[b].next;
-            if (hashed ? is_ear_z(*g, grid, zi, b) : is_ear(*g, b)) {
+            if (hashed ? is_ear_z(*g, zi, b) : is_ear(*g, b)) {
                 emit(out, *g, a, b, c);
                 unlink(g, b);
                 if (hashed) {
                     zdrop(zi, *g, b);
+                    // Clipping only narrows the corners of a and c: one
+                    // that turns left or goes straight on now always will.
+                    zsettle(zi, *g, a);
+                    zsettle(zi, *g, c);
                 }
                 // Both wait for the next round, after the nodes beyond
                 // c: trying c at once would fan slivers around a.
@@ -292,7 +343,8 @@ void cut(Fill* out, Ring* g, const Grid& grid, ZIndex* zi, Queue* w, uint32_t ea
                 return;
             }
             if (hashed) {
-                index_z(zi, g, grid, live);  // cleaning took nodes out
+                zi->every = !out->stats.exact;
+                index_z(zi, g, live);  // cleaning took nodes out
             }
             push_ring(w, *g, live);
             pass = 1;
@@ -530,7 +582,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
     turn_rings(&g, starts, depth);
     const size_t nr = starts.size();
     // Step 5: holes by their leftmost node, then step 6 per outer ring.
-    ZIndex zi{work->keys, work->skip};
+    ZIndex zi{work->keys, work->skip, work->marks, work->last, work->places, false};
     Queue queue{work->d, work->e};
     std::vector<uint32_t>& holes = work->c;
     holes.clear();
@@ -553,8 +605,9 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
             out->stats.exact = false;  // cannot happen for nested rings
         }
     }
-    Grid grid{};
     queue.due.resize(g.n.size());  // bridges have added nodes
+    // Rings left not quite simple by rounded crossings: every node may block.
+    zi.every = !out->stats.exact;
     for (size_t i = 0; i < nr; ++i) {
         if (depth[i] % 2 == 0) {
             const uint32_t r = starts[i];
@@ -564,8 +617,7 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
                 ++count;
                 p = g.n[p].next;
             } while (p != r);
-            grid_of(&grid, g, r);
-            cut(out, &g, grid, &zi, &queue, r, count);
+            cut(out, &g, &zi, &queue, r, count);
         }
     }
     return true;

@@ -96,6 +96,14 @@ struct FillCut {
     uint32_t id;
 };
 
+// A node's place and index, for sorting the nodes by place. Internal to
+// the filler.
+struct FillPlace {
+    double x;
+    double y;
+    uint32_t p;
+};
+
 // Working memory of the filler, kept by the caller between calls so that a
 // call in steady state allocates nothing: its buffers grow to the largest
 // region cut and are reused. Its contents between calls mean nothing; its
@@ -113,6 +121,9 @@ struct FillWork {
     std::vector<FillBox> boxes;
     std::vector<uint64_t> keys;
     std::vector<uint32_t> skip;
+    std::vector<uint8_t> marks;
+    std::vector<FillPlace> places;
+    std::vector<uint32_t> last;
 };
 
 // Cuts the region of in into faces, replacing out's contents (its buffers

@@ -240,15 +240,6 @@ void split(Ring* g, uint32_t m, uint32_t h)
     g->n[h2].prev = hp;
 }
 
-void grid_of(Grid* grid, const Ring& g, uint32_t r)
-{
-    const FillBox b = box_of(g, r);
-    const double size = std::max(b.x1 - b.x0, b.y1 - b.y0);
-    grid->x0 = b.x0;
-    grid->y0 = b.y0;
-    grid->inv = size > 0 && size < HUGE_VAL ? 65535 / size : 0;
-}
-
 namespace {
 
 // The bits of a 16-bit value spread to the even bits of 32.
@@ -261,30 +252,66 @@ uint32_t spread(uint32_t v)
     return v;
 }
 
-uint32_t cell(double d, double inv)
+// The cell of the k-th of m coordinates in order: 0 to 65535, rising with k.
+uint32_t cell(size_t k, size_t m)
 {
-    // Subtraction, product by a positive number and the clamp are monotone;
-    // NaN (from an infinite box) goes to 0.
-    const double c = d * inv;
-    return c >= 65535 ? 65535U : c > 0 ? static_cast<uint32_t>(c) : 0U;
+    return static_cast<uint32_t>((uint64_t{k} << 16) / m);
 }
 
 }  // namespace
 
-uint32_t zkey(const Grid& grid, double x, double y)
+bool settled(const Ring& g, const ZIndex& zi, uint32_t p)
 {
-    return spread(cell(x - grid.x0, grid.inv)) | (spread(cell(y - grid.y0, grid.inv)) << 1);
+    if ((zi.marks[p] & 1) != 0) {
+        return false;
+    }
+    const P2 v = at(g, p);
+    const P2 a = at(g, g.n[p].prev);
+    const P2 c = at(g, g.n[p].next);
+    const int o = orient(a, v, c);
+    return o > 0 || (o == 0 && !same_way(v, a, c));
 }
 
-void index_z(ZIndex* zi, Ring* g, const Grid& grid, uint32_t r)
+void index_z(ZIndex* zi, Ring* g, uint32_t r)
 {
-    zi->keys.clear();
+    // The nodes by place, so that those sharing one are neighbours.
+    std::vector<FillPlace>& by = zi->places;
+    std::vector<FillNode>& n = g->n;
+    by.clear();
     uint32_t p = r;
     do {
-        FillNode& q = g->n[p];
-        q.z = zkey(grid, q.x, q.y);
-        zi->keys.push_back((uint64_t{q.z} << 32) | p);
-        p = q.next;
+        by.push_back({n[p].x, n[p].y, p});
+        p = n[p].next;
+    } while (p != r);
+    std::sort(by.begin(), by.end(),
+              [](const FillPlace& i, const FillPlace& j) { return i.x < j.x || (i.x == j.x && i.y < j.y); });
+    if (zi->marks.size() < n.size()) {
+        zi->marks.resize(n.size());
+        zi->last.resize(n.size());
+    }
+    const size_t m = by.size();
+    size_t first = 0;  // the first of the nodes of the same x
+    for (size_t k = 0; k < m; ++k) {
+        const FillPlace& q = by[k];
+        const auto here = [&](size_t j) { return by[j].x == q.x && by[j].y == q.y; };
+        zi->marks[q.p] = (k > 0 && here(k - 1)) || (k + 1 < m && here(k + 1)) ? 1 : 0;
+        zi->last[q.p] = fill_none;
+        first = k > 0 && by[k - 1].x == q.x ? first : k;
+        n[q.p].z = spread(cell(first, m));
+    }
+    std::sort(by.begin(), by.end(), [](const FillPlace& i, const FillPlace& j) { return i.y < j.y; });
+    for (size_t k = 0; k < m; ++k) {
+        first = k > 0 && by[k - 1].y == by[k].y ? first : k;
+        n[by[k].p].z |= spread(cell(first, m)) << 1;
+    }
+    zi->keys.clear();
+    p = r;
+    do {
+        if (zi->every || !settled(*g, *zi, p)) {
+            zi->keys.push_back((uint64_t{n[p].z} << 32) | p);
+            zi->marks[p] |= 2;
+        }
+        p = n[p].next;
     } while (p != r);
     std::sort(zi->keys.begin(), zi->keys.end());
     zi->skip.resize(zi->keys.size() + 1);
@@ -310,8 +337,19 @@ uint32_t zfind(ZIndex* zi, uint32_t z)
     return zlive(zi, static_cast<uint32_t>(it - zi->keys.begin()));
 }
 
+void zsettle(ZIndex* zi, const Ring& g, uint32_t p)
+{
+    if ((zi->marks[p] & 2) != 0 && !zi->every && settled(g, *zi, p)) {
+        zdrop(zi, g, p);
+    }
+}
+
 void zdrop(ZIndex* zi, const Ring& g, uint32_t p)
 {
+    if ((zi->marks[p] & 2) == 0) {
+        return;
+    }
+    zi->marks[p] &= 1;
     const uint64_t key = (uint64_t{g.n[p].z} << 32) | p;
     const auto it = std::lower_bound(zi->keys.begin(), zi->keys.end(), key);
     if (it != zi->keys.end() && *it == key) {

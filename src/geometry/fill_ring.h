@@ -81,27 +81,41 @@ void splice(Ring* g, uint32_t p, uint32_t h);
 // Joins the ring of h into the ring of m by the bridge m-h, both doubled.
 void split(Ring* g, uint32_t m, uint32_t h);
 
-// The z-order grid of one ring: keys of 16 bits per axis over its box.
-struct Grid {
-    double x0;
-    double y0;
-    double inv;
-};
-void grid_of(Grid* grid, const Ring& g, uint32_t r);
-
-// Monotone in x and in y.
-uint32_t zkey(const Grid& grid, double x, double y);
-
-// The nodes of one ring in key order, as keys z << 32 | node, sorted, with
-// the positions of dropped nodes skipped: skip[k] = k for a live position
-// (and for the end, keys.size()), else a later position to look on from.
+// The nodes of one ring that may block an ear, in key order, as keys
+// z << 32 | node, sorted, with the positions of dropped nodes skipped:
+// skip[k] = k for a live position (and for the end, keys.size()), else a
+// later position to look on from. marks[p] has bit 0 set where node p
+// shares its place with another node of the ring, bit 1 while p is live in
+// the index; every is set where every node is kept (the ring may not be
+// simple). last[p] is the node found last to keep p from being an ear
+// (fill_none if none yet).
 struct ZIndex {
     std::vector<uint64_t>& keys;
     std::vector<uint32_t>& skip;
+    std::vector<uint8_t>& marks;
+    std::vector<uint32_t>& last;
+    std::vector<FillPlace>& places;  // working memory of index_z
+    bool every;
 };
 
-// Keys every node of ring r and sorts them, all live.
-void index_z(ZIndex* zi, Ring* g, const Grid& grid, uint32_t r);
+// Whether node p, alone at its place, turns left or goes straight on: such
+// a node never is the one node to block an ear (fill.cpp, step 6).
+bool settled(const Ring& g, const ZIndex& zi, uint32_t p);
+
+// Drops node p from the index if it is there, every is not set, and it
+// has settled since it went in.
+void zsettle(ZIndex* zi, const Ring& g, uint32_t p);
+
+// Keys the nodes of ring r that may block an ear (every node, with every
+// set) and sorts them, all live; the other nodes get their keys too. A
+// node's key interleaves its cells on the two axes, 16 bits each: its
+// x's place among the ring's x in order, scaled to 0..65535, and the same
+// for y; nodes of the same x share the x cell. So each cell rises with
+// its coordinate, the keys are monotone in x and in y, and the cells hold
+// about as many nodes each however the points are spread (points 1e300
+// apart among points 1 apart, which a grid over the box would put in one
+// cell).
+void index_z(ZIndex* zi, Ring* g, uint32_t r);
 
 // The first live position at or after position k (keys.size(): none).
 uint32_t zlive(ZIndex* zi, uint32_t k);
