@@ -53,8 +53,8 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 
 struct Case {
     const char* name;
-    float z;
     std::vector<float> terms;
+    float z;
     uint32_t want;
 };
 
@@ -62,20 +62,20 @@ TEST(SumInTurn, RoundsEverySum)
 {
     const Case cases[] = {
         // 1 + 0x1p-24 is halfway: to even, 1; summed wider, 1 + 0x1p-23.
-        {"halfway down to even", 1.0F, {0x1p-24F, 0x1p-24F}, 0x3F800000},
-        {"halfway up to even", 1.0F, {0x1.8p-23F}, 0x3F800002},
+        {"halfway down to even", {0x1p-24F, 0x1p-24F}, 1.0F, 0x3F800000},
+        {"halfway up to even", {0x1.8p-23F}, 1.0F, 0x3F800002},
         // 2^24 + 1 is halfway: each 1 is lost, where 2^24 + 3 would round to 2^24 + 4.
-        {"a run of halves", 0.0F, {0x1p24F, 1.0F, 1.0F, 1.0F}, 0x4B800000},
-        {"cancels into a subnormal", 0x1p-126F, {-0x1.000002p-126F}, 0x80000001},
-        {"back up from a subnormal", 0x1p-126F, {-0x1.000002p-126F, 0x1p-125F}, 0x00FFFFFF},
-        {"smallest subnormals", 0.0F, {0x1p-149F, 0x1p-149F, -0x1p-148F, 0x1p-149F}, 0x00000001},
-        {"nothing to add", 2.5F, {}, 0x40200000},
-        {"minus zero alone", -0.0F, {}, 0x80000000},
-        {"minus zero plus minus zero", -0.0F, {-0.0F}, 0x80000000},
-        {"zero plus minus zero", 0.0F, {-0.0F}, 0x00000000},
-        {"opposites cancel to plus zero", 1.0F, {-1.0F}, 0x00000000},
-        {"halfway near the top of float", 0x1.fffffcp127F, {0x1p103F}, 0x7F7FFFFE},
-        {"infinity stays", 0.0F, {inf, -3.0F}, 0x7F800000},
+        {"a run of halves", {0x1p24F, 1.0F, 1.0F, 1.0F}, 0.0F, 0x4B800000},
+        {"cancels into a subnormal", {-0x1.000002p-126F}, 0x1p-126F, 0x80000001},
+        {"back up from a subnormal", {-0x1.000002p-126F, 0x1p-125F}, 0x1p-126F, 0x00FFFFFF},
+        {"smallest subnormals", {0x1p-149F, 0x1p-149F, -0x1p-148F, 0x1p-149F}, 0.0F, 0x00000001},
+        {"nothing to add", {}, 2.5F, 0x40200000},
+        {"minus zero alone", {}, -0.0F, 0x80000000},
+        {"minus zero plus minus zero", {-0.0F}, -0.0F, 0x80000000},
+        {"zero plus minus zero", {-0.0F}, 0.0F, 0x00000000},
+        {"opposites cancel to plus zero", {-1.0F}, 1.0F, 0x00000000},
+        {"halfway near the top of float", {0x1p103F}, 0x1.fffffcp127F, 0x7F7FFFFE},
+        {"infinity stays", {inf, -3.0F}, 0.0F, 0x7F800000},
     };
     for (const Case& c : cases) {
         for (const Form& f : forms) {
@@ -98,7 +98,7 @@ TEST(SumInTurn, MatchesTheVectorArithmetic)
         const int len = r.below(round % 10 == 0 ? 2000 : 12);
         std::vector<float> terms;
         for (int k = 0; k < len; k++) {
-            const float m = static_cast<float>(r.range(-2.0, 2.0));
+            const auto m = static_cast<float>(r.range(-2.0, 2.0));
             terms.push_back(std::ldexp(m, scale - r.below(3)));
         }
         const float z = r.below(2) == 0 ? 0.0F : std::ldexp(static_cast<float>(r.range(-2.0, 2.0)), scale);
