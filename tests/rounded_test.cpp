@@ -109,6 +109,69 @@ TEST(SumInTurn, MatchesTheVectorArithmetic)
     }
 }
 
+// sum_in_turn_kept, and on 32-bit x86 its plain form too, which a processor
+// with SSE never takes on its own: a fresh pass writes every partial sum of
+// the vector arithmetic; after one term changes, a pass from that term on,
+// stopping where it meets the old sums, leaves the same total and the same
+// partial sums as a fresh pass over the new terms.
+using KeptForm = void (*)(float*, const float*, float*, int32_t, int32_t);
+struct KeptFormName {
+    const char* name;
+    KeptForm sum;
+};
+const KeptFormName kept_forms[] = {
+    {"sum_in_turn_kept", sum_in_turn_kept},
+#ifdef TRIFILL_SUM_IN_TURN_X87
+    {"sum_in_turn_kept_plain", sum_in_turn_kept_plain},
+#endif
+};
+
+std::vector<float> partials(const std::vector<float>& terms)
+{
+    std::vector<float> out;
+    std::vector<float> prefix;
+    for (const float t : terms) {
+        prefix.push_back(t);
+        out.push_back(chain(0.0F, prefix));
+    }
+    return out;
+}
+
+TEST(SumInTurnKept, PassFromAChangeIsAFreshPass)
+{
+    shapes::Rng r{16};
+    int stopped = 0;
+    for (int round = 0; round < 600; round++) {
+        const int len = 1 + r.below(round % 10 == 0 ? 300 : 40);
+        std::vector<float> terms;
+        for (int k = 0; k < len; k++) {
+            terms.push_back(r.below(5) == 0 ? 0.0F : static_cast<float>(r.range(-3.2, 3.2)));
+        }
+        for (const KeptFormName& f : kept_forms) {
+            std::vector<float> sums(terms.size(), -7.0F);
+            float z = 0.0F;
+            f.sum(&z, terms.data(), sums.data(), len, len);
+            const std::vector<float> want = partials(terms);
+            ASSERT_EQ(bits(z), bits(want.back())) << f.name << ", round " << round;
+            for (int k = 0; k < len; k++) {
+                ASSERT_EQ(bits(sums[k]), bits(want[k])) << f.name << ", round " << round << ", sum " << k;
+            }
+            std::vector<float> changed = terms;
+            const int at = r.below(len);
+            changed[at] = r.below(2) == 0 ? 0.0F : changed[at] + 0x1p-20F;
+            z = 0.0F;
+            f.sum(&z, changed.data(), sums.data(), len, at);
+            const std::vector<float> now = partials(changed);
+            ASSERT_EQ(bits(z), bits(now.back())) << f.name << ", round " << round << ", changed " << at;
+            for (int k = 0; k < len; k++) {
+                ASSERT_EQ(bits(sums[k]), bits(now[k])) << f.name << ", round " << round << ", sum " << k;
+            }
+            stopped += static_cast<int>(now[at] != want[at] && at + 16 < len && now.back() == want.back());
+        }
+    }
+    EXPECT_GT(stopped, 0);  // changes the later sums absorb, which the pass may stop at
+}
+
 // The widest arithmetic after a sum still has its 64 bits: 1 + 2^-40 in
 // long double (on the x87, the precision control set back) is not 1.
 TEST(SumInTurn, LeavesThePrecisionAlone)
