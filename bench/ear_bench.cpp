@@ -9,6 +9,10 @@
 //                                           earcut timing
 //   ear_bench --engine-only family n        one engine cut, for callgrind
 //   ear_bench --reference-only family n     one reference cut, for callgrind
+//   ear_bench --engine-time family[,...] n ...
+//                                           the engine alone: its time and a
+//                                           hash of its triangles, to set two
+//                                           builds (two platforms) side by side
 //
 // Each case is cut by both, checked identical, and timed by repeating each
 // side until it has run for a while; the engine is timed over several
@@ -67,6 +71,20 @@ std::string kind_name(int kind)
     return k;
 }
 
+// FNV-1a over the bits of every triangle the engine cuts while hashing is
+// set (not while timed).
+bool hashing;
+uint64_t faces_hash;
+
+void hash_in(const Vector& v)
+{
+    unsigned char b[sizeof(Vector)];
+    std::memcpy(b, &v, sizeof b);
+    for (const unsigned char c : b) {
+        faces_hash = (faces_hash ^ c) * 0x100000001b3ULL;
+    }
+}
+
 [[gnu::noinline]] int cut_engine(const shapes::Poly& p)
 {
     std::memcpy(buf, p.data(), sizeof(Vector) * p.size());
@@ -79,9 +97,15 @@ std::string kind_name(int kind)
     // remembered from an earlier run.
     std::memset(&engine.memo, 0, sizeof engine.memo);
     ear_start(&engine, buf, n);
+    faces_hash = 0xcbf29ce484222325ULL;
     while (ear_step(&engine, buf, &n, &a, &b, &c) == 1) {
         k++;
         sink = a.x + b.y + c.x;
+        if (hashing) {
+            hash_in(a);
+            hash_in(b);
+            hash_in(c);
+        }
     }
     return k;
 }
@@ -131,6 +155,10 @@ int main(int argc, char** argv)
         std::printf("%d triangles\n", k);
         return 0;
     }
+    const bool engine_time = arg < argc && std::strcmp(argv[arg], "--engine-time") == 0;
+    if (engine_time) {
+        arg++;
+    }
     if (arg + 1 < argc && std::strcmp(argv[arg], "--dump") == 0) {
         dump = argv[arg + 1];
         arg += 2;
@@ -160,7 +188,9 @@ int main(int argc, char** argv)
         sizes = {250, 500, 1000, 1999};
     }
 
-    if (dump == nullptr) {
+    if (engine_time) {
+        std::printf("%-22s %5s %6s %12s %18s\n", "family", "n", "faces", "engine_ms", "faces_hash");
+    } else if (dump == nullptr) {
         std::printf("%-22s %5s %6s %12s %12s %9s\n", "family", "n", "faces", "reference_ms", "engine_ms", "ratio");
     }
     for (const int f : families) {
@@ -176,6 +206,17 @@ int main(int argc, char** argv)
                     std::fprintf(out, "%.9g %.9g\n", static_cast<double>(v.x), static_cast<double>(v.y));
                 }
                 std::fclose(out);
+                continue;
+            }
+            if (engine_time) {
+                hashing = true;
+                const int k = cut_engine(p);
+                hashing = false;
+                const uint64_t h = faces_hash;
+                const double te = seconds(cut_engine, p, 0.3, 5);
+                std::printf("%-22s %5d %6d %12.4f %18llx\n", kind_name(f).c_str(), n, k, te * 1e3,
+                            static_cast<unsigned long long>(h));
+                std::fflush(stdout);
                 continue;
             }
             int cuts = 0;

@@ -67,6 +67,7 @@
 #include <cstring>
 #include <limits>
 
+#include "geometry/block_mask.h"
 #include "geometry/rounded.h"
 #include "geometry/shared.h"
 #include "geometry/terms.h"
@@ -605,32 +606,23 @@ static constexpr int16_t block = 32;
 
 static uint32_t in_box_mask(const Box& box, const float* x, const float* y, int16_t k0, int16_t k1)
 {
-    int any = 0;
-    for (int16_t k = k0; k < k1; k++) {
-        any |= in_box(box, x[k], y[k]);
-    }
-    if (any == 0) {
-        return 0;  // the common case, in a loop the compiler vectorises
-    }
-    uint32_t m = 0;
-    for (int16_t k = k0; k < k1; k++) {
-        m |= static_cast<uint32_t>(in_box(box, x[k], y[k])) << (k - k0);
-    }
-    return m;
+    return box_mask(box, x, y, k0, k1);
 }
 
 // The live vertices numbered j0 .. j1-1 whose test the box cannot answer:
-// all of them when a corner is odd, else the odd ones. A vertex cut away
-// has NaN coordinates.
+// all of them when a corner is odd, else the odd ones. j0 is a multiple of
+// block, so the block's live bits lie in one word.
 static uint32_t odd_mask(const EarEngine* e, bool odd_corner, int16_t j0, int16_t j1)
 {
+    const auto live = static_cast<uint32_t>(e->live[j0 >> 6] >> (j0 & 63));
+    if (odd_corner) {
+        return live;
+    }
     uint32_t m = 0;
     for (int16_t j = j0; j < j1; j++) {
-        const bool live = e->px[j] == e->px[j];
-        const bool odd = odd_corner || e->is_odd[j] != 0;
-        m |= static_cast<uint32_t>(live && odd) << (j - j0);
+        m |= static_cast<uint32_t>(e->is_odd[j]) << (j - j0);
     }
-    return m;
+    return m & live;
 }
 
 // Cells of the index a box covers, as columns c0..c1 and rows r0..r1. Past
@@ -775,21 +767,8 @@ static int dense_inside(const EarEngine* e, const Vector* v)
     int w = 0;
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
         const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
-        // Gone edges are NaN: no flag. The common case of none is found by a
-        // loop the compiler vectorises.
-        const auto flag = [&](int16_t k) {
-            return static_cast<int>(static_cast<int>(y > e->py[k]) != static_cast<int>(y > e->qy[k])) |
-                   static_cast<int>(e->qy[k] == y);
-        };
-        int any = 0;
-        for (int16_t k = k0; k < k1; k++) {
-            any |= flag(k);
-        }
-        uint32_t m = 0;
-        for (int16_t k = k0; any != 0 && k < k1; k++) {
-            m |= static_cast<uint32_t>(flag(k)) << (k - k0);
-        }
-        for (; m != 0; m &= m - 1) {
+        // Gone edges are NaN: no flag.
+        for (uint32_t m = row_mask(e->py, e->qy, y, k0, k1); m != 0; m &= m - 1) {
             const auto k = static_cast<int16_t>(k0 + std::countr_zero(m));
             if (!wind_edge(e->px[k], e->py[k], e->qx[k], e->qy[k], x, y, &w)) {
                 return undecided;

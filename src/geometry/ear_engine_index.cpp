@@ -111,7 +111,7 @@ int cell_of(float c, float lo, float s)
     if (t >= static_cast<float>(index_side)) {
         return index_side - 1;
     }
-    return static_cast<int>(t);  // floor, for t >= 0
+    return whole_part(t);  // floor, for t >= 0
 }
 
 void link(int16_t* head, int16_t* next, int16_t* prev, int16_t* cell, int16_t k, int c)
