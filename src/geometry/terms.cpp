@@ -99,7 +99,11 @@ inline float arc_cos(float c, AcosMemo* memo)
     return a;
 }
 
-// vect_angle on two seen vertices, their lengths already formed.
+// vect_angle on two seen vertices, their lengths already formed. The
+// cosine's quotient stays in extended: a double division is not always the
+// same float (n = 0x1.f18b5p-1, a = 0x1.229f7p-1, b = 0x1.00a08p+0 lands
+// exactly halfway in double, above it in extended), and the check that
+// would certify it costs more than the division it saves.
 inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
 {
     // prod_is_zero: the product of two floats is exact in double too (48
