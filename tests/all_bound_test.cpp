@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/convert_all.h"
-#include "io/run_error.h"
+#include "all_run.h"
 
 namespace {
 
@@ -42,43 +41,12 @@ long insert_line(const std::string& text, int k)
     return line;
 }
 
-struct Result {
-    std::string bytes;
-    std::string error;
-    AllStats st;
-};
-
-Result run(const std::string& text, long max_copies, long max_faces)
+AllRun run(const std::string& text, long max_copies, long max_faces)
 {
-    auto in = std::make_unique<Input>();
-    input_open_memory(in.get(), text.data(), text.size());
-    auto out = std::make_unique<Output>();
-    Result r;
-    output_open_memory(out.get(), &r.bytes);
-    auto w = std::make_unique<FaceWriter>();
-    writer_open(w.get(), out.get());
-    auto p = std::make_unique<AllPass>();
     AllOptions opt;
     opt.max_copies = max_copies;
     opt.max_faces = max_faces;
-    try {
-        all_begin(p.get(), in.get());
-        write_header(w.get());
-        all_run(p.get(), w.get(), opt, &r.st, true);
-    } catch (const RunError& e) {
-        r.error = e.message;
-    }
-    output_close(out.get());
-    return r;
-}
-
-long faces_in(const std::string& bytes)
-{
-    long n = 0;
-    for (std::size_t at = bytes.find("3DFACE"); at != std::string::npos; at = bytes.find("3DFACE", at + 1)) {
-        n++;
-    }
-    return n;
+    return all_run_text(text, opt, true);
 }
 
 TEST(Bound, CopiesAndFacesUpToTheBoundThenNone)
@@ -107,7 +75,7 @@ TEST(Bound, CopiesAndFacesUpToTheBoundThenNone)
     };
     for (const auto& c : cases) {
         const std::string text = blocks + "0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n";
-        const Result r = run(text, c.max_copies, c.max_faces);
+        const AllRun r = run(text, c.max_copies, c.max_faces);
         ASSERT_EQ(r.error, "") << c.what;
         EXPECT_EQ(r.st.inserts, c.placed) << c.what;
         EXPECT_EQ(faces_in(r.bytes), c.faces) << c.what;
@@ -122,7 +90,7 @@ TEST(Bound, CopiesAndFacesUpToTheBoundThenNone)
 TEST(Bound, NoteSaysWhatWasLeftOut)
 {
     const std::string text = blocks + "0\nSECTION\n2\nENTITIES\n" + insert("CELL", 30000, 30000) + "0\nENDSEC\n0\nEOF\n";
-    const Result r = run(text, 5, 4);
+    const AllRun r = run(text, 5, 4);
     ASSERT_EQ(r.error, "");
     AllOptions opt;
     opt.max_copies = 5;

@@ -6,8 +6,7 @@
 #include <random>
 #include <string>
 
-#include "driver/convert_all.h"
-#include "io/run_error.h"
+#include "all_run.h"
 
 namespace {
 
@@ -18,39 +17,17 @@ struct Result {
     long faces = 0;  // faces counted
 };
 
-long faces_in(const std::string& bytes)
-{
-    long n = 0;
-    for (std::size_t at = bytes.find("3DFACE"); at != std::string::npos; at = bytes.find("3DFACE", at + 1)) {
-        n++;
-    }
-    return n;
-}
-
 Result run(const std::string& text, bool ahead)
 {
-    auto in = std::make_unique<Input>();
-    input_open_memory(in.get(), text.data(), text.size());
-    auto out = std::make_unique<Output>();
+    const AllRun a = all_run_text(text, AllOptions{}, ahead);
     Result r;
-    output_open_memory(out.get(), &r.bytes);
-    auto w = std::make_unique<FaceWriter>();
-    writer_open(w.get(), out.get());
-    auto p = std::make_unique<AllPass>();
-    AllStats st;
-    try {
-        all_begin(p.get(), in.get());
-        write_header(w.get());
-        all_run(p.get(), w.get(), AllOptions{}, &st, ahead);
-    } catch (const RunError& e) {
-        r.error = e.message;
-    }
-    output_close(out.get());
-    r.counts = std::to_string(st.filled[0]) + " " + std::to_string(st.filled[1]) + " " +
-               std::to_string(st.filled[2]) + " " + std::to_string(st.outline_faces) + " " +
-               std::to_string(st.open[0]) + " " + std::to_string(st.meshes[0]) + " " +
-               std::to_string(st.mesh_faces);
-    r.faces = st.outline_faces + st.mesh_faces;
+    r.bytes = a.bytes;
+    r.error = a.error;
+    r.counts = std::to_string(a.st.filled[0]) + " " + std::to_string(a.st.filled[1]) + " " +
+               std::to_string(a.st.filled[2]) + " " + std::to_string(a.st.outline_faces) + " " +
+               std::to_string(a.st.open[0]) + " " + std::to_string(a.st.meshes[0]) + " " +
+               std::to_string(a.st.mesh_faces);
+    r.faces = a.st.outline_faces + a.st.mesh_faces;
     return r;
 }
 
