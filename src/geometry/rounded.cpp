@@ -14,9 +14,15 @@
 #ifdef TRIFILL_SUM_IN_TURN_X87
 #include <xmmintrin.h>
 
+// Round to nearest, no FTZ, no DAZ.
+__attribute__((target("sse"))) static bool default_mode()
+{
+    return (_mm_getcsr() & 0xE040U) == 0;
+}
+
 __attribute__((target("sse"))) bool sum_in_turn_sse(float* z, const float* terms, int32_t len)
 {
-    if ((_mm_getcsr() & 0xE040U) != 0) {
+    if (!default_mode()) {
         return false;
     }
     __m128 s = _mm_load_ss(z);
@@ -31,7 +37,7 @@ __attribute__((target("sse"))) bool sum_in_turn_sse(float* z, const float* terms
 __attribute__((target("sse"))) bool sum_in_turn_kept_sse(float* z, const float* terms, float* sums, int32_t len,
                                                          int32_t settled)
 {
-    if ((_mm_getcsr() & 0xE040U) != 0) {
+    if (!default_mode()) {
         return false;
     }
     __m128 s = _mm_load_ss(z);

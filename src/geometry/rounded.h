@@ -140,16 +140,9 @@ inline void sum_in_turn_kept_plain(float* z, const float* terms, float* sums, in
     // meanwhile are the old ones again.
     for (; k < len; k += 8) {
         const int32_t m = len - k < 8 ? len - k : 8;
-        if (m == 8) {
-            for (int32_t j = 0; j < 7; j++) {
-                s = rounded(s + terms[k + j]);
-                sums[k + j] = s;
-            }
-        } else {
-            for (int32_t j = 0; j + 1 < m; j++) {
-                s = rounded(s + terms[k + j]);
-                sums[k + j] = s;
-            }
+        for (int32_t j = 0; j + 1 < m; j++) {
+            s = rounded(s + terms[k + j]);
+            sums[k + j] = s;
         }
         const int32_t at = k + m - 1;
         s = rounded(s + terms[at]);
