@@ -86,6 +86,44 @@ TEST(Bound, CopiesAndFacesUpToTheBoundThenNone)
     }
 }
 
+// An INSERT's faces go to the writer in parts of about flush_faces; the
+// parts, small or large, on threads or in turn, make the same bytes, the
+// same counts and the same failure as one whole, also where the bound
+// stops an INSERT midway and where reading fails after it.
+TEST(Bound, FacesWrittenInPartsAreTheWhole)
+{
+    const std::string body = insert("OUTER", 3, 2) + face + insert("PAIR", 4, 4) + insert("CELL", 7, 1) + face;
+    const struct {
+        const char* what;
+        std::string tail;
+        long max_copies;
+    } cases[] = {
+        {"under the bound", "0\nENDSEC\n0\nEOF\n", 1000},
+        {"the bound met inside the second INSERT", "0\nENDSEC\n0\nEOF\n", 40},
+        {"reading fails after the INSERTs", "0\nLINE\n10\nx\n", 1000},
+    };
+    for (const auto& c : cases) {
+        const std::string text = blocks + "0\nSECTION\n2\nENTITIES\n" + body + c.tail;
+        AllOptions opt;
+        opt.max_copies = c.max_copies;
+        const AllRun whole = all_run_text(text, opt, false);
+        ASSERT_GT(faces_in(whole.bytes), 20) << c.what;
+        for (const std::size_t part : {1, 2, 5}) {
+            for (const bool ahead : {false, true}) {
+                opt.flush_faces = part;
+                const AllRun r = all_run_text(text, opt, ahead);
+                const std::string at = std::string(c.what) + ", parts of " + std::to_string(part) +
+                                       (ahead ? ", on threads" : ", in turn");
+                EXPECT_EQ(r.bytes, whole.bytes) << at;
+                EXPECT_EQ(r.error, whole.error) << at;
+                EXPECT_EQ(r.st.inserts, whole.st.inserts) << at;
+                EXPECT_EQ(r.st.drawn_faces, whole.st.drawn_faces) << at;
+                EXPECT_EQ(r.st.bound_copies, whole.st.bound_copies) << at;
+            }
+        }
+    }
+}
+
 // The note names the INSERTs, the copies not placed, the bound and the line.
 TEST(Bound, NoteSaysWhatWasLeftOut)
 {

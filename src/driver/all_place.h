@@ -20,15 +20,18 @@
 // a run places at most max_copies block copies and max_faces faces of
 // them; the rest is left out and counted. Ten million copies is ten times
 // the entities of the largest drawings met in practice; ten million faces
-// are about 1.2 GB of output, and about 1.8 GB of memory while the faces
-// of a single INSERT wait to be written.
+// are about 1.2 GB of output. The faces of one INSERT are written in parts
+// of about flush_faces, so that memory stays a few megabytes however many
+// it places.
 inline constexpr long default_max_copies = 10000000;
 inline constexpr long default_max_faces = 10000000;
+inline constexpr std::size_t default_flush_faces = 1 << 16;
 
 struct AllOptions {
     double tolerance = 0;  // chord tolerance in drawing units; 0: each outline's default
     long max_copies = default_max_copies;
     long max_faces = default_max_faces;
+    std::size_t flush_faces = default_flush_faces;
 };
 
 // What the pass did, for the diagnostics. Counts by OutlineKind and
@@ -134,6 +137,8 @@ struct PlaceWork {
     long block_copies = 0;                    // block copies placed in the run
     long block_faces = 0;                     // faces they placed
     bool bound = false;                       // the bound of the work was reached: no more copies
+    const Entity* insert = nullptr;           // the INSERT of the drawing being placed
+    long insert_copies = 0;                   // block_copies when it began
 };
 
 // Starts the region of e in out, with its corners pts, and adds one face
@@ -147,6 +152,14 @@ void add_face(Regions* out, uint32_t a, uint32_t b, uint32_t c, uint32_t d, unsi
 // faces drawn as they are.
 void place_curve(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);
 void place_insert(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);
+
+// place_insert in parts, so that the faces of an INSERT that places
+// millions of them can be written as they come: insert_begin starts it,
+// insert_more places copies into out until the INSERT is done (true) or out
+// holds at least faces faces (false: write out, empty it and call again).
+// e stays in place until insert_more returns true.
+void insert_begin(PlaceWork* w, const Entity& e, AllStats* st);
+bool insert_more(Regions* out, PlaceWork* w, const AllOptions& opt, AllStats* st, std::size_t faces);
 void place_face(Regions* out, const Entity& e, AllStats* st);
 void place_hatch(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st);
 

@@ -388,35 +388,58 @@ void place_curve(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& 
     }
 }
 
-void place_insert(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st)
+void insert_begin(PlaceWork* w, const Entity& e, AllStats* st)
 {
+    w->insert = &e;
+    w->insert_copies = w->block_copies;
+    w->levels.clear();
     if (w->blocks == nullptr) {
         first_line(&st->missing_block, &st->first_missing_block, e.line);
+        w->insert = nullptr;
         return;
     }
-    const long before = w->block_copies;
     if (!w->bound) {
         Affine id{};
         identity(&id);
-        w->levels.clear();
         push_insert(w, e, id, e.layer, e.colour, st);
-        while (!w->levels.empty() && !w->bound) {
-            if (w->levels.back().item == no_copy) {
-                w->bound = !next_copy(out, w, opt, st);
-            } else {
-                next_item(w, st);
-            }
+    }
+}
+
+bool insert_more(Regions* out, PlaceWork* w, const AllOptions& opt, AllStats* st, std::size_t faces)
+{
+    if (w->insert == nullptr) {
+        return true;
+    }
+    const Entity& e = *w->insert;
+    const bool was_bound = w->bound;
+    while (!w->levels.empty() && !w->bound) {
+        if (out->hidden.size() >= faces) {
+            return false;
         }
-        w->levels.clear();
-        if (!w->bound) {
-            return;
+        if (w->levels.back().item == no_copy) {
+            w->bound = !next_copy(out, w, opt, st);
+        } else {
+            next_item(w, st);
         }
-    } else if (find_block(*w->blocks, e.insert.block) == nullptr) {
+    }
+    w->levels.clear();
+    w->insert = nullptr;
+    if (!w->bound) {
+        return true;
+    }
+    if (was_bound && find_block(*w->blocks, e.insert.block) == nullptr) {
         first_line(&st->missing_block, &st->first_missing_block, e.line);
-        return;
+        return true;
     }
     first_line(&st->bound_inserts, &st->first_bound_insert, e.line);
-    st->bound_copies += copies_of(*w->blocks, e) - static_cast<double>(w->block_copies - before);
+    st->bound_copies += copies_of(*w->blocks, e) - static_cast<double>(w->block_copies - w->insert_copies);
+    return true;
+}
+
+void place_insert(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& opt, AllStats* st)
+{
+    insert_begin(w, e, st);
+    insert_more(out, w, opt, st, SIZE_MAX);
 }
 
 void place_face(Regions* out, const Entity& e, AllStats* st)

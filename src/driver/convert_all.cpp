@@ -62,17 +62,54 @@ void read_slot(AllSlot* s, AllReader* r)
     }
 }
 
-// Cuts the entities of s into its regions.
-void cut_slot(AllSlot* s, PlaceWork* w, const AllOptions& opt, AllStats* st)
+// Writes the faces of s that are there and empties its regions.
+void write_part(AllSlot* s, FaceWriter* w, std::vector<CornerText>* texts)
 {
+    write_regions(w, s->regions, texts);
     regions_clear(&s->regions);
-    for (std::size_t i = 0; i < s->count; i++) {
-        Entity* e = &s->items[i];
-        place_entity(&s->regions, w, *e, opt, st);
-        if (points_of(*e, *w->blocks) > kept_points) {
+}
+
+// Hands slot s, holding part of an INSERT's faces, to the writing stage
+// and waits for it to come back emptied: through the queues where the
+// writer has a thread (w null), or written here. False once the run stops.
+bool flush_part(AllPass* p, int s, FaceWriter* w)
+{
+    if (w != nullptr) {
+        write_part(&p->slot[s], w, &p->texts);
+        return true;
+    }
+    p->slot[s].more = true;
+    queue_push(&p->cut, s);
+    int back = 0;
+    const bool ok = queue_pop(&p->back, &back);
+    p->slot[s].more = false;
+    return ok;
+}
+
+// Cuts the entities of slot s into its regions; false when the run stopped
+// while an INSERT's faces were being written.
+bool cut_slot(AllPass* p, int s, FaceWriter* w, const AllOptions& opt, AllStats* st)
+{
+    AllSlot* slot = &p->slot[s];
+    PlaceWork* place = &p->place;
+    regions_clear(&slot->regions);
+    for (std::size_t i = 0; i < slot->count; i++) {
+        Entity* e = &slot->items[i];
+        if (e->what == EntityWhat::insert) {
+            insert_begin(place, *e, st);
+            while (!insert_more(&slot->regions, place, opt, st, opt.flush_faces)) {
+                if (!flush_part(p, s, w)) {
+                    return false;
+                }
+            }
+        } else {
+            place_entity(&slot->regions, place, *e, opt, st);
+        }
+        if (points_of(*e, *place->blocks) > kept_points) {
             *e = Entity{};
         }
     }
+    return true;
 }
 
 // Writes the faces of s; throws after them when the reading failed, once
@@ -107,7 +144,9 @@ void cut_ahead(AllPass* p, const AllOptions* opt, AllStats* st)
 {
     int s = 0;
     while (queue_pop(&p->read, &s)) {
-        cut_slot(&p->slot[s], &p->place, *opt, st);
+        if (!cut_slot(p, s, nullptr, *opt, st)) {
+            return;
+        }
         const bool last = p->slot[s].last;
         queue_push(&p->cut, s);
         if (last) {
@@ -121,6 +160,7 @@ void reset(AllPass* p)
     queue_reset(&p->free);
     queue_reset(&p->read);
     queue_reset(&p->cut);
+    queue_reset(&p->back);
     for (int s = 0; s < all_slots; s++) {
         queue_push(&p->free, s);
     }
@@ -131,6 +171,7 @@ void close_all(AllPass* p)
     queue_close(&p->free);
     queue_close(&p->read);
     queue_close(&p->cut);
+    queue_close(&p->back);
 }
 
 // The writing stage, on the calling thread; however it ends, the other
@@ -152,6 +193,11 @@ void write_ahead(AllPass* p, FaceWriter* w, std::thread* reader, std::thread* cu
     for (;;) {
         queue_pop(&p->cut, &s);
         AllSlot* slot = &p->slot[s];
+        if (slot->more) {
+            write_part(slot, w, &p->texts);
+            queue_push(&p->back, s);
+            continue;
+        }
         write_slot(slot, w, &p->texts);
         if (slot->last) {
             return;
@@ -195,7 +241,7 @@ void all_run(AllPass* p, FaceWriter* w, const AllOptions& opt, AllStats* st, boo
         AllSlot* s = &p->slot[0];
         do {
             read_slot(s, &p->reader);
-            cut_slot(s, &p->place, opt, st);
+            cut_slot(p, 0, w, opt, st);
             write_slot(s, w, &p->texts);
         } while (!s->last);
     }

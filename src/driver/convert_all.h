@@ -25,12 +25,15 @@ struct AllSlot {
     std::size_t count = 0;
     bool last = false;    // nothing follows: the section ended, or reading failed
     bool failed = false;  // reading failed after the entities held
+    bool more = false;    // the faces are part of an INSERT's: more of the slot follow
     std::string message;
     Regions regions;
 };
 
 // Three stages: reading, cutting and writing, each on its own thread where
-// threads can be had, with slots going round through three queues.
+// threads can be had, with slots going round through three queues; a slot
+// whose INSERT places more faces than it holds goes to the writer and
+// comes back to the cutter through a fourth, as often as it needs.
 constexpr int all_slots = 4;
 static_assert(all_slots <= SlotQueue::room, "a queue holds every slot");
 
@@ -43,6 +46,7 @@ struct AllPass {
     SlotQueue free;
     SlotQueue read;
     SlotQueue cut;
+    SlotQueue back;
 };
 
 // Checks that the input is a text drawing and reads it up to its ENTITIES
