@@ -413,8 +413,8 @@ bool insert_more(Regions* out, PlaceWork* w, const AllOptions& opt, AllStats* st
     const Entity& e = *w->insert;
     const bool was_bound = w->bound;
     while (!w->levels.empty() && !w->bound) {
-        if (out->hidden.size() >= faces) {
-            return false;
+        if (!out->hidden.empty() && out->hidden.size() >= faces) {
+            return false;  // never with out empty, so that every call places something
         }
         if (w->levels.back().item == no_copy) {
             w->bound = !next_copy(out, w, opt, st);
