@@ -83,6 +83,8 @@ void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* t
         const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
         const float got = term[number == nullptr ? k : number[k]];
         ASSERT_EQ(bits(lit), bits(got)) << "edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
+        const float one = plane_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v, &memo);
+        ASSERT_EQ(bits(lit), bits(one)) << "plane_term, edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
         tally->nonzero += lit != 0.0F ? 1 : 0;
         z = z + got;
     }

@@ -248,7 +248,7 @@ void ear_sync(EarEngine* e, Vector* poly)
 //
 // Cost. A visit applies the cuts since the last one -- each turns the
 // entry of the tip's edge into a zero and sets that of the edge from A:
-// one edge_term, two binary searches, and a shift of the entries only where
+// one plane_term, two binary searches, and a shift of the entries only where
 // the new entry finds no zero to take over -- then adds the entries from
 // the first changed one until the sums meet: per visit (cuts since the
 // last) * (one term + len) + len additions at worst, where len is the count
@@ -480,7 +480,7 @@ static bool catch_up(EarEngine* e, int16_t a, const Vector* v)
         const int16_t k = e->cut_a[q];
         const Vector* c = &e->vertex[e->cut_c[q]];
         drop_entry(e, a, e->cut_b[q]);
-        if (!wind_clean(&e->vertex[k], c, v) || !set_entry(e, a, k, edge_term(&e->vertex[k], c, v))) {
+        if (!wind_clean(&e->vertex[k], c, v) || !set_entry(e, a, k, plane_term(&e->vertex[k], c, v, &e->memo))) {
             e->kept_at[a] = -1;
             return false;
         }

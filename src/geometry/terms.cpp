@@ -63,10 +63,15 @@ struct Seen {
     float x, y, mag;
 };
 
+inline float length(const Seen& s)
+{
+    return rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, 0.0F))));
+}
+
 inline Seen seen(const Vector* p, const Vector* v)
 {
     Seen s{rounded(v->x - p->x), rounded(v->y - p->y), 0.0F};
-    s.mag = rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, 0.0F))));
+    s.mag = length(s);
     return s;
 }
 
@@ -139,6 +144,22 @@ inline float term_of(const Seen& a, const Seen& b, AcosMemo* memo)
 }
 
 }  // namespace
+
+// term_of with the lengths formed only when t is not 0: a zero term is t
+// itself whatever the lengths are, and a length is a pure function of its
+// vector's bits, so forming it later gives the same float.
+float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* memo)
+{
+    Seen sa{rounded(v->x - a->x), rounded(v->y - a->y), 0.0F};
+    Seen sb{rounded(v->x - b->x), rounded(v->y - b->y), 0.0F};
+    const float t = rounded(ext::diff_prod(sa.x, sb.y, sa.y, sb.x));
+    if (t == 0.0F) {
+        return t;
+    }
+    sa.mag = length(sa);
+    sb.mag = length(sb);
+    return term_of(sa, sb, memo);
+}
 
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
 {
