@@ -15,7 +15,8 @@
 //   * the angle is vect_angle's own steps on u_k and u_(k+1); the lengths of
 //     the u are vect_mag's, and a vector that appears in two edges (u_(k+1)
 //     is the second vector of edge k and the first of edge k+1) is formed by
-//     the same float subtraction both times, so its length is formed once;
+//     the same float subtraction both times, so its length is formed once,
+//     and only if one of the two edges has t != 0 (see Seen below);
 //     a vertex repeated (the same bits in x and in y) gives the same
 //     vector and length again without the subtractions;
 //   * the vectors' z (+-0) is left out of their lengths and dot products,
@@ -59,9 +60,17 @@ namespace {
 // product, where it can only change the sign of a zero cosine, whose angle
 // is pi/2 either way. Nor is the zero vector singled out: its sum of
 // squares is 0 and its square root 0, the length vect_mag gives it.
+// The length is formed only once an edge with a non-zero cross product
+// needs it (a zero term is t itself, whatever the lengths): seen from a
+// point on a long straight side, most edges are such zeros, and a length
+// is a pure function of its vector's bits, so forming it late gives the
+// same float. Until then mag is -1, which no length is (a square root is
+// +0 or more, or NaN).
 struct Seen {
     float x, y, mag;
 };
+
+constexpr float unformed = -1.0F;
 
 inline float length(const Seen& s)
 {
@@ -70,9 +79,14 @@ inline float length(const Seen& s)
 
 inline Seen seen(const Vector* p, const Vector* v)
 {
-    Seen s{rounded(v->x - p->x), rounded(v->y - p->y), 0.0F};
-    s.mag = length(s);
-    return s;
+    return Seen{rounded(v->x - p->x), rounded(v->y - p->y), unformed};
+}
+
+inline void form(Seen* s)
+{
+    if (s->mag < 0.0F) {
+        s->mag = length(*s);
+    }
 }
 
 // The same vertex again (x and y alike in every bit), as in a drawing with
@@ -126,12 +140,16 @@ inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
     return arc_cos(cos_theta, memo);
 }
 
-inline float term_of(const Seen& a, const Seen& b, AcosMemo* memo)
+inline float term_of(Seen* sa, Seen* sb, AcosMemo* memo)
 {
-    const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
+    const float t = rounded(ext::diff_prod(sa->x, sb->y, sa->y, sb->x));
     if (t == 0.0F) {
         return t;
     }
+    form(sa);
+    form(sb);
+    const Seen& a = *sa;
+    const Seen& b = *sb;
     // ext::recip(|t|) rounds 1/|t| to extended, then to float: a double
     // rounding, but one from at least 2p + 1 bits (64 >= 2 * 24 + 1) after
     // a division of p-bit floats, which always gives the correctly rounded
@@ -145,30 +163,24 @@ inline float term_of(const Seen& a, const Seen& b, AcosMemo* memo)
 
 }  // namespace
 
-// term_of with the lengths formed only when t is not 0: a zero term is t
-// itself whatever the lengths are, and a length is a pure function of its
-// vector's bits, so forming it later gives the same float.
 float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* memo)
 {
-    Seen sa{rounded(v->x - a->x), rounded(v->y - a->y), 0.0F};
-    Seen sb{rounded(v->x - b->x), rounded(v->y - b->y), 0.0F};
-    const float t = rounded(ext::diff_prod(sa.x, sb.y, sa.y, sb.x));
-    if (t == 0.0F) {
-        return t;
-    }
-    sa.mag = length(sa);
-    sb.mag = length(sb);
-    return term_of(sa, sb, memo);
+    Seen sa = seen(a, v);
+    Seen sb = seen(b, v);
+    return term_of(&sa, &sb, memo);
 }
 
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
 {
-    const Seen first = seen(&poly[0], v);
+    Seen first = seen(&poly[0], v);
     Seen a = first;
     for (int16_t k = 0; k + 1 < n; k++) {
-        const Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
-        term[number != nullptr ? number[k] : k] = term_of(a, b, memo);
+        Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
+        term[number != nullptr ? number[k] : k] = term_of(&a, &b, memo);
+        if (k == 0) {
+            first.mag = a.mag;  // formed for the first edge, maybe: the last one needs it too
+        }
         a = b;
     }
-    term[number != nullptr ? number[n - 1] : n - 1] = term_of(a, first, memo);
+    term[number != nullptr ? number[n - 1] : n - 1] = term_of(&a, &first, memo);
 }

@@ -34,5 +34,6 @@ float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* me
 // n-1 (term[k] when number is null), n >= 1, when v and every vertex have
 // z = 0 (either sign). Each vertex's
 // vector and length are formed once and serve both its edges, and an edge
-// whose cross product is zero gets its exact 0 without an angle.
+// whose cross product is zero gets its exact 0 without an angle (its ends'
+// lengths are formed only where another edge needs them).
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo);
