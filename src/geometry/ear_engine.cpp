@@ -501,14 +501,19 @@ static int outcome(float z)
 
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
 // sum, filled or brought up to date first. The answer is kept for the rest
-// of this step, in which the polygon does not change.
-static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
+// of this step, in which the polygon does not change. Only the fill and
+// poly_inside read the buffer, in index order, so only they bring it up to
+// date: a sum that catches up works from the vertices by number.
+static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
 {
     if (e->lit_step[a] == e->steps) {
         return e->lit[a];
     }
-    if ((e->kept_at[a] < 0 || !catch_up(e, a, v)) && !fill(e, poly, n, a, v, covered)) {
-        return poly_inside(poly, n, v);
+    if (e->kept_at[a] < 0 || !catch_up(e, a, v)) {
+        ear_sync(e, poly);
+        if (!fill(e, poly, n, a, v, covered)) {
+            return poly_inside(poly, n, v);
+        }
     }
     const int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];
@@ -949,7 +954,6 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
         e->clear[a] = 1;
     }
     if (w == undecided) {
-        ear_sync(e, poly);
         if (kept_inside(e, poly, n, a, &center, usable) == 0) {
             set_state(e, a, unknown);
             return false;
