@@ -356,6 +356,7 @@ static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const V
     e->kept_room[a] = room_for(len);
     e->kept_synced[a] = e->cuts;
     e->kept_zeros[a] = 0;
+    e->kept_covered[a] = static_cast<uint8_t>(covered);
     e->kept_lo[a] = 0;  // every partial sum still to be taken
     e->kept_hi[a] = e->size;
     return true;
@@ -473,14 +474,19 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
 // Brings candidate a's kept sum up to date for its centroid v: cut q took
 // the edges from cut_a and cut_b out and put the edge from cut_a to cut_c
 // in. False when it could not (the pool was emptied meanwhile, or the new
-// edge is not clean).
+// edge is not clean). A centroid covered at the fill stays covered: the
+// plain vertices' lattice is that of ear_start, and cuts only take odd
+// vertices away. So every vector from a vertex still there to it lies on
+// the lattice, and every edge between two of them is clean (winding.h):
+// the check is left out there.
 static bool catch_up(EarEngine* e, int16_t a, const Vector* v)
 {
+    const bool clean = e->kept_covered[a] != 0;
     for (int16_t q = e->kept_synced[a]; q < e->cuts; q++) {
         const int16_t k = e->cut_a[q];
         const Vector* c = &e->vertex[e->cut_c[q]];
         drop_entry(e, a, e->cut_b[q]);
-        if (!wind_clean(&e->vertex[k], c, v) || !set_entry(e, a, k, plane_term(&e->vertex[k], c, v, &e->memo))) {
+        if (!(clean || wind_clean(&e->vertex[k], c, v)) || !set_entry(e, a, k, plane_term(&e->vertex[k], c, v, &e->memo))) {
             e->kept_at[a] = -1;
             return false;
         }

@@ -85,6 +85,7 @@ struct EarEngine {
     int16_t kept_lo[ear_capacity];
     int16_t kept_hi[ear_capacity];
     int16_t kept_zeros[ear_capacity];  // entries whose term became 0
+    uint8_t kept_covered[ear_capacity];  // the centroid was covered at the fill
     int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit
     uint8_t lit[ear_capacity];       // that sum's answer
     int32_t steps;                   // steps since ear_start
