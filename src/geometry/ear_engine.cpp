@@ -161,6 +161,10 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->by_blocker[k] = -1;
     }
     std::memcpy(e->live, e->todo, sizeof e->live);
+    for (int k = ear_capacity; k < ear_slots; k++) {
+        e->kept_at[k] = -1;
+    }
+    e->spare_next = 0;
     e->pool_used = 0;
     e->nan_hint = -1;
     e->cuts = 0;
@@ -262,10 +266,36 @@ void ear_sync(EarEngine* e, Vector* poly)
 // boundary and every term non-zero -- costs edge_terms once per ear_pool /
 // n kept candidates, never more memory.
 
-// Empties the pool: every candidate drops its kept sum.
+// Spare sums. A candidate forgotten by a cut (its corners changed, or it
+// was the ear) leaves its kept sum in one of ear_spares slots, by its
+// centroid, the oldest spare giving way. A kept sum depends on the centroid
+// and the polygon alone: its entries are the terms at that point of the
+// edges there, by number, and catch_up brings them to the polygon as it is
+// now, cut by cut, as it does for a candidate's own sum. So a candidate
+// whose new centroid has the same x and y bits as a spare takes the spare
+// over and catches up, instead of a fill. (Only x and y: the terms are the
+// same for either sign of a zero z, see terms.h.) Collinear runs give such
+// repeats all the time: on doubled walls of 1999 vertices about a quarter
+// of the centroids that need a literal sum were met, at the same point,
+// within the last 60 cuts. Worked number: on a side along y = 0 the
+// candidates (0, 0) (1, 0) (2, 0) and, with a doubled vertex, (0, 0) (0, 0)
+// (3, 0) both sum their corners to (3, 0) and scale it by 0.33333334 to
+// the same (1, 0) (3 * 0.33333334 = 1.00000002, rounded to float 1): the
+// terms at that point are the same, edge by edge. A spare is taken over only where
+// at most n / 4 cuts have passed since it was last brought up to date: each
+// costs one term and two binary searches, about what four edges of a fill
+// cost, so catching up costs at most about as much as the fill it saves.
+// Memory: 32 slots of the kept sums' fields and a centroid each (under a
+// kilobyte); their entries are in the pool, and go with it when it is
+// emptied.
+
+// Empties the pool: every candidate and spare drops its kept sum.
 static void empty_pool(EarEngine* e)
 {
     for (int16_t k = 0; k < e->size; k++) {
+        e->kept_at[k] = -1;
+    }
+    for (int k = ear_capacity; k < ear_slots; k++) {
         e->kept_at[k] = -1;
     }
     e->pool_used = 0;
@@ -276,9 +306,14 @@ static void empty_pool(EarEngine* e)
 // forgotten, sums moved to more room).
 static void compact_pool(EarEngine* e)
 {
-    int16_t order[ear_capacity];
+    int16_t order[ear_slots];
     int16_t kept = 0;
     for (int16_t k = 0; k < e->size; k++) {
+        if (e->kept_at[k] >= 0) {
+            order[kept++] = k;
+        }
+    }
+    for (auto k = static_cast<int16_t>(ear_capacity); k < ear_slots; k++) {
         if (e->kept_at[k] >= 0) {
             order[kept++] = k;
         }
@@ -505,6 +540,49 @@ static int outcome(float z)
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 
+// Moves the kept sum of slot from to slot to (to's own is dropped).
+static void move_kept(EarEngine* e, int16_t from, int16_t to)
+{
+    e->kept_at[to] = e->kept_at[from];
+    e->kept_len[to] = e->kept_len[from];
+    e->kept_room[to] = e->kept_room[from];
+    e->kept_synced[to] = e->kept_synced[from];
+    e->kept_lo[to] = e->kept_lo[from];
+    e->kept_hi[to] = e->kept_hi[from];
+    e->kept_zeros[to] = e->kept_zeros[from];
+    e->kept_covered[to] = e->kept_covered[from];
+    e->kept_at[from] = -1;
+}
+
+// Candidate k's kept sum, if any, to the spare slots, for its centroid.
+static void park(EarEngine* e, int16_t k)
+{
+    if (e->kept_at[k] < 0) {
+        return;
+    }
+    const int16_t s = e->spare_next;
+    e->spare_next = static_cast<int16_t>(s + 1 == ear_spares ? 0 : s + 1);
+    move_kept(e, k, static_cast<int16_t>(ear_capacity + s));
+    e->spare_at[s] = e->center[k];
+}
+
+// Candidate a takes over a spare sum at its centroid v, if there is one
+// young enough (see "Spare sums").
+static void adopt(EarEngine* e, int16_t n, int16_t a, const Vector* v)
+{
+    for (int16_t s = 0; s < ear_spares; s++) {
+        const auto slot = static_cast<int16_t>(ear_capacity + s);
+        const Vector* c = &e->spare_at[s];
+        if (e->kept_at[slot] >= 0 && std::bit_cast<uint32_t>(c->x) == std::bit_cast<uint32_t>(v->x) &&
+            std::bit_cast<uint32_t>(c->y) == std::bit_cast<uint32_t>(v->y)) {
+            if (4 * (e->cuts - e->kept_synced[slot]) <= n) {
+                move_kept(e, slot, a);
+            }
+            return;
+        }
+    }
+}
+
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
 // sum, filled or brought up to date first. The answer is kept for the rest
 // of this step, in which the polygon does not change. Only the fill and
@@ -514,6 +592,9 @@ static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const V
 {
     if (e->lit_step[a] == e->steps) {
         return e->lit[a];
+    }
+    if (e->kept_at[a] < 0) {
+        adopt(e, n, a, v);
     }
     if (e->kept_at[a] < 0 || !catch_up(e, a, v)) {
         ear_sync(e, poly);
@@ -573,7 +654,7 @@ static void forget(EarEngine* e, int16_t k)
 {
     set_state(e, k, unknown);
     e->clear[k] = 0;
-    e->kept_at[k] = -1;
+    park(e, k);
 }
 
 // Whether the winding proof covers the centroid test at v: v within 2^61,
