@@ -1000,9 +1000,13 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
     vect_copy(&tri[0], &e->vertex[a]);
     vect_copy(&tri[1], &e->vertex[b]);
     vect_copy(&tri[2], &e->vertex[c]);
-    Vector center;
-    centroid(&center, tri);
-    e->center[a] = center;
+    // A candidate with a kept sum has had the same corners since the fill
+    // (a cut that changes them forgets it): its centroid is the one stored.
+    Vector center = e->center[a];
+    if (e->kept_at[a] < 0) {
+        centroid(&center, tri);
+        e->center[a] = center;
+    }
 
     // A centroid with a kept sum was on the boundary, or not covered, when
     // the sum was filled, and every edge is clean there (each new one is
