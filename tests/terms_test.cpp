@@ -121,7 +121,10 @@ TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
     int16_t number[ear_capacity] = {};
     Tally tally;
     for (int round = 0; round < 3000; round++) {
-        const Poly p = some_polygon(round, &r);
+        Poly p = some_polygon(round, &r);
+        if (round % 50 == 7) {
+            p.resize(1 + static_cast<size_t>(round % 100 / 50));  // one vertex, or two: the pass's ends meet
+        }
         const auto n = static_cast<int16_t>(p.size());
         for (int16_t k = 0; k < n; k++) {
             number[k] = static_cast<int16_t>(n - 1 - k);  // a scattered order

@@ -170,17 +170,34 @@ float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* me
     return term_of(&sa, &sb, memo);
 }
 
-void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
+namespace {
+
+// edge_terms' pass, with the place of each term given by at(k).
+template <typename At>
+inline void terms_in_turn(const Vector* poly, int16_t n, const Vector* v, float* term, AcosMemo* memo, At at)
 {
     Seen first = seen(&poly[0], v);
-    Seen a = first;
-    for (int16_t k = 0; k + 1 < n; k++) {
+    if (n == 1) {
+        term[at(0)] = term_of(&first, &first, memo);
+        return;
+    }
+    Seen a = same_point(&poly[1], &poly[0]) ? first : seen(&poly[1], v);
+    term[at(0)] = term_of(&first, &a, memo);  // forms first's length if edge 0 needs it: so may the last edge
+    for (int16_t k = 1; k + 1 < n; k++) {
         Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
-        term[number != nullptr ? number[k] : k] = term_of(&a, &b, memo);
-        if (k == 0) {
-            first.mag = a.mag;  // formed for the first edge, maybe: the last one needs it too
-        }
+        term[at(k)] = term_of(&a, &b, memo);
         a = b;
     }
-    term[number != nullptr ? number[n - 1] : n - 1] = term_of(&a, &first, memo);
+    term[at(n - 1)] = term_of(&a, &first, memo);
+}
+
+}  // namespace
+
+void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
+{
+    if (number == nullptr) {
+        terms_in_turn(poly, n, v, term, memo, [](int16_t k) { return k; });
+    } else {
+        terms_in_turn(poly, n, v, term, memo, [number](int16_t k) { return number[k]; });
+    }
 }
