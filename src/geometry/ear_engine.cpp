@@ -405,10 +405,27 @@ static void changed(EarEngine* e, int16_t a, int16_t r)
 }
 
 // The place of edge r among candidate a's entries: where it is or would go.
+// A binary search whose halving is a conditional move, not a branch: the
+// entries a visit looks for land anywhere, and a mispredicted branch per
+// halving cost more than the halving. It keeps b[0] < r for every entry
+// before b (none at first) and narrows the count m to 1; the place is then
+// b, or the one after it where b[0] < r too. Worked number: entries 3 5 8,
+// r = 6: m = 3, b[1] = 5 < 6 moves b to 5 and m to 2; b[1] = 8 keeps it,
+// m = 1; 5 < 6 gives place 2, before the 8.
 static int16_t place_of(const EarEngine* e, int16_t a, int16_t r)
 {
     const int16_t* first = &e->pool_edge[e->kept_at[a]];
-    return static_cast<int16_t>(std::lower_bound(first, first + e->kept_len[a], r) - first);
+    int32_t m = e->kept_len[a];
+    if (m == 0) {
+        return 0;
+    }
+    const int16_t* b = first;
+    while (m > 1) {
+        const int32_t half = m / 2;
+        b = b[half] < r ? b + half : b;
+        m -= half;
+    }
+    return static_cast<int16_t>(b - first + (b[0] < r ? 1 : 0));
 }
 
 // Takes candidate a's zero entries out. A zero added nothing to any
