@@ -1063,7 +1063,11 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
     }
     if (w == undecided) {
         if (kept_inside(e, poly, n, a, &center, usable) == 0) {
-            set_state(e, a, unknown);
+            // Mostly unknown already (a kept sum that says outside again,
+            // visit after visit): then nothing is to be set.
+            if (e->state[a] != unknown) {
+                set_state(e, a, unknown);
+            }
             return false;
         }
     }
