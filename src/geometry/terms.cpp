@@ -172,23 +172,23 @@ float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* me
 
 namespace {
 
-// edge_terms' pass, with the place of each term given by at(k).
-template <typename At>
-inline void terms_in_turn(const Vector* poly, int16_t n, const Vector* v, float* term, AcosMemo* memo, At at)
+// edge_terms' pass, handing the term of each edge k to put(k, term).
+template <typename Put>
+inline void terms_in_turn(const Vector* poly, int16_t n, const Vector* v, AcosMemo* memo, Put put)
 {
     Seen first = seen(&poly[0], v);
     if (n == 1) {
-        term[at(0)] = term_of(&first, &first, memo);
+        put(0, term_of(&first, &first, memo));
         return;
     }
     Seen a = same_point(&poly[1], &poly[0]) ? first : seen(&poly[1], v);
-    term[at(0)] = term_of(&first, &a, memo);  // forms first's length if edge 0 needs it: so may the last edge
+    put(0, term_of(&first, &a, memo));  // forms first's length if edge 0 needs it: so may the last edge
     for (int16_t k = 1; k + 1 < n; k++) {
         Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
-        term[at(k)] = term_of(&a, &b, memo);
+        put(k, term_of(&a, &b, memo));
         a = b;
     }
-    term[at(n - 1)] = term_of(&a, &first, memo);
+    put(n - 1, term_of(&a, &first, memo));
 }
 
 }  // namespace
@@ -196,8 +196,8 @@ inline void terms_in_turn(const Vector* poly, int16_t n, const Vector* v, float*
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
 {
     if (number == nullptr) {
-        terms_in_turn(poly, n, v, term, memo, [](int16_t k) { return k; });
+        terms_in_turn(poly, n, v, memo, [term](int k, float t) { term[k] = t; });
     } else {
-        terms_in_turn(poly, n, v, term, memo, [number](int16_t k) { return number[k]; });
+        terms_in_turn(poly, n, v, memo, [term, number](int k, float t) { term[number[k]] = t; });
     }
 }
