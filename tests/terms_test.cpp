@@ -83,6 +83,8 @@ void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* t
         const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
         const float got = term[number == nullptr ? k : number[k]];
         ASSERT_EQ(bits(lit), bits(got)) << "edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
+        const float one = plane_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v, &memo);
+        ASSERT_EQ(bits(lit), bits(one)) << "plane_term, edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
         tally->nonzero += lit != 0.0F ? 1 : 0;
         z = z + got;
     }
@@ -119,7 +121,10 @@ TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
     int16_t number[ear_capacity] = {};
     Tally tally;
     for (int round = 0; round < 3000; round++) {
-        const Poly p = some_polygon(round, &r);
+        Poly p = some_polygon(round, &r);
+        if (round % 50 == 7) {
+            p.resize(1 + static_cast<size_t>(round % 100 / 50));  // one vertex, or two: the pass's ends meet
+        }
         const auto n = static_cast<int16_t>(p.size());
         for (int16_t k = 0; k < n; k++) {
             number[k] = static_cast<int16_t>(n - 1 - k);  // a scattered order

@@ -161,6 +161,10 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->by_blocker[k] = -1;
     }
     std::memcpy(e->live, e->todo, sizeof e->live);
+    for (int k = ear_capacity; k < ear_slots; k++) {
+        e->kept_at[k] = -1;
+    }
+    e->spare_next = 0;
     e->pool_used = 0;
     e->nan_hint = -1;
     e->cuts = 0;
@@ -248,7 +252,7 @@ void ear_sync(EarEngine* e, Vector* poly)
 //
 // Cost. A visit applies the cuts since the last one -- each turns the
 // entry of the tip's edge into a zero and sets that of the edge from A:
-// one edge_term, two binary searches, and a shift of the entries only where
+// one plane_term, two binary searches, and a shift of the entries only where
 // the new entry finds no zero to take over -- then adds the entries from
 // the first changed one until the sums meet: per visit (cuts since the
 // last) * (one term + len) + len additions at worst, where len is the count
@@ -262,10 +266,36 @@ void ear_sync(EarEngine* e, Vector* poly)
 // boundary and every term non-zero -- costs edge_terms once per ear_pool /
 // n kept candidates, never more memory.
 
-// Empties the pool: every candidate drops its kept sum.
+// Spare sums. A candidate forgotten by a cut (its corners changed, or it
+// was the ear) leaves its kept sum in one of ear_spares slots, by its
+// centroid, the oldest spare giving way. A kept sum depends on the centroid
+// and the polygon alone: its entries are the terms at that point of the
+// edges there, by number, and catch_up brings them to the polygon as it is
+// now, cut by cut, as it does for a candidate's own sum. So a candidate
+// whose new centroid has the same x and y bits as a spare takes the spare
+// over and catches up, instead of a fill. (Only x and y: the terms are the
+// same for either sign of a zero z, see terms.h.) Collinear runs give such
+// repeats all the time: on doubled walls of 1999 vertices about a quarter
+// of the centroids that need a literal sum were met, at the same point,
+// within the last 60 cuts. Worked number: on a side along y = 0 the
+// candidates (0, 0) (1, 0) (2, 0) and, with a doubled vertex, (0, 0) (0, 0)
+// (3, 0) both sum their corners to (3, 0) and scale it by 0.33333334 to
+// the same (1, 0) (3 * 0.33333334 = 1.00000002, rounded to float 1): the
+// terms at that point are the same, edge by edge. A spare is taken over only where
+// at most n / 4 cuts have passed since it was last brought up to date: each
+// costs one term and two binary searches, about what four edges of a fill
+// cost, so catching up costs at most about as much as the fill it saves.
+// Memory: 32 slots of the kept sums' fields and a centroid each (under a
+// kilobyte); their entries are in the pool, and go with it when it is
+// emptied.
+
+// Empties the pool: every candidate and spare drops its kept sum.
 static void empty_pool(EarEngine* e)
 {
     for (int16_t k = 0; k < e->size; k++) {
+        e->kept_at[k] = -1;
+    }
+    for (int k = ear_capacity; k < ear_slots; k++) {
         e->kept_at[k] = -1;
     }
     e->pool_used = 0;
@@ -276,9 +306,14 @@ static void empty_pool(EarEngine* e)
 // forgotten, sums moved to more room).
 static void compact_pool(EarEngine* e)
 {
-    int16_t order[ear_capacity];
+    int16_t order[ear_slots];
     int16_t kept = 0;
     for (int16_t k = 0; k < e->size; k++) {
+        if (e->kept_at[k] >= 0) {
+            order[kept++] = k;
+        }
+    }
+    for (auto k = static_cast<int16_t>(ear_capacity); k < ear_slots; k++) {
         if (e->kept_at[k] >= 0) {
             order[kept++] = k;
         }
@@ -356,6 +391,7 @@ static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const V
     e->kept_room[a] = room_for(len);
     e->kept_synced[a] = e->cuts;
     e->kept_zeros[a] = 0;
+    e->kept_covered[a] = static_cast<uint8_t>(covered);
     e->kept_lo[a] = 0;  // every partial sum still to be taken
     e->kept_hi[a] = e->size;
     return true;
@@ -369,10 +405,27 @@ static void changed(EarEngine* e, int16_t a, int16_t r)
 }
 
 // The place of edge r among candidate a's entries: where it is or would go.
+// A binary search whose halving is a conditional move, not a branch: the
+// entries a visit looks for land anywhere, and a mispredicted branch per
+// halving cost more than the halving. It keeps b[0] < r for every entry
+// before b (none at first) and narrows the count m to 1; the place is then
+// b, or the one after it where b[0] < r too. Worked number: entries 3 5 8,
+// r = 6: m = 3, b[1] = 5 < 6 moves b to 5 and m to 2; b[1] = 8 keeps it,
+// m = 1; 5 < 6 gives place 2, before the 8.
 static int16_t place_of(const EarEngine* e, int16_t a, int16_t r)
 {
     const int16_t* first = &e->pool_edge[e->kept_at[a]];
-    return static_cast<int16_t>(std::lower_bound(first, first + e->kept_len[a], r) - first);
+    int32_t m = e->kept_len[a];
+    if (m == 0) {
+        return 0;
+    }
+    const int16_t* b = first;
+    while (m > 1) {
+        const int32_t half = m / 2;
+        b = b[half] < r ? b + half : b;
+        m -= half;
+    }
+    return static_cast<int16_t>(b - first + (b[0] < r ? 1 : 0));
 }
 
 // Takes candidate a's zero entries out. A zero added nothing to any
@@ -473,14 +526,19 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
 // Brings candidate a's kept sum up to date for its centroid v: cut q took
 // the edges from cut_a and cut_b out and put the edge from cut_a to cut_c
 // in. False when it could not (the pool was emptied meanwhile, or the new
-// edge is not clean).
+// edge is not clean). A centroid covered at the fill stays covered: the
+// plain vertices' lattice is that of ear_start, and cuts only take odd
+// vertices away. So every vector from a vertex still there to it lies on
+// the lattice, and every edge between two of them is clean (winding.h):
+// the check is left out there.
 static bool catch_up(EarEngine* e, int16_t a, const Vector* v)
 {
+    const bool clean = e->kept_covered[a] != 0;
     for (int16_t q = e->kept_synced[a]; q < e->cuts; q++) {
         const int16_t k = e->cut_a[q];
         const Vector* c = &e->vertex[e->cut_c[q]];
         drop_entry(e, a, e->cut_b[q]);
-        if (!wind_clean(&e->vertex[k], c, v) || !set_entry(e, a, k, edge_term(&e->vertex[k], c, v))) {
+        if (!(clean || wind_clean(&e->vertex[k], c, v)) || !set_entry(e, a, k, plane_term(&e->vertex[k], c, v, &e->memo))) {
             e->kept_at[a] = -1;
             return false;
         }
@@ -499,16 +557,67 @@ static int outcome(float z)
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 
+// Moves the kept sum of slot from to slot to (to's own is dropped).
+static void move_kept(EarEngine* e, int16_t from, int16_t to)
+{
+    e->kept_at[to] = e->kept_at[from];
+    e->kept_len[to] = e->kept_len[from];
+    e->kept_room[to] = e->kept_room[from];
+    e->kept_synced[to] = e->kept_synced[from];
+    e->kept_lo[to] = e->kept_lo[from];
+    e->kept_hi[to] = e->kept_hi[from];
+    e->kept_zeros[to] = e->kept_zeros[from];
+    e->kept_covered[to] = e->kept_covered[from];
+    e->kept_at[from] = -1;
+}
+
+// Candidate k's kept sum, if any, to the spare slots, for its centroid.
+static void park(EarEngine* e, int16_t k)
+{
+    if (e->kept_at[k] < 0) {
+        return;
+    }
+    const int16_t s = e->spare_next;
+    e->spare_next = static_cast<int16_t>(s + 1 == ear_spares ? 0 : s + 1);
+    move_kept(e, k, static_cast<int16_t>(ear_capacity + s));
+    e->spare_at[s] = e->center[k];
+}
+
+// Candidate a takes over a spare sum at its centroid v, if there is one
+// young enough (see "Spare sums").
+static void adopt(EarEngine* e, int16_t n, int16_t a, const Vector* v)
+{
+    for (int16_t s = 0; s < ear_spares; s++) {
+        const auto slot = static_cast<int16_t>(ear_capacity + s);
+        const Vector* c = &e->spare_at[s];
+        if (e->kept_at[slot] >= 0 && std::bit_cast<uint32_t>(c->x) == std::bit_cast<uint32_t>(v->x) &&
+            std::bit_cast<uint32_t>(c->y) == std::bit_cast<uint32_t>(v->y)) {
+            if (4 * (e->cuts - e->kept_synced[slot]) <= n) {
+                move_kept(e, slot, a);
+            }
+            return;
+        }
+    }
+}
+
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
 // sum, filled or brought up to date first. The answer is kept for the rest
-// of this step, in which the polygon does not change.
-static int kept_inside(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
+// of this step, in which the polygon does not change. Only the fill and
+// poly_inside read the buffer, in index order, so only they bring it up to
+// date: a sum that catches up works from the vertices by number.
+static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
 {
     if (e->lit_step[a] == e->steps) {
         return e->lit[a];
     }
-    if ((e->kept_at[a] < 0 || !catch_up(e, a, v)) && !fill(e, poly, n, a, v, covered)) {
-        return poly_inside(poly, n, v);
+    if (e->kept_at[a] < 0) {
+        adopt(e, n, a, v);
+    }
+    if (e->kept_at[a] < 0 || !catch_up(e, a, v)) {
+        ear_sync(e, poly);
+        if (!fill(e, poly, n, a, v, covered)) {
+            return poly_inside(poly, n, v);
+        }
     }
     const int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];
@@ -562,7 +671,7 @@ static void forget(EarEngine* e, int16_t k)
 {
     set_state(e, k, unknown);
     e->clear[k] = 0;
-    e->kept_at[k] = -1;
+    park(e, k);
 }
 
 // Whether the winding proof covers the centroid test at v: v within 2^61,
@@ -908,9 +1017,13 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
     vect_copy(&tri[0], &e->vertex[a]);
     vect_copy(&tri[1], &e->vertex[b]);
     vect_copy(&tri[2], &e->vertex[c]);
-    Vector center;
-    centroid(&center, tri);
-    e->center[a] = center;
+    // A candidate with a kept sum has had the same corners since the fill
+    // (a cut that changes them forgets it): its centroid is the one stored.
+    Vector center = e->center[a];
+    if (e->kept_at[a] < 0) {
+        centroid(&center, tri);
+        e->center[a] = center;
+    }
 
     // A centroid with a kept sum was on the boundary, or not covered, when
     // the sum was filled, and every edge is clean there (each new one is
@@ -949,9 +1062,12 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
         e->clear[a] = 1;
     }
     if (w == undecided) {
-        ear_sync(e, poly);
         if (kept_inside(e, poly, n, a, &center, usable) == 0) {
-            set_state(e, a, unknown);
+            // Mostly unknown already (a kept sum that says outside again,
+            // visit after visit): then nothing is to be set.
+            if (e->state[a] != unknown) {
+                set_state(e, a, unknown);
+            }
             return false;
         }
     }

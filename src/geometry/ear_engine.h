@@ -35,6 +35,10 @@ inline constexpr int ear_words = (ear_capacity + 63) / 64;
 #define TRIFILL_EAR_POOL (1 << 19)
 #endif
 inline constexpr int ear_pool = TRIFILL_EAR_POOL;
+// Kept sums of candidates forgotten lately, by their centroid (ear_engine.cpp,
+// "Spare sums"), kept in slots after the candidates' own.
+inline constexpr int ear_spares = 32;
+inline constexpr int ear_slots = ear_capacity + ear_spares;
 
 struct EarEngine {
     int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
@@ -78,13 +82,18 @@ struct EarEngine {
     // Beside each term, pool_sum holds the partial sum through it; the
     // entries of edges from kept_lo[k] to kept_hi[k] changed since the sum
     // was last taken (kept_lo > kept_hi: none did).
-    int32_t kept_at[ear_capacity];
-    int16_t kept_len[ear_capacity];
-    int16_t kept_room[ear_capacity];
-    int16_t kept_synced[ear_capacity];
-    int16_t kept_lo[ear_capacity];
-    int16_t kept_hi[ear_capacity];
-    int16_t kept_zeros[ear_capacity];  // entries whose term became 0
+    // Slots from ear_capacity on hold the spare sums, each for the
+    // centroid spare_at[slot - ear_capacity].
+    int32_t kept_at[ear_slots];
+    int16_t kept_len[ear_slots];
+    int16_t kept_room[ear_slots];
+    int16_t kept_synced[ear_slots];
+    int16_t kept_lo[ear_slots];
+    int16_t kept_hi[ear_slots];
+    int16_t kept_zeros[ear_slots];    // entries whose term became 0
+    uint8_t kept_covered[ear_slots];  // the centroid was covered at the fill
+    Vector spare_at[ear_spares];
+    int16_t spare_next;               // the slot the next spare sum takes
     int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit
     uint8_t lit[ear_capacity];       // that sum's answer
     int32_t steps;                   // steps since ear_start

@@ -42,25 +42,28 @@ __attribute__((target("sse"))) bool sum_in_turn_kept_sse(float* z, const float* 
     }
     __m128 s = _mm_load_ss(z);
     int32_t k = 0;
-    for (; k < len && k < settled; k++) {
+    const int32_t stop = len < settled ? len : settled;
+    for (; k < stop; k++) {
         s = _mm_add_ss(s, _mm_load_ss(&terms[k]));
         _mm_store_ss(&sums[k], s);
     }
-    for (; k < len; k += 8) {
-        const int32_t m = len - k < 8 ? len - k : 8;
-        for (int32_t j = 0; j + 1 < m; j++) {
+    for (; k + 8 <= len; k += 8) {
+        for (int32_t j = 0; j < 7; j++) {
             s = _mm_add_ss(s, _mm_load_ss(&terms[k + j]));
             _mm_store_ss(&sums[k + j], s);
         }
-        const int32_t at = k + m - 1;
-        s = _mm_add_ss(s, _mm_load_ss(&terms[at]));
+        s = _mm_add_ss(s, _mm_load_ss(&terms[k + 7]));
         float now = 0.0F;
         _mm_store_ss(&now, s);
-        if (sums[at] == now) {
-            s = _mm_load_ss(&sums[len - 1]);
-            break;
+        if (sums[k + 7] == now) {
+            *z = sums[len - 1];
+            return true;
         }
-        sums[at] = now;
+        sums[k + 7] = now;
+    }
+    for (; k < len; k++) {
+        s = _mm_add_ss(s, _mm_load_ss(&terms[k]));
+        _mm_store_ss(&sums[k], s);
     }
     _mm_store_ss(z, s);
     return true;

@@ -131,26 +131,32 @@ inline void sum_in_turn_kept_plain(float* z, const float* terms, float* sums, in
 {
     float s = *z;
     int32_t k = 0;
-    for (; k < len && k < settled; k++) {
+    const int32_t stop = len < settled ? len : settled;
+    for (; k < stop; k++) {
         s = rounded(s + terms[k]);
         sums[k] = s;
     }
     // Past settled the sums are compared at every eighth entry only: a
     // meeting is found up to seven additions late, where the sums written
-    // meanwhile are the old ones again.
-    for (; k < len; k += 8) {
-        const int32_t m = len - k < 8 ? len - k : 8;
-        for (int32_t j = 0; j + 1 < m; j++) {
+    // meanwhile are the old ones again. Whole blocks of eight go without a
+    // count per entry.
+    for (; k + 8 <= len; k += 8) {
+        for (int32_t j = 0; j < 7; j++) {
             s = rounded(s + terms[k + j]);
             sums[k + j] = s;
         }
-        const int32_t at = k + m - 1;
-        s = rounded(s + terms[at]);
-        if (sums[at] == s) {
-            s = sums[len - 1];
-            break;
+        s = rounded(s + terms[k + 7]);
+        if (sums[k + 7] == s) {
+            *z = sums[len - 1];
+            return;
         }
-        sums[at] = s;
+        sums[k + 7] = s;
+    }
+    // The rest, fewer than eight: the last of them is the total, whether it
+    // meets the old sum or not.
+    for (; k < len; k++) {
+        s = rounded(s + terms[k]);
+        sums[k] = s;
     }
     *z = s;
 }

@@ -15,7 +15,8 @@
 //   * the angle is vect_angle's own steps on u_k and u_(k+1); the lengths of
 //     the u are vect_mag's, and a vector that appears in two edges (u_(k+1)
 //     is the second vector of edge k and the first of edge k+1) is formed by
-//     the same float subtraction both times, so its length is formed once;
+//     the same float subtraction both times, so its length is formed once,
+//     and only if one of the two edges has t != 0 (see Seen below);
 //     a vertex repeated (the same bits in x and in y) gives the same
 //     vector and length again without the subtractions;
 //   * the vectors' z (+-0) is left out of their lengths and dot products,
@@ -59,15 +60,33 @@ namespace {
 // product, where it can only change the sign of a zero cosine, whose angle
 // is pi/2 either way. Nor is the zero vector singled out: its sum of
 // squares is 0 and its square root 0, the length vect_mag gives it.
+// The length is formed only once an edge with a non-zero cross product
+// needs it (a zero term is t itself, whatever the lengths): seen from a
+// point on a long straight side, most edges are such zeros, and a length
+// is a pure function of its vector's bits, so forming it late gives the
+// same float. Until then mag is -1, which no length is (a square root is
+// +0 or more, or NaN).
 struct Seen {
     float x, y, mag;
 };
 
+constexpr float unformed = -1.0F;
+
+inline float length(const Seen& s)
+{
+    return rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, 0.0F))));
+}
+
 inline Seen seen(const Vector* p, const Vector* v)
 {
-    Seen s{rounded(v->x - p->x), rounded(v->y - p->y), 0.0F};
-    s.mag = rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, 0.0F))));
-    return s;
+    return Seen{rounded(v->x - p->x), rounded(v->y - p->y), unformed};
+}
+
+inline void form(Seen* s)
+{
+    if (s->mag < 0.0F) {
+        s->mag = length(*s);
+    }
 }
 
 // The same vertex again (x and y alike in every bit), as in a drawing with
@@ -121,12 +140,16 @@ inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
     return arc_cos(cos_theta, memo);
 }
 
-inline float term_of(const Seen& a, const Seen& b, AcosMemo* memo)
+inline float term_of(Seen* sa, Seen* sb, AcosMemo* memo)
 {
-    const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
+    const float t = rounded(ext::diff_prod(sa->x, sb->y, sa->y, sb->x));
     if (t == 0.0F) {
         return t;
     }
+    form(sa);
+    form(sb);
+    const Seen& a = *sa;
+    const Seen& b = *sb;
     // ext::recip(|t|) rounds 1/|t| to extended, then to float: a double
     // rounding, but one from at least 2p + 1 bits (64 >= 2 * 24 + 1) after
     // a division of p-bit floats, which always gives the correctly rounded
@@ -140,14 +163,41 @@ inline float term_of(const Seen& a, const Seen& b, AcosMemo* memo)
 
 }  // namespace
 
-void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
+float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* memo)
 {
-    const Seen first = seen(&poly[0], v);
-    Seen a = first;
-    for (int16_t k = 0; k + 1 < n; k++) {
-        const Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
-        term[number != nullptr ? number[k] : k] = term_of(a, b, memo);
+    Seen sa = seen(a, v);
+    Seen sb = seen(b, v);
+    return term_of(&sa, &sb, memo);
+}
+
+namespace {
+
+// edge_terms' pass, handing the term of each edge k to put(k, term).
+template <typename Put>
+inline void terms_in_turn(const Vector* poly, int16_t n, const Vector* v, AcosMemo* memo, Put put)
+{
+    Seen first = seen(&poly[0], v);
+    if (n == 1) {
+        put(0, term_of(&first, &first, memo));
+        return;
+    }
+    Seen a = same_point(&poly[1], &poly[0]) ? first : seen(&poly[1], v);
+    put(0, term_of(&first, &a, memo));  // forms first's length if edge 0 needs it: so may the last edge
+    for (int16_t k = 1; k + 1 < n; k++) {
+        Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
+        put(k, term_of(&a, &b, memo));
         a = b;
     }
-    term[number != nullptr ? number[n - 1] : n - 1] = term_of(a, first, memo);
+    put(n - 1, term_of(&a, &first, memo));
+}
+
+}  // namespace
+
+void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
+{
+    if (number == nullptr) {
+        terms_in_turn(poly, n, v, memo, [term](int k, float t) { term[k] = t; });
+    } else {
+        terms_in_turn(poly, n, v, memo, [term, number](int k, float t) { term[number[k]] = t; });
+    }
 }

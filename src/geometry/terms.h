@@ -25,9 +25,15 @@ struct AcosMemo {
 // The term of edge a-b at v, by the very operations poly_inside uses.
 float edge_term(const Vector* a, const Vector* b, const Vector* v);
 
+// edge_term(a, b, v) where a, b and v have z = 0 (either sign), by the
+// steps of edge_terms below: an edge whose cross product is zero costs four
+// subtractions and two products, no length and no angle.
+float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* memo);
+
 // term[number[k]] = edge_term(&poly[k], &poly[(k + 1) % n], v) for k = 0 ..
 // n-1 (term[k] when number is null), n >= 1, when v and every vertex have
 // z = 0 (either sign). Each vertex's
 // vector and length are formed once and serve both its edges, and an edge
-// whose cross product is zero gets its exact 0 without an angle.
+// whose cross product is zero gets its exact 0 without an angle (its ends'
+// lengths are formed only where another edge needs them).
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo);
