@@ -1,6 +1,6 @@
 // The ear engine's grid: its cell function keeps order, and after every cut
-// it lists exactly the vertices, edges and watched centroids of the polygon
-// as it is.
+// it lists exactly the vertices (and marks exactly the cells that hold one),
+// edges and watched centroids of the polygon as it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -262,6 +262,10 @@ std::string check_index(const EarEngine& e)
     for (int c = 0; c < index_cells; c++) {
         for (int16_t k = ix.whead[c]; k >= 0; k = ix.wnext[k]) {
             watched[static_cast<size_t>(c / index_side)]++;
+        }
+        const bool occupied = ((ix.vrow[c / index_side] >> (c % index_side)) & 1U) != 0;
+        if (occupied != (ix.vhead[c] >= 0)) {
+            return say("cell %d marked %d in its row's vertex bits", c, static_cast<int>(occupied));
         }
         for (int16_t j = ix.vhead[c]; j >= 0; j = ix.vnext[j]) {
             listed[static_cast<size_t>(j)]++;

@@ -640,6 +640,12 @@ static Cells cells_of(const EarIndex* ix, const Box& box)
     return {index_col(ix, box.lox), index_col(ix, box.hix), index_row(ix, box.loy), index_row(ix, box.hiy)};
 }
 
+// The bits of columns c0 .. c1 of a row's occupancy (0 <= c0 <= c1 < 64).
+static uint64_t columns(int c0, int c1)
+{
+    return (~uint64_t{0} >> (index_side - 1 - c1)) & (~uint64_t{0} << c0);
+}
+
 static bool few(const Cells& c, int points)
 {
     return (c.c1 - c.c0 + 1) * (c.r1 - c.r0 + 1) <= points / cell_cost;
@@ -725,14 +731,24 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
     if (narrow) {
         index_span_of(&span, tri, box);
     }
+    // Only the cells that list a vertex are walked: a row whose box columns
+    // hold none is passed over before its span is worked out.
+    const uint64_t in_cols = columns(cl.c0, cl.c1);
     for (int r = cl.r0; cells && r <= cl.r1 && 4 * seen <= e->size; r++) {
-        int c0 = cl.c0;
-        int c1 = cl.c1;
-        if (narrow && !index_span(&e->index, &span, r, &c0, &c1)) {
+        uint64_t m = e->index.vrow[r] & in_cols;
+        if (m == 0) {
             continue;
         }
-        for (int col = c0; col <= c1; col++) {
-            const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri, &seen);
+        int c0 = cl.c0;
+        int c1 = cl.c1;
+        if (narrow) {
+            if (!index_span(&e->index, &span, r, &c0, &c1)) {
+                continue;
+            }
+            m &= columns(c0, c1);
+        }
+        for (; m != 0; m &= m - 1) {
+            const int16_t j = blocker_at(e, r * index_side + std::countr_zero(m), corner, odd_corner, box, tri, &seen);
             if (j >= 0) {
                 return j;
             }

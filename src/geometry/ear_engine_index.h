@@ -2,7 +2,8 @@
 // polygon's bounding box, kept up to date at each cut, so that a test looks
 // at the vertices and edges near its point instead of at all of them.
 //
-//   * vertices, by number, in lists per cell (the vertex test);
+//   * vertices, by number, in lists per cell, and per row the cells whose
+//     list holds one, as the bits of a word (the vertex test);
 //   * watched centroids (candidates found outside), in lists per cell (the
 //     centroids a cut may cover);
 //   * edges, by the number of their first vertex, as one bit set per row of
@@ -11,7 +12,7 @@
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 74,064 bytes (index_bytes), fixed.
+// vertices in 74,576 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 
 inline constexpr int index_side = 64;  // cells per row and per column
 inline constexpr int index_cells = index_side * index_side;
+static_assert(index_side == 64, "a row's vertex cells are the bits of one 64-bit word");
 inline constexpr int index_capacity = 2000;  // vertices, as the engine's ear_capacity
 inline constexpr int index_words = 32;        // 64-bit words of one row's edge set: 2048 bits
 
@@ -32,6 +34,7 @@ struct EarIndex {
     int16_t vnext[index_capacity];
     int16_t vprev[index_capacity];
     int16_t vcell[index_capacity];         // -1: not listed
+    uint64_t vrow[index_side];             // bit c: cell c of the row lists a vertex
     int16_t whead[index_cells];  // the same for watched centroids, by candidate
     int16_t wnext[index_capacity];
     int16_t wprev[index_capacity];
