@@ -670,14 +670,16 @@ static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box,
     return w == 1;
 }
 
-// blocker_in over the vertices of one cell.
+// blocker_in over the vertices of one cell, passing over those beyond near:
+// the triangle's box, or within it the x range of the cell's row that can
+// hold a vertex inside.
 static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, bool odd_corner, const Box& box,
-                          const Vector* tri, int* seen)
+                          const Box& near, const Vector* tri, int* seen)
 {
     for (int16_t j = e->index.vhead[cell]; j >= 0; j = e->index.vnext[j]) {
         (*seen)++;
         const Vector* p = &e->vertex[j];
-        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(box, p->x, p->y) == 0;
+        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(near, p->x, p->y) == 0;
         if (!corner_or_away && vertex_inside(e, tri, box, odd_corner, j, p)) {
             return j;
         }
@@ -739,16 +741,16 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
         if (m == 0) {
             continue;
         }
-        int c0 = cl.c0;
-        int c1 = cl.c1;
+        Box near = box;
         if (narrow) {
-            if (!index_span(&e->index, &span, r, &c0, &c1)) {
+            if (!index_span(&e->index, &span, r, &near.lox, &near.hix)) {
                 continue;
             }
-            m &= columns(c0, c1);
+            m &= columns(index_col(&e->index, near.lox), index_col(&e->index, near.hix));
         }
         for (; m != 0; m &= m - 1) {
-            const int16_t j = blocker_at(e, r * index_side + std::countr_zero(m), corner, odd_corner, box, tri, &seen);
+            const int col = std::countr_zero(m);
+            const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, near, tri, &seen);
             if (j >= 0) {
                 return j;
             }

@@ -15,7 +15,10 @@
 //    side of an axis and is not inside (winding.h, Box). By 1., every vertex
 //    in the box is listed in a cell of the box's cell range, so the range's
 //    lists hold every vertex the pass tests, and each gets the same test;
-//    7. narrows a row's columns to those the triangle can meet. A row's
+//    7. narrows a row's x range, and so its columns, to those the triangle
+//    can meet, and the walk passes over a listed vertex beyond that range
+//    as it does one beyond the box: it cannot be inside (a vertex listed in
+//    row r has row(y) = r, so 6.'s bounds hold its y). A row's
 //    word vrow has bit c set exactly while cell c's list is not empty
 //    (link and unlink keep it so), so the cells whose bit is clear, which
 //    the walk passes over, hold no vertex to test. Worked number: cutting
@@ -72,7 +75,8 @@
 //    in double each of the few operations errs by 2^-53 of the magnitudes
 //    involved, far inside the margin of 2^-40 of them added on top, and
 //    the error margins are doubled (2^-23) for the x87's double rounding.
-//    Rounded outward to float, the range's ends give the columns by 1.
+//    Rounded outward to float, the range's ends bound every such p.x, and
+//    give the columns by 1.
 //    Worked number: the fan triangle (0, 0) (100, 1) (100, 2), box 100 by 2,
 //    in a band of y from 0.5 to 0.53 spans x from 25 (on the edge to
 //    (100, 2), x = 50 y) to 53 (on the edge to (100, 1), x = 100 y), widened
@@ -325,7 +329,7 @@ void index_span_of(Span* s, const Vector* tri, const Box& box)
     }
 }
 
-bool index_span(const EarIndex* ix, const Span* s, int r, int* c0, int* c1)
+bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
 {
     const double y1 = static_cast<double>(std::max(s->loy, ix->below[r])) - s->ey;
     const double y2 = static_cast<double>(std::min(s->hiy, ix->above[r])) + s->ey;
@@ -355,7 +359,7 @@ bool index_span(const EarIndex* ix, const Span* s, int r, int* c0, int* c1)
     auto fhi = static_cast<float>(hi);
     flo = static_cast<double>(flo) > lo ? float_below(flo) : flo;
     fhi = static_cast<double>(fhi) < hi ? float_above(fhi) : fhi;
-    *c0 = std::max(*c0, index_col(ix, flo));
-    *c1 = std::min(*c1, index_col(ix, fhi));
-    return *c0 <= *c1;
+    *xlo = std::max(*xlo, flo);
+    *xhi = std::min(*xhi, fhi);
+    return *xlo <= *xhi;
 }

@@ -77,11 +77,12 @@ struct Span {
 };
 void index_span_of(Span* s, const Vector* tri, const Box& box);
 
-// Narrows columns *c0 .. *c1 of row r to those that can hold a point p of
+// Narrows *lo .. *hi to the x range that holds every point p of row r in
 // the box of s's triangle where wind_in_triangle(tri, p) is not 0; false
-// when none can. For points on a lattice of winding.cpp, as the vertex
-// test's.
-bool index_span(const EarIndex* ix, const Span* s, int r, int* c0, int* c1);
+// when no point can be. For points on a lattice of winding.cpp, as the
+// vertex test's. The columns of the range, by index_col, are then the
+// row's cells that can hold such a point.
+bool index_span(const EarIndex* ix, const Span* s, int r, float* lo, float* hi);
 
 // Lists candidate k's centroid at (x, y), or takes it off the lists.
 void index_watch(EarIndex* ix, int16_t k, float x, float y);
