@@ -159,8 +159,8 @@ void span_case(shapes::Rng* r, float off, double unit, Vector* tri, Vector* p)
     }
 }
 
-// "" when p, in tri's box, lies in the x range of its row's span, else
-// what went wrong; adds the span's and the box's columns to *span and
+// "" when p, in tri's box, lies in the x range of its row's span and within
+// the margins of the triangle's sides, else what went wrong; adds the span's and the box's columns to *span and
 // *cells.
 std::string span_holds(const EarIndex& ix, const Vector* tri, const Vector& p, long* span, long* cells)
 {
@@ -172,6 +172,9 @@ std::string span_holds(const EarIndex& ix, const Vector* tri, const Vector& p, l
     Span s;
     index_span_of(&s, tri, box);
     const std::string at = diff::hex(tri[0]) + diff::hex(tri[1]) + diff::hex(tri[2]) + " at " + diff::hex(p);
+    if (!index_may_hold(&s, &p)) {
+        return "sides leave out " + at;
+    }
     if (!index_span(&ix, &s, row, &lo, &hi)) {
         return "no span for " + at;
     }
@@ -206,7 +209,7 @@ void check_spans(float off, double unit, shapes::Rng* r)
 }
 
 // Every point of a triangle's box that the vertex test can find inside lies
-// in the x range of its row's span; and the spans of thin triangles are
+// in the x range of its row's span and within its sides' margins; and the spans of thin triangles are
 // narrower than their boxes, or the walk would save nothing.
 TEST(EarIndex, SpanHoldsEveryPointInside)
 {
@@ -223,7 +226,8 @@ TEST(EarIndex, SpanHoldsEveryPointInside)
 // Points a float or so beyond a triangle that the rounding of their vectors
 // from its far corners puts inside (wind_in_triangle not 0), over a grid
 // whose rows are a few millionths of the triangle high around them: their
-// row's span must still hold them, which only its error margins do.
+// row's span and the margins of the sides must still hold them, which only
+// the error margins do.
 TEST(EarIndex, SpanHoldsPointsRoundedInside)
 {
     const struct {

@@ -670,16 +670,32 @@ static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box,
     return w == 1;
 }
 
-// blocker_in over the vertices of one cell, passing over those beyond near:
-// the triangle's box, or within it the x range of the cell's row that can
-// hold a vertex inside.
+// The triangle's Span, worked out when first needed.
+struct LazySpan {
+    Span s;
+    bool set;
+};
+
+static const Span* span_of(LazySpan* l, const Vector* tri, const Box& box)
+{
+    if (!l->set) {
+        index_span_of(&l->s, tri, box);
+        l->set = true;
+    }
+    return &l->s;
+}
+
+// blocker_in over the vertices of one cell, passing over those beyond near
+// (the triangle's box, or within it the x range of the cell's row that can
+// hold a vertex inside) and those the span's sides certainly leave out.
 static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, bool odd_corner, const Box& box,
-                          const Box& near, const Vector* tri, int* seen)
+                          const Box& near, LazySpan* span, const Vector* tri, int* seen)
 {
     for (int16_t j = e->index.vhead[cell]; j >= 0; j = e->index.vnext[j]) {
         (*seen)++;
         const Vector* p = &e->vertex[j];
-        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(near, p->x, p->y) == 0;
+        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(near, p->x, p->y) == 0 ||
+                                    !index_may_hold(span_of(span, tri, box), p);
         if (!corner_or_away && vertex_inside(e, tri, box, odd_corner, j, p)) {
             return j;
         }
@@ -729,9 +745,9 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
     // A box of many columns walks, row by row, only the columns the
     // triangle can meet there: a fan's long thin triangles cross a few.
     const bool narrow = cl.c1 - cl.c0 >= span_columns;
-    Span span{};
+    LazySpan span{};
     if (narrow) {
-        index_span_of(&span, tri, box);
+        span_of(&span, tri, box);
     }
     // Only the cells that list a vertex are walked: a row whose box columns
     // hold none is passed over before its span is worked out.
@@ -743,14 +759,15 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
         }
         Box near = box;
         if (narrow) {
-            if (!index_span(&e->index, &span, r, &near.lox, &near.hix)) {
+            if (!index_span(&e->index, &span.s, r, &near.lox, &near.hix)) {
                 continue;
             }
             m &= columns(index_col(&e->index, near.lox), index_col(&e->index, near.hix));
         }
         for (; m != 0; m &= m - 1) {
             const int col = std::countr_zero(m);
-            const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, near, tri, &seen);
+            const int16_t j =
+                blocker_at(e, r * index_side + col, corner, odd_corner, box, near, &span, tri, &seen);
             if (j >= 0) {
                 return j;
             }

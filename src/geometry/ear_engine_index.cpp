@@ -82,6 +82,21 @@
 //    (100, 2), x = 50 y) to 53 (on the edge to (100, 1), x = 100 y), widened
 //    by 2^-23 * 100 = 1.2e-5 and 2^-40 * 200 = 1.8e-10: 28 of the box's
 //    100 units, and nearer y = 0 less still.
+// 8. A vertex against the sides (index_may_hold). By 7., p = q + d with q
+//    in the closed exact triangle, |d.x| <= ex and |d.y| <= ey. For side k
+//    from c_k with vector (dx, dy), t_k = dx (p.y - c_k.y) - dy (p.x - c_k.x)
+//    differs from q's product by dx d.y - dy d.x, at most m_k = |dx| ey +
+//    |dy| ex. q's three products are all >= 0 (counterclockwise), all <= 0
+//    (clockwise) or all 0 (no area), so either every t_k + m_k >= 0 or
+//    every t_k - m_k <= 0: a p with some t_k + m_k < 0 and some t_j - m_j >
+//    0 is not inside, whichever way the triangle turns. In double, the
+//    differences, products and t err by a few 2^-53 of |dx| height + |dy|
+//    width (p is in the box), inside the 2^-40 of them in ex and ey.
+//    Worked number: the triangle (0, 0) (100, 1) (100, 2) has ex = 1.2e-5,
+//    ey = 2.4e-7; p = (50, 0.49), in its box, gives t_0 = 100 * 0.49 - 1 *
+//    50 = -1 against m_0 = 3.6e-5 (below the side to (100, 1)), and on the
+//    side from (100, 1) to (100, 2) t_1 = 0 - 1 * (50 - 100) = 50 > m_1:
+//    not inside, without the rounded vectors' test.
 //
 // Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, a word of
 // vertex cells per row, 64 rows and 64 columns of 2048 bits with their
@@ -318,6 +333,9 @@ void index_span_of(Span* s, const Vector* tri, const Box& box)
         const Vector& b = tri[k == 2 ? 0 : k + 1];
         s->cx[k] = a.x;
         s->cy[k] = a.y;
+        s->dx[k] = static_cast<double>(b.x) - a.x;
+        s->dy[k] = static_cast<double>(b.y) - a.y;
+        s->margin[k] = std::fabs(s->dx[k]) * s->ey + std::fabs(s->dy[k]) * s->ex;
         if (a.y != b.y) {
             const int e = s->edges++;
             s->x0[e] = a.x;
@@ -362,4 +380,16 @@ bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi
     *xlo = std::max(*xlo, flo);
     *xhi = std::min(*xhi, fhi);
     return *xlo <= *xhi;
+}
+
+bool index_may_hold(const Span* s, const Vector* p)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (int k = 0; k < 3; k++) {
+        const double t = s->dx[k] * (p->y - s->cy[k]) - s->dy[k] * (p->x - s->cx[k]);
+        low = std::min(low, t + s->margin[k]);
+        high = std::max(high, t - s->margin[k]);
+    }
+    return !(low < 0.0 && high > 0.0);
 }

@@ -68,14 +68,21 @@ void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t
 // A triangle set up for index_span: its corners, its edges that are not
 // level as x = x0 + (y - y0) slope for y strictly between ylo and yhi, its
 // box's y range and the margins of the rounded vectors' errors.
+// Also each side k -> k+1 as the vector (dx, dy) and the margin of the
+// cross product with it, for index_may_hold.
 struct Span {
     double cx[3], cy[3];
     double x0[3], y0[3], slope[3], ylo[3], yhi[3];
     int edges;
     double ex, ey;
     float loy, hiy;
+    double dx[3], dy[3], margin[3];
 };
 void index_span_of(Span* s, const Vector* tri, const Box& box);
+
+// False when p, in the box of s's triangle and on a lattice of winding.cpp,
+// has wind_in_triangle(tri, p) = 0 for certain; true when it may not.
+bool index_may_hold(const Span* s, const Vector* p);
 
 // Narrows *lo .. *hi to the x range that holds every point p of row r in
 // the box of s's triangle where wind_in_triangle(tri, p) is not 0; false
