@@ -626,8 +626,9 @@ static uint32_t odd_mask(const EarEngine* e, bool odd_corner, int16_t j0, int16_
 }
 
 // Cells of the index a box covers, as columns c0..c1 and rows r0..r1. Past
-// one cell per cell_cost points, walking the cells costs more than the plain
-// pass over every point in blocks, which finds the same points.
+// one cell per cell_cost points, walking the cells of watched centroids
+// costs more than the plain pass over every point in blocks, which finds
+// the same points.
 struct Cells {
     int c0, c1, r0, r1;
 };
@@ -738,10 +739,12 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
     const int16_t corner[3] = {a, b, c};
     const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
     const Cells cl = cells_of(&e->index, box);
-    // Where the cells hold most vertices (a polygon squeezed into a few of
-    // them), the search starts over in blocks; it finds the same vertices.
+    // The walk costs a word per row of the box and a visit per cell that
+    // lists a vertex, however many cells the box covers. Where the cells
+    // hold most vertices (a polygon squeezed into a few of them), the
+    // search starts over in blocks; it finds the same vertices.
     int seen = e->odds;
-    const bool cells = !odd_corner && few(cl, e->size);
+    const bool cells = !odd_corner;
     // A box of many columns walks, row by row, only the columns the
     // triangle can meet there: a fan's long thin triangles cross a few.
     const bool narrow = cl.c1 - cl.c0 >= span_columns;
@@ -752,10 +755,14 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
     // Only the cells that list a vertex are walked: a row whose box columns
     // hold none is passed over before its span is worked out.
     const uint64_t in_cols = columns(cl.c0, cl.c1);
-    for (int r = cl.r0; cells && r <= cl.r1 && 4 * seen <= e->size; r++) {
+    const int r1 = cells ? cl.r1 : cl.r0 - 1;
+    for (int r = cl.r0; r <= r1; r++) {
         uint64_t m = e->index.vrow[r] & in_cols;
         if (m == 0) {
             continue;
+        }
+        if (4 * seen > e->size) {
+            break;
         }
         Box near = box;
         if (narrow) {
