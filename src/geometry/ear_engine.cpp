@@ -748,7 +748,8 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
     // A box of many columns walks, row by row, only the columns the
     // triangle can meet there: a fan's long thin triangles cross a few.
     const bool narrow = cl.c1 - cl.c0 >= span_columns;
-    LazySpan span{};
+    LazySpan span;  // its Span is written before it is read
+    span.set = false;
     if (narrow) {
         span_of(&span, tri, box);
     }

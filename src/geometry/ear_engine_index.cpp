@@ -75,8 +75,8 @@
 //    in double each of the few operations errs by 2^-53 of the magnitudes
 //    involved, far inside the margin of 2^-40 of them added on top, and
 //    the error margins are doubled (2^-23) for the x87's double rounding.
-//    Rounded outward to float, the range's ends bound every such p.x, and
-//    give the columns by 1.
+//    Rounded outward to float (float_down), the range's ends bound every
+//    such p.x, and give the columns by 1.
 //    Worked number: the fan triangle (0, 0) (100, 1) (100, 2), box 100 by 2,
 //    in a band of y from 0.5 to 0.53 spans x from 25 (on the edge to
 //    (100, 2), x = 50 y) to 53 (on the edge to (100, 1), x = 100 y), widened
@@ -300,19 +300,16 @@ void index_unwatch(EarIndex* ix, int16_t k)
 
 namespace {
 
-// The float next to f towards -inf, and towards +inf (f not NaN).
-float float_below(float f)
+// A float at most d, and at most three floats below the greatest such:
+// d less 2^-23 of itself and 2^-149 lies at least a float's step below d (a
+// step is at most 2^-23 of the magnitude, 2^-149 among the subnormals), so
+// rounding to the nearest float cannot come back above d; the subtraction
+// errs by 2^-53 of d, far less. Worked number: d = 1 + 2^-30 gives 1 +
+// 2^-30 - 2^-23 - 2^-53, which rounds to 1 - 2^-23 (floats below 1 lie
+// 2^-24 apart), two floats below 1.
+float float_down(double d)
 {
-    if (f == 0.0F) {
-        return -std::numeric_limits<float>::denorm_min();
-    }
-    const auto b = std::bit_cast<uint32_t>(f);
-    return std::bit_cast<float>(f > 0.0F ? b - 1 : b + 1);
-}
-
-float float_above(float f)
-{
-    return -float_below(-f);
+    return static_cast<float>(d - (std::fabs(d) * 0x1p-23 + 0x1p-149));
 }
 
 }  // namespace
@@ -373,10 +370,8 @@ bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi
     }
     lo -= s->ex;
     hi += s->ex;
-    auto flo = static_cast<float>(lo);
-    auto fhi = static_cast<float>(hi);
-    flo = static_cast<double>(flo) > lo ? float_below(flo) : flo;
-    fhi = static_cast<double>(fhi) < hi ? float_above(fhi) : fhi;
+    const float flo = float_down(lo);
+    const float fhi = -float_down(-hi);
     *xlo = std::max(*xlo, flo);
     *xhi = std::min(*xhi, fhi);
     return *xlo <= *xhi;
