@@ -70,16 +70,25 @@
 //    below 2^-24 of the box's width (x) and height (y). So p = q + d with q
 //    in the exact triangle and d within those errors: q.y lies in p's row's
 //    y range (6.) widened by the error, and p.x within the x range of the
-//    triangle over that band, widened likewise. The band's x range is that
-//    of the corners in it and of the edges' crossings with its two lines;
-//    in double each of the few operations errs by 2^-53 of the magnitudes
-//    involved, far inside the margin of 2^-40 of them added on top, and
-//    the error margins are doubled (2^-23) for the x87's double rounding.
+//    triangle over that band, widened likewise. Clipped to the triangle's
+//    y range, the band runs from y1 to y2; between them each end of the
+//    triangle's cross-section moves along a straight side, but where it
+//    turns at the middle corner, so the x range is that of the
+//    cross-sections at y1 and y2 (their ends on the side from the lowest
+//    corner to the highest and on the side through the middle corner that
+//    spans the y) and of the middle corner where it lies in the band; a
+//    triangle level as a whole spans its corners' x. In double each of the
+//    few operations errs by 2^-53 of the magnitudes involved (a nearly
+//    level side has a large slope dx / dy, but y - ly is then at most its
+//    small dy, so the product stays within the side's x extent), far
+//    inside the margin of 2^-40 of them added on top, and the error
+//    margins are doubled (2^-23) for the x87's double rounding.
 //    Rounded outward to float (float_down), the range's ends bound every
 //    such p.x, and give the columns by 1.
 //    Worked number: the fan triangle (0, 0) (100, 1) (100, 2), box 100 by 2,
-//    in a band of y from 0.5 to 0.53 spans x from 25 (on the edge to
-//    (100, 2), x = 50 y) to 53 (on the edge to (100, 1), x = 100 y), widened
+//    in a band of y from 0.5 to 0.53 spans x from 25 (on the side from the
+//    lowest corner to the highest, x = 50 y) to 53 (on the side to the
+//    middle corner (100, 1), x = 100 y), widened
 //    by 2^-23 * 100 = 1.2e-5 and 2^-40 * 200 = 1.8e-10: 28 of the box's
 //    100 units, and nearer y = 0 less still.
 // 8. A vertex against the sides (index_may_hold). By 7., p = q + d with q
@@ -314,6 +323,16 @@ float float_down(double d)
 
 }  // namespace
 
+namespace {
+
+// dx / dy of the side from p up to q, 0 where it is level.
+double slope_of(double px, double py, double qx, double qy)
+{
+    return qy > py ? (qx - px) / (qy - py) : 0.0;
+}
+
+}  // namespace
+
 void index_span_of(Span* s, const Vector* tri, const Box& box)
 {
     const double wd = static_cast<double>(box.hix) - static_cast<double>(box.lox);
@@ -324,7 +343,8 @@ void index_span_of(Span* s, const Vector* tri, const Box& box)
     s->ey = 0x1p-23 * ht + 0x1p-40 * (my + ht);
     s->loy = box.loy;
     s->hiy = box.hiy;
-    s->edges = 0;
+    int l = 0;
+    int h = 0;
     for (int k = 0; k < 3; k++) {
         const Vector& a = tri[k];
         const Vector& b = tri[k == 2 ? 0 : k + 1];
@@ -333,40 +353,46 @@ void index_span_of(Span* s, const Vector* tri, const Box& box)
         s->dx[k] = static_cast<double>(b.x) - a.x;
         s->dy[k] = static_cast<double>(b.y) - a.y;
         s->margin[k] = std::fabs(s->dx[k]) * s->ey + std::fabs(s->dy[k]) * s->ex;
-        if (a.y != b.y) {
-            const int e = s->edges++;
-            s->x0[e] = a.x;
-            s->y0[e] = a.y;
-            s->slope[e] = (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
-            s->ylo[e] = std::min(a.y, b.y);
-            s->yhi[e] = std::max(a.y, b.y);
-        }
+        l = a.y < tri[l].y ? k : l;
+        h = a.y >= tri[h].y ? k : h;
     }
+    // l != h: where all three y are equal, l = 0 and h = 2.
+    const int m = 3 - l - h;
+    s->lx = s->cx[l];
+    s->ly = s->cy[l];
+    s->mx = s->cx[m];
+    s->my = s->cy[m];
+    s->hy = s->cy[h];
+    s->s_lh = slope_of(s->lx, s->ly, s->cx[h], s->hy);
+    s->s_lm = slope_of(s->lx, s->ly, s->mx, s->my);
+    s->s_mh = slope_of(s->mx, s->my, s->cx[h], s->hy);
+    s->flat = s->ly == s->hy;
+    s->flat_lo = std::min({s->cx[0], s->cx[1], s->cx[2]});
+    s->flat_hi = std::max({s->cx[0], s->cx[1], s->cx[2]});
 }
 
 bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
 {
-    const double y1 = static_cast<double>(std::max(s->loy, ix->below[r])) - s->ey;
-    const double y2 = static_cast<double>(std::min(s->hiy, ix->above[r])) + s->ey;
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -lo;
-    for (int k = 0; k < 3; k++) {
-        if (s->cy[k] >= y1 && s->cy[k] <= y2) {
-            lo = std::min(lo, s->cx[k]);
-            hi = std::max(hi, s->cx[k]);
-        }
-    }
-    for (int e = 0; e < s->edges; e++) {
-        for (const double y : {y1, y2}) {
-            if (s->ylo[e] < y && y < s->yhi[e]) {
-                const double x = s->x0[e] + (y - s->y0[e]) * s->slope[e];
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
-        }
-    }
-    if (!(lo <= hi)) {
+    const double y1 = std::max(static_cast<double>(std::max(s->loy, ix->below[r])) - s->ey, s->ly);
+    const double y2 = std::min(static_cast<double>(std::min(s->hiy, ix->above[r])) + s->ey, s->hy);
+    if (!(y1 <= y2)) {
         return false;
+    }
+    double lo = s->flat_lo;
+    double hi = s->flat_hi;
+    if (!s->flat) {
+        // The cross-sections at y1 and y2: on the side from the lowest
+        // corner to the highest, and on the two sides through the middle.
+        const double a1 = s->lx + (y1 - s->ly) * s->s_lh;
+        const double a2 = s->lx + (y2 - s->ly) * s->s_lh;
+        const double b1 = y1 <= s->my ? s->lx + (y1 - s->ly) * s->s_lm : s->mx + (y1 - s->my) * s->s_mh;
+        const double b2 = y2 <= s->my ? s->lx + (y2 - s->ly) * s->s_lm : s->mx + (y2 - s->my) * s->s_mh;
+        lo = std::min(std::min(a1, a2), std::min(b1, b2));
+        hi = std::max(std::max(a1, a2), std::max(b1, b2));
+        if (y1 <= s->my && s->my <= y2) {
+            lo = std::min(lo, s->mx);
+            hi = std::max(hi, s->mx);
+        }
     }
     lo -= s->ex;
     hi += s->ex;

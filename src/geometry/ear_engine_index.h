@@ -65,15 +65,20 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
 // to a -> c.
 void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c);
 
-// A triangle set up for index_span: its corners, its edges that are not
-// level as x = x0 + (y - y0) slope for y strictly between ylo and yhi, its
-// box's y range and the margins of the rounded vectors' errors.
-// Also each side k -> k+1 as the vector (dx, dy) and the margin of the
-// cross product with it, for index_may_hold.
+// A triangle set up for index_span: its corners, the lowest (lx, ly) and
+// the middle one (mx, my) by y and the highest y hy, the slopes dx / dy of
+// its sides from the lowest to the highest, the lowest to the middle and
+// the middle to the highest corner (0 where level), the x range of a
+// triangle level as a whole (flat), its box's y range and the margins of
+// the rounded vectors' errors. Also each side k -> k+1 as the vector
+// (dx, dy) and the margin of the cross product with it, for
+// index_may_hold.
 struct Span {
     double cx[3], cy[3];
-    double x0[3], y0[3], slope[3], ylo[3], yhi[3];
-    int edges;
+    double lx, ly, mx, my, hy;
+    double s_lh, s_lm, s_mh;
+    double flat_lo, flat_hi;
+    bool flat;
     double ex, ey;
     float loy, hiy;
     double dx[3], dy[3], margin[3];
