@@ -298,6 +298,18 @@ std::string check_edges(const EarEngine& e)
     return "";
 }
 
+// Each row's vertex bits: set exactly for the cells whose list is not empty.
+std::string check_occupied(const EarIndex& ix)
+{
+    for (int c = 0; c < index_cells; c++) {
+        const bool occupied = ((ix.vrow[c / index_side] >> (c % index_side)) & 1U) != 0;
+        if (occupied != (ix.vhead[c] >= 0)) {
+            return say("cell %d marked %d in its row's vertex bits", c, static_cast<int>(occupied));
+        }
+    }
+    return "";
+}
+
 // What the index should hold for the polygon the engine has left: "" or the
 // first difference.
 std::string check_index(const EarEngine& e)
@@ -308,10 +320,6 @@ std::string check_index(const EarEngine& e)
     for (int c = 0; c < index_cells; c++) {
         for (int16_t k = ix.whead[c]; k >= 0; k = ix.wnext[k]) {
             watched[static_cast<size_t>(c / index_side)]++;
-        }
-        const bool occupied = ((ix.vrow[c / index_side] >> (c % index_side)) & 1U) != 0;
-        if (occupied != (ix.vhead[c] >= 0)) {
-            return say("cell %d marked %d in its row's vertex bits", c, static_cast<int>(occupied));
         }
         for (int16_t j = ix.vhead[c]; j >= 0; j = ix.vnext[j]) {
             listed[static_cast<size_t>(j)]++;
@@ -340,7 +348,7 @@ std::string check_index(const EarEngine& e)
             return say("watched centroid %d not listed", j);
         }
     }
-    return check_edges(e);
+    return check_occupied(ix) + check_edges(e);
 }
 
 // Cut by cut, on families whose cuts move far through the polygon, the

@@ -733,37 +733,29 @@ static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box&
 // the box or not. Where the corners are plain, a plain vertex's vectors from
 // them lie on the lattice and the box rejects it as before: the cells give
 // the plain vertices, and the odd ones, few, are tested one by one.
-static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
+// blocker_in's walk over the cells of the box cl of a triangle with plain
+// corners; stops early, with -1, once *seen passes a quarter of the
+// vertices. A box of many columns walks, row by row, only the columns the
+// triangle can meet there: a fan's long thin triangles cross a few. Only
+// the cells that list a vertex are walked: a row whose box columns hold
+// none is passed over before its span is worked out.
+static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Vector* tri,
+                          int* seen)
 {
-    const Box box = box_of(tri);
-    const int16_t corner[3] = {a, b, c};
-    const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
-    const Cells cl = cells_of(&e->index, box);
-    // The walk costs a word per row of the box and a visit per cell that
-    // lists a vertex, however many cells the box covers. Where the cells
-    // hold most vertices (a polygon squeezed into a few of them), the
-    // search starts over in blocks; it finds the same vertices.
-    int seen = e->odds;
-    const bool cells = !odd_corner;
-    // A box of many columns walks, row by row, only the columns the
-    // triangle can meet there: a fan's long thin triangles cross a few.
     const bool narrow = cl.c1 - cl.c0 >= span_columns;
     LazySpan span;  // its Span is written before it is read
     span.set = false;
     if (narrow) {
         span_of(&span, tri, box);
     }
-    // Only the cells that list a vertex are walked: a row whose box columns
-    // hold none is passed over before its span is worked out.
     const uint64_t in_cols = columns(cl.c0, cl.c1);
-    const int r1 = cells ? cl.r1 : cl.r0 - 1;
-    for (int r = cl.r0; r <= r1; r++) {
+    for (int r = cl.r0; r <= cl.r1; r++) {
         uint64_t m = e->index.vrow[r] & in_cols;
         if (m == 0) {
             continue;
         }
-        if (4 * seen > e->size) {
-            break;
+        if (4 * *seen > e->size) {
+            return -1;
         }
         Box near = box;
         if (narrow) {
@@ -773,12 +765,31 @@ static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, c
             m &= columns(index_col(&e->index, near.lox), index_col(&e->index, near.hix));
         }
         for (; m != 0; m &= m - 1) {
-            const int col = std::countr_zero(m);
-            const int16_t j =
-                blocker_at(e, r * index_side + col, corner, odd_corner, box, near, &span, tri, &seen);
+            const int cell = r * index_side + std::countr_zero(m);
+            const int16_t j = blocker_at(e, cell, corner, false, box, near, &span, tri, seen);
             if (j >= 0) {
                 return j;
             }
+        }
+    }
+    return -1;
+}
+
+static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
+{
+    const Box box = box_of(tri);
+    const int16_t corner[3] = {a, b, c};
+    const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
+    // The walk costs a word per row of the box and a visit per cell that
+    // lists a vertex, however many cells the box covers. Where the cells
+    // hold most vertices (a polygon squeezed into a few of them), the
+    // search starts over in blocks; it finds the same vertices.
+    int seen = e->odds;
+    const bool cells = !odd_corner;
+    if (cells) {
+        const int16_t j = walk_cells(e, cells_of(&e->index, box), corner, box, tri, &seen);
+        if (j >= 0) {
+            return j;
         }
     }
     if (cells && 4 * seen <= e->size) {
