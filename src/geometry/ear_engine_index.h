@@ -34,7 +34,6 @@ struct EarIndex {
     int16_t vnext[index_capacity];
     int16_t vprev[index_capacity];
     int16_t vcell[index_capacity];         // -1: not listed
-    uint64_t vrow[index_side];             // bit c: cell c of the row lists a vertex
     int16_t whead[index_cells];  // the same for watched centroids, by candidate
     int16_t wnext[index_capacity];
     int16_t wprev[index_capacity];
@@ -48,6 +47,7 @@ struct EarIndex {
     // (-inf and +inf where no bound was found).
     float below[index_side];
     float above[index_side];
+    uint64_t vrow[index_side];  // bit c: cell c of the row lists a vertex
 };
 
 inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
