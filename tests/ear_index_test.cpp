@@ -1,6 +1,6 @@
 // The ear engine's grid: its cell function keeps order, and after every cut
-// it lists exactly the vertices, edges and watched centroids of the polygon
-// as it is.
+// it lists exactly the vertices (and marks exactly the cells that hold one),
+// edges and watched centroids of the polygon as it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,10 +117,14 @@ TEST(EarIndex, RowBoundsHoldTheirRows)
 
 // A triangle with its corners and a point near it, the kind the vertex test
 // of a fan meets: long thin triangles from one far corner, points on and
-// next to their edges, on an integer grid and far from the origin.
-void span_case(shapes::Rng* r, float off, Vector* tri, Vector* p)
+// next to their edges, on a grid of the given unit and far from the origin.
+// A unit of 1 keeps every vector between the points exact in float; one
+// like 1/3 makes the points' vectors from far corners round.
+void span_case(shapes::Rng* r, float off, double unit, Vector* tri, Vector* p)
 {
-    const auto at = [&](double x, double y) { return Vector{off + static_cast<float>(x), static_cast<float>(y), 0.0F}; };
+    const auto at = [&](double x, double y) {
+        return Vector{off + static_cast<float>(x * unit), static_cast<float>(y * unit), 0.0F};
+    };
     const double x0 = r->below(1001);
     const double y0 = r->below(1001);
     const double x1 = r->below(1001);
@@ -155,32 +159,36 @@ void span_case(shapes::Rng* r, float off, Vector* tri, Vector* p)
     }
 }
 
-// "" when p, in tri's box, lies in a column of its row's span, else what
-// went wrong; adds the span's and the box's columns to *span and *cells.
+// "" when p, in tri's box, lies in the x range of its row's span and within
+// the margins of the triangle's sides, else what went wrong; adds the span's and the box's columns to *span and
+// *cells.
 std::string span_holds(const EarIndex& ix, const Vector* tri, const Vector& p, long* span, long* cells)
 {
     const Box box = box_of(tri);
     const int row = index_row(&ix, p.y);
-    int c0 = index_col(&ix, box.lox);
-    int c1 = index_col(&ix, box.hix);
-    *cells += c1 - c0 + 1;
+    float lo = box.lox;
+    float hi = box.hix;
+    *cells += index_col(&ix, hi) - index_col(&ix, lo) + 1;
     Span s;
     index_span_of(&s, tri, box);
-    const int col = index_col(&ix, p.x);
     const std::string at = diff::hex(tri[0]) + diff::hex(tri[1]) + diff::hex(tri[2]) + " at " + diff::hex(p);
-    if (!index_span(&ix, &s, row, &c0, &c1)) {
+    if (!index_may_hold(&s, &p)) {
+        return "sides leave out " + at;
+    }
+    if (!index_span(&ix, &s, row, &lo, &hi)) {
         return "no span for " + at;
     }
-    *span += c1 - c0 + 1;
-    return c0 <= col && col <= c1 ? "" : "column " + std::to_string(col) + " beyond the span for " + at;
+    *span += index_col(&ix, hi) - index_col(&ix, lo) + 1;
+    return lo <= p.x && p.x <= hi ? "" : "x beyond the span for " + at;
 }
 
-// The spans of many triangles over a grid of 1000 by 1000 offset by off in
-// x: see SpanHoldsEveryPointInside.
-void check_spans(float off, shapes::Rng* r)
+// The spans of many triangles over a grid of 1000 by 1000 units offset by
+// off in x: see SpanHoldsEveryPointInside.
+void check_spans(float off, double unit, shapes::Rng* r)
 {
     EarIndex ix{};
-    const Vector square[4] = {{off, 0, 0}, {off + 1000, 0, 0}, {off + 1000, 1000, 0}, {off, 1000, 0}};
+    const auto side = static_cast<float>(1000 * unit);
+    const Vector square[4] = {{off, 0, 0}, {off + side, 0, 0}, {off + side, side, 0}, {off, side, 0}};
     const int16_t next[4] = {1, 2, 3, 0};
     index_start(&ix, square, next, 4);
     int inside = 0;
@@ -190,24 +198,62 @@ void check_spans(float off, shapes::Rng* r)
     for (int k = 0; k < 300000 && first.empty(); k++) {
         Vector tri[3];
         Vector p;
-        span_case(r, off, tri, &p);
+        span_case(r, off, unit, tri, &p);
         const bool in = !beyond(box_of(tri), &p) && wind_in_triangle(tri, &p) != 0;
         inside += static_cast<int>(in);
         first = in ? span_holds(ix, tri, p, &span, &cells) : "";
     }
-    EXPECT_EQ(first, "") << off;
-    EXPECT_GT(inside, 50000) << off;
-    EXPECT_LT(2 * span, cells) << off;
+    EXPECT_EQ(first, "") << off << " unit " << unit;
+    EXPECT_GT(inside, 50000) << off << " unit " << unit;
+    EXPECT_LT(2 * span, cells) << off << " unit " << unit;
 }
 
 // Every point of a triangle's box that the vertex test can find inside lies
-// in a column of its row's span; and the spans of thin triangles are
+// in the x range of its row's span and within its sides' margins; and the spans of thin triangles are
 // narrower than their boxes, or the walk would save nothing.
 TEST(EarIndex, SpanHoldsEveryPointInside)
 {
     shapes::Rng r{23};
-    for (const float off : {0.0F, 5e5F, 1e7F}) {
-        check_spans(off, &r);
+    const struct {
+        float off;
+        double unit;
+    } grids[] = {{0.0F, 1.0}, {5e5F, 1.0}, {1e7F, 1.0}, {0.0F, 1.0 / 3}, {5e5F, 1.0 / 3}, {0.0F, 0.0037}};
+    for (const auto& g : grids) {
+        check_spans(g.off, g.unit, &r);
+    }
+}
+
+// Points a float or so beyond a triangle that the rounding of their vectors
+// from its far corners puts inside (wind_in_triangle not 0), over a grid
+// whose rows are a few millionths of the triangle high around them: their
+// row's span and the margins of the sides must still hold them, which only
+// the error margins do.
+TEST(EarIndex, SpanHoldsPointsRoundedInside)
+{
+    const struct {
+        Vector tri[3];
+        Vector p;
+        float half;  // of the grid's side, centred on p
+    } cases[] = {
+        {{{-0x1.90028ap-6F, 0x1.2c00d8p+6F, 0}, {0x1.3903f4p-12F, -0x1.368c0ap-8F, 0}, {0x1.8de4bap-3F, -0x1.f1705p+7F, 0}},
+         {0x1.b8b8e6p-7F, 0x1.2f414ap+4F, 0},
+         0x1.a84e78p-9F},
+        {{{0x1.decf92p-1F, 0x1.0ab3ap+8F, 0}, {-0x1.c7587ep+0F, -0x1.dd6d1ap+8F, 0}, {-0x1.42603p-13F, 0x1.114cfp-1F, 0}},
+         {-0x1.9c5f56p-3F, -0x1.676dbcp+5F, 0},
+         0x1.e7abefp-8F},
+        {{{-0x1.97b8eap-9F, -0x1.f480d6p-2F, 0}, {0x1.282fdep-1F, -0x1.f4b3d8p-4F, 0}, {-0x1.7a18ep-4F, 0x1.777ecp-5F, 0}},
+         {0x1.b1244ap-5F, 0x1.35f524p-7F, 0},
+         0x1.c22a67p-18F},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(wind_in_triangle(c.tri, &c.p), 0) << diff::hex(c.p);
+        EarIndex ix{};
+        const Vector square[2] = {{c.p.x - c.half, c.p.y - c.half, 0}, {c.p.x + c.half, c.p.y + c.half, 0}};
+        const int16_t next[2] = {1, 0};
+        index_start(&ix, square, next, 2);
+        long span = 0;
+        long cells = 0;
+        EXPECT_EQ(span_holds(ix, c.tri, c.p, &span, &cells), "");
     }
 }
 
@@ -252,6 +298,18 @@ std::string check_edges(const EarEngine& e)
     return "";
 }
 
+// Each row's vertex bits: set exactly for the cells whose list is not empty.
+std::string check_occupied(const EarIndex& ix)
+{
+    for (int c = 0; c < index_cells; c++) {
+        const bool occupied = ((ix.vrow[c / index_side] >> (c % index_side)) & 1U) != 0;
+        if (occupied != (ix.vhead[c] >= 0)) {
+            return say("cell %d marked %d in its row's vertex bits", c, static_cast<int>(occupied));
+        }
+    }
+    return "";
+}
+
 // What the index should hold for the polygon the engine has left: "" or the
 // first difference.
 std::string check_index(const EarEngine& e)
@@ -290,7 +348,7 @@ std::string check_index(const EarEngine& e)
             return say("watched centroid %d not listed", j);
         }
     }
-    return check_edges(e);
+    return check_occupied(ix) + check_edges(e);
 }
 
 // Cut by cut, on families whose cuts move far through the polygon, the

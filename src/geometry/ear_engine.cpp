@@ -735,8 +735,9 @@ static uint32_t odd_mask(const EarEngine* e, bool odd_corner, int16_t j0, int16_
 }
 
 // Cells of the index a box covers, as columns c0..c1 and rows r0..r1. Past
-// one cell per cell_cost points, walking the cells costs more than the plain
-// pass over every point in blocks, which finds the same points.
+// one cell per cell_cost points, walking the cells of watched centroids
+// costs more than the plain pass over every point in blocks, which finds
+// the same points.
 struct Cells {
     int c0, c1, r0, r1;
 };
@@ -747,6 +748,12 @@ static constexpr int span_columns = 4;
 static Cells cells_of(const EarIndex* ix, const Box& box)
 {
     return {index_col(ix, box.lox), index_col(ix, box.hix), index_row(ix, box.loy), index_row(ix, box.hiy)};
+}
+
+// The bits of columns c0 .. c1 of a row's occupancy (0 <= c0 <= c1 < 64).
+static uint64_t columns(int c0, int c1)
+{
+    return (~uint64_t{0} >> (index_side - 1 - c1)) & (~uint64_t{0} << c0);
 }
 
 static bool few(const Cells& c, int points)
@@ -773,14 +780,32 @@ static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box,
     return w == 1;
 }
 
-// blocker_in over the vertices of one cell.
+// The triangle's Span, worked out when first needed.
+struct LazySpan {
+    Span s;
+    bool set;
+};
+
+static const Span* span_of(LazySpan* l, const Vector* tri, const Box& box)
+{
+    if (!l->set) {
+        index_span_of(&l->s, tri, box);
+        l->set = true;
+    }
+    return &l->s;
+}
+
+// blocker_in over the vertices of one cell, passing over those beyond near
+// (the triangle's box, or within it the x range of the cell's row that can
+// hold a vertex inside) and those the span's sides certainly leave out.
 static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, bool odd_corner, const Box& box,
-                          const Vector* tri, int* seen)
+                          const Box& near, LazySpan* span, const Vector* tri, int* seen)
 {
     for (int16_t j = e->index.vhead[cell]; j >= 0; j = e->index.vnext[j]) {
         (*seen)++;
         const Vector* p = &e->vertex[j];
-        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(box, p->x, p->y) == 0;
+        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(near, p->x, p->y) == 0 ||
+                                    !index_may_hold(span_of(span, tri, box), p);
         if (!corner_or_away && vertex_inside(e, tri, box, odd_corner, j, p)) {
             return j;
         }
@@ -817,34 +842,63 @@ static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box&
 // the box or not. Where the corners are plain, a plain vertex's vectors from
 // them lie on the lattice and the box rejects it as before: the cells give
 // the plain vertices, and the odd ones, few, are tested one by one.
+// blocker_in's walk over the cells of the box cl of a triangle with plain
+// corners; stops early, with -1, once *seen passes a quarter of the
+// vertices. A box of many columns walks, row by row, only the columns the
+// triangle can meet there: a fan's long thin triangles cross a few. Only
+// the cells that list a vertex are walked: a row whose box columns hold
+// none is passed over before its span is worked out.
+static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Vector* tri,
+                          int* seen)
+{
+    const bool narrow = cl.c1 - cl.c0 >= span_columns;
+    LazySpan span;  // its Span is written before it is read
+    span.set = false;
+    if (narrow) {
+        span_of(&span, tri, box);
+    }
+    const uint64_t in_cols = columns(cl.c0, cl.c1);
+    for (int r = cl.r0; r <= cl.r1; r++) {
+        uint64_t m = e->index.vrow[r] & in_cols;
+        if (m == 0) {
+            continue;
+        }
+        if (4 * *seen > e->size) {
+            return -1;
+        }
+        Box near = box;
+        if (narrow) {
+            if (!index_span(&e->index, &span.s, r, &near.lox, &near.hix)) {
+                continue;
+            }
+            m &= columns(index_col(&e->index, near.lox), index_col(&e->index, near.hix));
+        }
+        for (; m != 0; m &= m - 1) {
+            const int cell = r * index_side + std::countr_zero(m);
+            const int16_t j = blocker_at(e, cell, corner, false, box, near, &span, tri, seen);
+            if (j >= 0) {
+                return j;
+            }
+        }
+    }
+    return -1;
+}
+
 static int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
 {
     const Box box = box_of(tri);
     const int16_t corner[3] = {a, b, c};
     const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
-    const Cells cl = cells_of(&e->index, box);
-    // Where the cells hold most vertices (a polygon squeezed into a few of
-    // them), the search starts over in blocks; it finds the same vertices.
+    // The walk costs a word per row of the box and a visit per cell that
+    // lists a vertex, however many cells the box covers. Where the cells
+    // hold most vertices (a polygon squeezed into a few of them), the
+    // search starts over in blocks; it finds the same vertices.
     int seen = e->odds;
-    const bool cells = !odd_corner && few(cl, e->size);
-    // A box of many columns walks, row by row, only the columns the
-    // triangle can meet there: a fan's long thin triangles cross a few.
-    const bool narrow = cl.c1 - cl.c0 >= span_columns;
-    Span span{};
-    if (narrow) {
-        index_span_of(&span, tri, box);
-    }
-    for (int r = cl.r0; cells && r <= cl.r1 && 4 * seen <= e->size; r++) {
-        int c0 = cl.c0;
-        int c1 = cl.c1;
-        if (narrow && !index_span(&e->index, &span, r, &c0, &c1)) {
-            continue;
-        }
-        for (int col = c0; col <= c1; col++) {
-            const int16_t j = blocker_at(e, r * index_side + col, corner, odd_corner, box, tri, &seen);
-            if (j >= 0) {
-                return j;
-            }
+    const bool cells = !odd_corner;
+    if (cells) {
+        const int16_t j = walk_cells(e, cells_of(&e->index, box), corner, box, tri, &seen);
+        if (j >= 0) {
+            return j;
         }
     }
     if (cells && 4 * seen <= e->size) {

@@ -15,7 +15,16 @@
 //    side of an axis and is not inside (winding.h, Box). By 1., every vertex
 //    in the box is listed in a cell of the box's cell range, so the range's
 //    lists hold every vertex the pass tests, and each gets the same test;
-//    7. narrows a row's columns to those the triangle can meet.
+//    7. narrows a row's x range, and so its columns, to those the triangle
+//    can meet, and the walk passes over a listed vertex beyond that range
+//    as it does one beyond the box: it cannot be inside (a vertex listed in
+//    row r has row(y) = r, so 6.'s bounds hold its y). A row's
+//    word vrow has bit c set exactly while cell c's list is not empty
+//    (link and unlink keep it so), so the cells whose bit is clear, which
+//    the walk passes over, hold no vertex to test. Worked number: cutting
+//    a convex polygon of 1999 vertices, the triangles' boxes span 32 rows
+//    and 712 cells on average, of which 17 list a vertex, in 7.5 rows; only
+//    those rows need a span, and the spans leave 3.4 cells to walk.
 //    Which blocker is found first may differ; any one fails the candidate
 //    alike, and the engine keeps it only to know when to test again.
 // 3. The cut's watched centroids: the same argument for the centroids in the
@@ -61,22 +70,47 @@
 //    below 2^-24 of the box's width (x) and height (y). So p = q + d with q
 //    in the exact triangle and d within those errors: q.y lies in p's row's
 //    y range (6.) widened by the error, and p.x within the x range of the
-//    triangle over that band, widened likewise. The band's x range is that
-//    of the corners in it and of the edges' crossings with its two lines;
-//    in double each of the few operations errs by 2^-53 of the magnitudes
-//    involved, far inside the margin of 2^-40 of them added on top, and
-//    the error margins are doubled (2^-23) for the x87's double rounding.
-//    Rounded outward to float, the range's ends give the columns by 1.
+//    triangle over that band, widened likewise. Clipped to the triangle's
+//    y range, the band runs from y1 to y2; between them each end of the
+//    triangle's cross-section moves along a straight side, but where it
+//    turns at the middle corner, so the x range is that of the
+//    cross-sections at y1 and y2 (their ends on the side from the lowest
+//    corner to the highest and on the side through the middle corner that
+//    spans the y) and of the middle corner where it lies in the band; a
+//    triangle level as a whole spans its corners' x. In double each of the
+//    few operations errs by 2^-53 of the magnitudes involved (a nearly
+//    level side has a large slope dx / dy, but y - ly is then at most its
+//    small dy, so the product stays within the side's x extent), far
+//    inside the margin of 2^-40 of them added on top, and the error
+//    margins are doubled (2^-23) for the x87's double rounding.
+//    Rounded outward to float (float_down), the range's ends bound every
+//    such p.x, and give the columns by 1.
 //    Worked number: the fan triangle (0, 0) (100, 1) (100, 2), box 100 by 2,
-//    in a band of y from 0.5 to 0.53 spans x from 25 (on the edge to
-//    (100, 2), x = 50 y) to 53 (on the edge to (100, 1), x = 100 y), widened
+//    in a band of y from 0.5 to 0.53 spans x from 25 (on the side from the
+//    lowest corner to the highest, x = 50 y) to 53 (on the side to the
+//    middle corner (100, 1), x = 100 y), widened
 //    by 2^-23 * 100 = 1.2e-5 and 2^-40 * 200 = 1.8e-10: 28 of the box's
 //    100 units, and nearer y = 0 less still.
+// 8. A vertex against the sides (index_may_hold). By 7., p = q + d with q
+//    in the closed exact triangle, |d.x| <= ex and |d.y| <= ey. For side k
+//    from c_k with vector (dx, dy), t_k = dx (p.y - c_k.y) - dy (p.x - c_k.x)
+//    differs from q's product by dx d.y - dy d.x, at most m_k = |dx| ey +
+//    |dy| ex. q's three products are all >= 0 (counterclockwise), all <= 0
+//    (clockwise) or all 0 (no area), so either every t_k + m_k >= 0 or
+//    every t_k - m_k <= 0: a p with some t_k + m_k < 0 and some t_j - m_j >
+//    0 is not inside, whichever way the triangle turns. In double, the
+//    differences, products and t err by a few 2^-53 of |dx| height + |dy|
+//    width (p is in the box), inside the 2^-40 of them in ex and ey.
+//    Worked number: the triangle (0, 0) (100, 1) (100, 2) has ex = 1.2e-5,
+//    ey = 2.4e-7; p = (50, 0.49), in its box, gives t_0 = 100 * 0.49 - 1 *
+//    50 = -1 against m_0 = 3.6e-5 (below the side to (100, 1)), and on the
+//    side from (100, 1) to (100, 2) t_1 = 0 - 1 * (50 - 100) = 50 > m_1:
+//    not inside, without the rounded vectors' test.
 //
-// Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, 64 rows
-// and 64 columns of 2048 bits with their counts, the count of watched
-// centroids per row and two bounds per row: 74,064 bytes, whatever the
-// polygon.
+// Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, a word of
+// vertex cells per row, 64 rows and 64 columns of 2048 bits with their
+// counts, the count of watched centroids per row and two bounds per row:
+// 74,576 bytes, whatever the polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
@@ -139,6 +173,23 @@ void unlink(int16_t* head, int16_t* next, int16_t* prev, int16_t* cell, int16_t 
         prev[next[k]] = prev[k];
     }
     cell[k] = -1;
+}
+
+// Vertex k into cell c's list, and out of its cell's, keeping the row's
+// bit of the cell set exactly while the list holds a vertex.
+void list_vertex(EarIndex* ix, int16_t k, int c)
+{
+    link(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k, c);
+    ix->vrow[c / index_side] |= uint64_t{1} << (c % index_side);
+}
+
+void unlist_vertex(EarIndex* ix, int16_t k)
+{
+    const int c = ix->vcell[k];
+    unlink(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k);
+    if (c >= 0 && ix->vhead[c] < 0) {
+        ix->vrow[c / index_side] &= ~(uint64_t{1} << (c % index_side));
+    }
 }
 
 // Sets (on) or clears edge k's bit in the rows its y range meets, and in
@@ -218,6 +269,7 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->vhead), std::end(ix->vhead), int16_t{-1});
     std::fill(std::begin(ix->whead), std::end(ix->whead), int16_t{-1});
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
+    std::memset(ix->vrow, 0, sizeof ix->vrow);
     std::memset(ix->row, 0, sizeof ix->row);
     std::memset(ix->col, 0, sizeof ix->col);
     std::memset(ix->in_row, 0, sizeof ix->in_row);
@@ -226,14 +278,14 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     bound_rows(ix);
     for (int16_t k = 0; k < n; k++) {
         const int c = index_row(ix, vertex[k].y) * index_side + index_col(ix, vertex[k].x);
-        link(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k, c);
+        list_vertex(ix, k, c);
         mark_edge(ix, k, &vertex[k], &vertex[next[k]], true);
     }
 }
 
 void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c)
 {
-    unlink(ix->vhead, ix->vnext, ix->vprev, ix->vcell, b);
+    unlist_vertex(ix, b);
     mark_edge(ix, a, &vertex[a], &vertex[b], false);
     mark_edge(ix, b, &vertex[b], &vertex[c], false);
     mark_edge(ix, a, &vertex[a], &vertex[c], true);
@@ -257,19 +309,26 @@ void index_unwatch(EarIndex* ix, int16_t k)
 
 namespace {
 
-// The float next to f towards -inf, and towards +inf (f not NaN).
-float float_below(float f)
+// A float at most d, and at most three floats below the greatest such:
+// d less 2^-23 of itself and 2^-149 lies at least a float's step below d (a
+// step is at most 2^-23 of the magnitude, 2^-149 among the subnormals), so
+// rounding to the nearest float cannot come back above d; the subtraction
+// errs by 2^-53 of d, far less. Worked number: d = 1 + 2^-30 gives 1 +
+// 2^-30 - 2^-23 - 2^-53, which rounds to 1 - 2^-23 (floats below 1 lie
+// 2^-24 apart), two floats below 1.
+float float_down(double d)
 {
-    if (f == 0.0F) {
-        return -std::numeric_limits<float>::denorm_min();
-    }
-    const auto b = std::bit_cast<uint32_t>(f);
-    return std::bit_cast<float>(f > 0.0F ? b - 1 : b + 1);
+    return static_cast<float>(d - (std::fabs(d) * 0x1p-23 + 0x1p-149));
 }
 
-float float_above(float f)
+}  // namespace
+
+namespace {
+
+// dx / dy of the side from p up to q, 0 where it is level.
+double slope_of(double px, double py, double qx, double qy)
 {
-    return -float_below(-f);
+    return qy > py ? (qx - px) / (qy - py) : 0.0;
 }
 
 }  // namespace
@@ -284,54 +343,74 @@ void index_span_of(Span* s, const Vector* tri, const Box& box)
     s->ey = 0x1p-23 * ht + 0x1p-40 * (my + ht);
     s->loy = box.loy;
     s->hiy = box.hiy;
-    s->edges = 0;
+    int l = 0;
+    int h = 0;
     for (int k = 0; k < 3; k++) {
         const Vector& a = tri[k];
         const Vector& b = tri[k == 2 ? 0 : k + 1];
         s->cx[k] = a.x;
         s->cy[k] = a.y;
-        if (a.y != b.y) {
-            const int e = s->edges++;
-            s->x0[e] = a.x;
-            s->y0[e] = a.y;
-            s->slope[e] = (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
-            s->ylo[e] = std::min(a.y, b.y);
-            s->yhi[e] = std::max(a.y, b.y);
-        }
+        s->dx[k] = static_cast<double>(b.x) - a.x;
+        s->dy[k] = static_cast<double>(b.y) - a.y;
+        s->margin[k] = std::fabs(s->dx[k]) * s->ey + std::fabs(s->dy[k]) * s->ex;
+        l = a.y < tri[l].y ? k : l;
+        h = a.y >= tri[h].y ? k : h;
     }
+    // l != h: where all three y are equal, l = 0 and h = 2.
+    const int m = 3 - l - h;
+    s->lx = s->cx[l];
+    s->ly = s->cy[l];
+    s->mx = s->cx[m];
+    s->my = s->cy[m];
+    s->hy = s->cy[h];
+    s->s_lh = slope_of(s->lx, s->ly, s->cx[h], s->hy);
+    s->s_lm = slope_of(s->lx, s->ly, s->mx, s->my);
+    s->s_mh = slope_of(s->mx, s->my, s->cx[h], s->hy);
+    s->flat = s->ly == s->hy;
+    s->flat_lo = std::min({s->cx[0], s->cx[1], s->cx[2]});
+    s->flat_hi = std::max({s->cx[0], s->cx[1], s->cx[2]});
 }
 
-bool index_span(const EarIndex* ix, const Span* s, int r, int* c0, int* c1)
+bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
 {
-    const double y1 = static_cast<double>(std::max(s->loy, ix->below[r])) - s->ey;
-    const double y2 = static_cast<double>(std::min(s->hiy, ix->above[r])) + s->ey;
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -lo;
-    for (int k = 0; k < 3; k++) {
-        if (s->cy[k] >= y1 && s->cy[k] <= y2) {
-            lo = std::min(lo, s->cx[k]);
-            hi = std::max(hi, s->cx[k]);
-        }
-    }
-    for (int e = 0; e < s->edges; e++) {
-        for (const double y : {y1, y2}) {
-            if (s->ylo[e] < y && y < s->yhi[e]) {
-                const double x = s->x0[e] + (y - s->y0[e]) * s->slope[e];
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
-        }
-    }
-    if (!(lo <= hi)) {
+    const double y1 = std::max(static_cast<double>(std::max(s->loy, ix->below[r])) - s->ey, s->ly);
+    const double y2 = std::min(static_cast<double>(std::min(s->hiy, ix->above[r])) + s->ey, s->hy);
+    if (!(y1 <= y2)) {
         return false;
+    }
+    double lo = s->flat_lo;
+    double hi = s->flat_hi;
+    if (!s->flat) {
+        // The cross-sections at y1 and y2: on the side from the lowest
+        // corner to the highest, and on the two sides through the middle.
+        const double a1 = s->lx + (y1 - s->ly) * s->s_lh;
+        const double a2 = s->lx + (y2 - s->ly) * s->s_lh;
+        const double b1 = y1 <= s->my ? s->lx + (y1 - s->ly) * s->s_lm : s->mx + (y1 - s->my) * s->s_mh;
+        const double b2 = y2 <= s->my ? s->lx + (y2 - s->ly) * s->s_lm : s->mx + (y2 - s->my) * s->s_mh;
+        lo = std::min(std::min(a1, a2), std::min(b1, b2));
+        hi = std::max(std::max(a1, a2), std::max(b1, b2));
+        if (y1 <= s->my && s->my <= y2) {
+            lo = std::min(lo, s->mx);
+            hi = std::max(hi, s->mx);
+        }
     }
     lo -= s->ex;
     hi += s->ex;
-    auto flo = static_cast<float>(lo);
-    auto fhi = static_cast<float>(hi);
-    flo = static_cast<double>(flo) > lo ? float_below(flo) : flo;
-    fhi = static_cast<double>(fhi) < hi ? float_above(fhi) : fhi;
-    *c0 = std::max(*c0, index_col(ix, flo));
-    *c1 = std::min(*c1, index_col(ix, fhi));
-    return *c0 <= *c1;
+    const float flo = float_down(lo);
+    const float fhi = -float_down(-hi);
+    *xlo = std::max(*xlo, flo);
+    *xhi = std::min(*xhi, fhi);
+    return *xlo <= *xhi;
+}
+
+bool index_may_hold(const Span* s, const Vector* p)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (int k = 0; k < 3; k++) {
+        const double t = s->dx[k] * (p->y - s->cy[k]) - s->dy[k] * (p->x - s->cx[k]);
+        low = std::min(low, t + s->margin[k]);
+        high = std::max(high, t - s->margin[k]);
+    }
+    return !(low < 0.0 && high > 0.0);
 }

@@ -2,7 +2,8 @@
 // polygon's bounding box, kept up to date at each cut, so that a test looks
 // at the vertices and edges near its point instead of at all of them.
 //
-//   * vertices, by number, in lists per cell (the vertex test);
+//   * vertices, by number, in lists per cell, and per row the cells whose
+//     list holds one, as the bits of a word (the vertex test);
 //   * watched centroids (candidates found outside), in lists per cell (the
 //     centroids a cut may cover);
 //   * edges, by the number of their first vertex, as one bit set per row of
@@ -11,7 +12,7 @@
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 74,064 bytes (index_bytes), fixed.
+// vertices in 74,576 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 
 inline constexpr int index_side = 64;  // cells per row and per column
 inline constexpr int index_cells = index_side * index_side;
+static_assert(index_side == 64, "a row's vertex cells are the bits of one 64-bit word");
 inline constexpr int index_capacity = 2000;  // vertices, as the engine's ear_capacity
 inline constexpr int index_words = 32;        // 64-bit words of one row's edge set: 2048 bits
 
@@ -45,6 +47,7 @@ struct EarIndex {
     // (-inf and +inf where no bound was found).
     float below[index_side];
     float above[index_side];
+    uint64_t vrow[index_side];  // bit c: cell c of the row lists a vertex
 };
 
 inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
@@ -62,23 +65,36 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
 // to a -> c.
 void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c);
 
-// A triangle set up for index_span: its corners, its edges that are not
-// level as x = x0 + (y - y0) slope for y strictly between ylo and yhi, its
-// box's y range and the margins of the rounded vectors' errors.
+// A triangle set up for index_span: its corners, the lowest (lx, ly) and
+// the middle one (mx, my) by y and the highest y hy, the slopes dx / dy of
+// its sides from the lowest to the highest, the lowest to the middle and
+// the middle to the highest corner (0 where level), the x range of a
+// triangle level as a whole (flat), its box's y range and the margins of
+// the rounded vectors' errors. Also each side k -> k+1 as the vector
+// (dx, dy) and the margin of the cross product with it, for
+// index_may_hold.
 struct Span {
     double cx[3], cy[3];
-    double x0[3], y0[3], slope[3], ylo[3], yhi[3];
-    int edges;
+    double lx, ly, mx, my, hy;
+    double s_lh, s_lm, s_mh;
+    double flat_lo, flat_hi;
+    bool flat;
     double ex, ey;
     float loy, hiy;
+    double dx[3], dy[3], margin[3];
 };
 void index_span_of(Span* s, const Vector* tri, const Box& box);
 
-// Narrows columns *c0 .. *c1 of row r to those that can hold a point p of
+// False when p, in the box of s's triangle and on a lattice of winding.cpp,
+// has wind_in_triangle(tri, p) = 0 for certain; true when it may not.
+bool index_may_hold(const Span* s, const Vector* p);
+
+// Narrows *lo .. *hi to the x range that holds every point p of row r in
 // the box of s's triangle where wind_in_triangle(tri, p) is not 0; false
-// when none can. For points on a lattice of winding.cpp, as the vertex
-// test's.
-bool index_span(const EarIndex* ix, const Span* s, int r, int* c0, int* c1);
+// when no point can be. For points on a lattice of winding.cpp, as the
+// vertex test's. The columns of the range, by index_col, are then the
+// row's cells that can hold such a point.
+bool index_span(const EarIndex* ix, const Span* s, int r, float* lo, float* hi);
 
 // Lists candidate k's centroid at (x, y), or takes it off the lists.
 void index_watch(EarIndex* ix, int16_t k, float x, float y);
