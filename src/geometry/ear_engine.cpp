@@ -161,6 +161,9 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->by_blocker[k] = -1;
     }
     std::memcpy(e->live, e->todo, sizeof e->live);
+    for (int w = 0; w < ear_words; w++) {
+        e->live_in[w] = static_cast<uint8_t>(std::clamp(polysize - 64 * w, 0, 64));
+    }
     e->pool_used = 0;
     e->nan_hint = -1;
     e->cuts = 0;
@@ -988,6 +991,7 @@ static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tr
     // b is gone: off the short list, and every candidate it blocked on it.
     e->todo[b >> 6] &= ~(uint64_t{1} << (b & 63));
     e->live[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    e->live_in[b >> 6]--;
     for (int16_t k = e->by_blocker[b]; k >= 0; k = e->next_blocked[k]) {
         e->todo[k >> 6] |= uint64_t{1} << (k & 63);
     }
@@ -1051,6 +1055,19 @@ static void uncover(EarEngine* e, const Vector* tri)
     }
 }
 
+// The bits set in m. std::popcount is a call into the compiler's runtime
+// where the target has no popcount instruction (x86-64's baseline has
+// none); this is the same count in a dozen inline operations: sums of bit
+// pairs, then of nibbles, then of the eight bytes at once by the multiply.
+// Worked number: m = 0b1011 gives pairs 01 10 (1 and 2), nibble 3, total 3.
+static int bits_set(uint64_t m)
+{
+    m -= (m >> 1) & 0x5555555555555555U;
+    m = (m & 0x3333333333333333U) + ((m >> 2) & 0x3333333333333333U);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FU;
+    return static_cast<int>((m * 0x0101010101010101U) >> 56);
+}
+
 int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3)
 {
     const int16_t n = *polysize;
@@ -1088,7 +1105,7 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
             }
             if (passes(e, poly, n, a, tri)) {
                 const uint64_t lower = (uint64_t{1} << bit) - 1;
-                const auto i = static_cast<int16_t>(below + std::popcount(e->live[w] & lower));
+                const auto i = static_cast<int16_t>(below + bits_set(e->live[w] & lower));
                 const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
                 vect_copy(v1, &tri[0]);
                 vect_copy(v2, &tri[1]);
@@ -1098,7 +1115,7 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
                 return 1;
             }
         }
-        below = static_cast<int16_t>(below + std::popcount(e->live[w]));
+        below = static_cast<int16_t>(below + e->live_in[w]);
     }
     ear_sync(e, poly);  // the polygon stays as it is: the caller may read it now
     return 0;
