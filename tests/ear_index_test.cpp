@@ -248,6 +248,14 @@ std::string check_edges(const EarEngine& e)
         if (ix.in_row[r] != in_row || ix.in_col[r] != in_col) {
             return say("counts of row or column %d wrong", r);
         }
+        for (int w = 0; w < index_words; w++) {
+            const bool row = ix.row[r][w] != 0;
+            const bool col = ix.col[r][w] != 0;
+            if (((ix.row_words[r] >> w) & 1U) != static_cast<uint32_t>(row) ||
+                ((ix.col_words[r] >> w) & 1U) != static_cast<uint32_t>(col)) {
+                return say("summary of row or column %d wrong at word %d", r, w);
+            }
+        }
     }
     return "";
 }
@@ -266,7 +274,8 @@ std::string check_index(const EarEngine& e)
         for (int16_t j = ix.vhead[c]; j >= 0; j = ix.vnext[j]) {
             listed[static_cast<size_t>(j)]++;
             const Vector& p = e.vertex[j];
-            if (index_row(&ix, p.y) * index_side + index_col(&ix, p.x) != c) {
+            if (index_row(&ix, p.y) * index_side + index_col(&ix, p.x) != c ||
+                ix.row_of[j] * index_side + ix.col_of[j] != c) {
                 return say("vertex %d in the wrong cell", j);
             }
         }

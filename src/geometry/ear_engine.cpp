@@ -790,7 +790,6 @@ static int row_inside(const EarEngine* e, const Vector* v)
     const EarIndex* ix = &e->index;
     const int r = index_row(ix, v->y);
     const int c = index_col(ix, v->x);
-    const int words = (e->size + 63) / 64;
     const bool swap = ix->in_col[c] < ix->in_row[r];
     if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
         return dense_inside(e, v);
@@ -798,15 +797,18 @@ static int row_inside(const EarEngine* e, const Vector* v)
     const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
+    // Each edge's two ends by the number of its first vertex, x and y
+    // swapped where the column counts.
+    const float* ax = swap ? e->py : e->px;
+    const float* ay = swap ? e->px : e->py;
+    const float* bx = swap ? e->qy : e->qx;
+    const float* by = swap ? e->qx : e->qy;
     int w = 0;
-    for (int k = 0; k < words; k++) {
+    for (uint32_t words = swap ? ix->col_words[c] : ix->row_words[r]; words != 0; words &= words - 1) {
+        const int k = std::countr_zero(words);
         for (uint64_t m = edges[k]; m != 0; m &= m - 1) {
-            const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(m));
-            const Vector* pa = &e->vertex[a];
-            const Vector* pb = &e->vertex[e->next[a]];
-            const bool on = swap ? !wind_edge(pa->y, pa->x, pb->y, pb->x, x, y, &w)
-                                 : !wind_edge(pa->x, pa->y, pb->x, pb->y, x, y, &w);
-            if (on) {
+            const int a = k * 64 + std::countr_zero(m);
+            if (!wind_edge(ax[a], ay[a], bx[a], by[a], x, y, &w)) {
                 return undecided;
             }
         }
@@ -851,7 +853,8 @@ static int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
     const auto on_v = [&](int16_t k) { return e->vertex[k].x == v->x && e->vertex[k].y == v->y; };
     int w = 0;
     int m = 0;
-    for (int k = 0; k < (e->size + 63) / 64; k++) {
+    for (uint32_t words = swap ? ix->col_words[c] : ix->row_words[r]; words != 0; words &= words - 1) {
+        const int k = std::countr_zero(words);
         for (uint64_t bits = edges[k]; bits != 0; bits &= bits - 1) {
             const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(bits));
             if (on_v(a)) {
@@ -1001,7 +1004,7 @@ static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tr
     e->cut_b[e->cuts] = b;
     e->cut_c[e->cuts] = c;
     e->cuts++;
-    index_cut(&e->index, e->vertex, a, b, c);
+    index_cut(&e->index, a, b, c);
     uncover(e, tri);
     e->n = static_cast<int16_t>(n - 1);
 }

@@ -26,6 +26,8 @@
 //    [min(a.y, b.y), max(a.y, b.y)], so by 1. the edge's bit is set in row
 //    row(y). The count is an integer sum and undecided comes from any one
 //    edge, so the row's edges, in any order, give wind_inside's answer.
+//    The row's summary word has bit w set exactly where its word w holds
+//    some edge, so the words it passes over hold none.
 // 5. The column instead. wind_inside answers undecided exactly when some
 //    rounded vector u_k is zero or some edge's two are opposite, and
 //    otherwise counts W exactly (winding.cpp); both conditions and |W| stay
@@ -73,10 +75,21 @@
 //    by 2^-23 * 100 = 1.2e-5 and 2^-40 * 200 = 1.8e-10: 28 of the box's
 //    100 units, and nearer y = 0 less still.
 //
+// 8. The cut. Edge k's rows run from the row of its lower end to that of
+//    its upper end: row(min(y, y')) = min(row(y), row(y')) by 1., so each
+//    vertex's row and column, found once by index_start, give every edge's
+//    sets exactly. Cutting b out of a -> b -> c clears b's bit from the
+//    rows of b -> c and moves a's from the rows of a -> b to those of
+//    a -> c: both ranges reach a's row, so a's bit changes only in the rows
+//    between b's and c's, and only those are touched. Worked number: a
+//    fan's apex a in row 0, b in row 40 and c in row 41: b's bit leaves
+//    rows 40 and 41 and a's enters row 41, three words written where
+//    clearing both old edges and setting the new one wrote 41 + 2 + 42.
+//
 // Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, 64 rows
-// and 64 columns of 2048 bits with their counts, the count of watched
-// centroids per row and two bounds per row: 74,064 bytes, whatever the
-// polygon.
+// and 64 columns of 2048 bits with their summary words and counts, the
+// row and column of each vertex, the count of watched centroids per row
+// and two bounds per row: 78,576 bytes, whatever the polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
@@ -141,24 +154,59 @@ void unlink(int16_t* head, int16_t* next, int16_t* prev, int16_t* cell, int16_t 
     cell[k] = -1;
 }
 
-// Sets (on) or clears edge k's bit in the rows its y range meets, and in
-// the columns its x range meets.
-void mark_edge(EarIndex* ix, int16_t k, const Vector* a, const Vector* b, bool on)
+// One axis' edge sets, the rows or the columns: the bits, the summary of
+// their non-empty words and the count of bits in each set.
+struct Sets {
+    uint64_t (*bits)[index_words];
+    uint32_t* words;
+    int16_t* count;
+};
+
+Sets rows_of(EarIndex* ix)
+{
+    return {ix->row, ix->row_words, ix->in_row};
+}
+
+Sets cols_of(EarIndex* ix)
+{
+    return {ix->col, ix->col_words, ix->in_col};
+}
+
+// Sets edge k's bit in sets r0 .. r1 (none where r0 > r1); it was clear there.
+void set_bit(const Sets& s, int16_t k, int r0, int r1)
 {
     const uint64_t bit = uint64_t{1} << (k & 63);
-    const int d = on ? 1 : -1;  // the bit is clear before it is set, and the other way round
-    const int r1 = index_row(ix, std::max(a->y, b->y));
-    for (int r = index_row(ix, std::min(a->y, b->y)); r <= r1; r++) {
-        uint64_t* w = &ix->row[r][k >> 6];
-        *w = on ? (*w | bit) : (*w & ~bit);
-        ix->in_row[r] = static_cast<int16_t>(ix->in_row[r] + d);
+    const int w = k >> 6;
+    for (int r = r0; r <= r1; r++) {
+        s.bits[r][w] |= bit;
+        s.words[r] |= uint32_t{1} << w;
+        s.count[r]++;
     }
-    const int c1 = index_col(ix, std::max(a->x, b->x));
-    for (int c = index_col(ix, std::min(a->x, b->x)); c <= c1; c++) {
-        uint64_t* w = &ix->col[c][k >> 6];
-        *w = on ? (*w | bit) : (*w & ~bit);
-        ix->in_col[c] = static_cast<int16_t>(ix->in_col[c] + d);
+}
+
+// Clears edge k's bit in sets r0 .. r1, where it was set; a word left empty
+// leaves the summary.
+void clear_bit(const Sets& s, int16_t k, int r0, int r1)
+{
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    const int w = k >> 6;
+    for (int r = r0; r <= r1; r++) {
+        s.bits[r][w] &= ~bit;
+        s.words[r] &= ~(static_cast<uint32_t>(s.bits[r][w] == 0) << w);
+        s.count[r]--;
     }
+}
+
+// Edge k's bit, set in sets was0 .. was1, is set in now0 .. now1 instead:
+// only the sets in one range alone change. The parts of was below and
+// above now are cleared, the parts of now below and above was are set;
+// disjoint ranges clear all of one and set all of the other.
+void move_bit(const Sets& s, int16_t k, int was0, int was1, int now0, int now1)
+{
+    clear_bit(s, k, was0, std::min(was1, now0 - 1));
+    clear_bit(s, k, std::max(was0, now1 + 1), was1);
+    set_bit(s, k, now0, std::min(now1, was0 - 1));
+    set_bit(s, k, std::max(now0, was1 + 1), now1);
 }
 
 // Sets below[] and above[] (6.): guesses a hundredth, a tenth, a half and
@@ -220,23 +268,44 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
     std::memset(ix->row, 0, sizeof ix->row);
     std::memset(ix->col, 0, sizeof ix->col);
+    std::memset(ix->row_words, 0, sizeof ix->row_words);
+    std::memset(ix->col_words, 0, sizeof ix->col_words);
     std::memset(ix->in_row, 0, sizeof ix->in_row);
     std::memset(ix->in_col, 0, sizeof ix->in_col);
     std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
     bound_rows(ix);
     for (int16_t k = 0; k < n; k++) {
-        const int c = index_row(ix, vertex[k].y) * index_side + index_col(ix, vertex[k].x);
-        link(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k, c);
-        mark_edge(ix, k, &vertex[k], &vertex[next[k]], true);
+        ix->row_of[k] = static_cast<int8_t>(index_row(ix, vertex[k].y));
+        ix->col_of[k] = static_cast<int8_t>(index_col(ix, vertex[k].x));
+        link(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k, ix->row_of[k] * index_side + ix->col_of[k]);
+    }
+    // Edge k meets the rows from that of its lower end to that of its upper
+    // end: row(min(y, y')) = min(row(y), row(y')), the cell function being
+    // monotone (1.), and the same above and for the columns.
+    const Sets rows = rows_of(ix);
+    const Sets cols = cols_of(ix);
+    for (int16_t k = 0; k < n; k++) {
+        const int16_t j = next[k];
+        set_bit(rows, k, std::min(ix->row_of[k], ix->row_of[j]), std::max(ix->row_of[k], ix->row_of[j]));
+        set_bit(cols, k, std::min(ix->col_of[k], ix->col_of[j]), std::max(ix->col_of[k], ix->col_of[j]));
     }
 }
 
-void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c)
+// The cut's edges by the rows and columns of their ends, as index_start
+// finds them: b -> c leaves its sets, a -> b's bit moves to a -> c's, and
+// only where the two differ is a set touched. A fan's long diagonal from
+// its apex and the next one share all their rows but a few at the far end.
+void index_cut(EarIndex* ix, int16_t a, int16_t b, int16_t c)
 {
     unlink(ix->vhead, ix->vnext, ix->vprev, ix->vcell, b);
-    mark_edge(ix, a, &vertex[a], &vertex[b], false);
-    mark_edge(ix, b, &vertex[b], &vertex[c], false);
-    mark_edge(ix, a, &vertex[a], &vertex[c], true);
+    const int8_t* ro = ix->row_of;
+    const int8_t* co = ix->col_of;
+    const Sets rows = rows_of(ix);
+    const Sets cols = cols_of(ix);
+    clear_bit(rows, b, std::min(ro[b], ro[c]), std::max(ro[b], ro[c]));
+    clear_bit(cols, b, std::min(co[b], co[c]), std::max(co[b], co[c]));
+    move_bit(rows, a, std::min(ro[a], ro[b]), std::max(ro[a], ro[b]), std::min(ro[a], ro[c]), std::max(ro[a], ro[c]));
+    move_bit(cols, a, std::min(co[a], co[b]), std::max(co[a], co[b]), std::min(co[a], co[c]), std::max(co[a], co[c]));
 }
 
 void index_watch(EarIndex* ix, int16_t k, float x, float y)

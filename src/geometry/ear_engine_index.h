@@ -7,11 +7,12 @@
 //     centroids a cut may cover);
 //   * edges, by the number of their first vertex, as one bit set per row of
 //     cells (the edges whose y range meets the row) and one per column (x
-//     range): the crossing count takes the shorter of its point's two.
+//     range), each with a word of its non-empty words: the crossing count
+//     takes the shorter of its point's two and walks only those words.
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 74,064 bytes (index_bytes), fixed.
+// vertices in 78,576 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ inline constexpr int index_side = 64;  // cells per row and per column
 inline constexpr int index_cells = index_side * index_side;
 inline constexpr int index_capacity = 2000;  // vertices, as the engine's ear_capacity
 inline constexpr int index_words = 32;        // 64-bit words of one row's edge set: 2048 bits
+static_assert(index_words <= 32 && 64 * index_words >= index_capacity);  // a summary word covers a row
 
 struct EarIndex {
     // cell of x: floor((x - lox) * sx) clamped to 0 .. index_side - 1, each
@@ -38,8 +40,12 @@ struct EarIndex {
     int16_t wcell[index_capacity];
     uint64_t row[index_side][index_words];  // bit a: edge from vertex a meets the row
     uint64_t col[index_side][index_words];  // the same by the edges' x ranges
+    uint32_t row_words[index_side];         // bit w: word w of the row is not 0
+    uint32_t col_words[index_side];         // the same for the columns
     int16_t in_row[index_side];             // bits set in each row
     int16_t in_col[index_side];             // and in each column
+    int8_t row_of[index_capacity];          // each vertex's row, from index_start on
+    int8_t col_of[index_capacity];          // and column
     int16_t watched_in_row[index_side];     // watched centroids listed in each row's cells
     // Every y of row r lies strictly between below[r] and above[r]
     // (-inf and +inf where no bound was found).
@@ -60,7 +66,7 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
 
 // Cut of tip b between a and c: b leaves, edges a -> b and b -> c give way
 // to a -> c.
-void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c);
+void index_cut(EarIndex* ix, int16_t a, int16_t b, int16_t c);
 
 // A triangle set up for index_span: its corners, its edges that are not
 // level as x = x0 + (y - y0) slope for y strictly between ylo and yhi, its
