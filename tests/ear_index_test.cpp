@@ -218,9 +218,10 @@ std::string say(const char* format, int a, int b = 0)
     return s;
 }
 
-bool has(const uint64_t* bits, int16_t k)
+// Bit k of row or column r.
+bool has(const uint64_t (*bits)[index_side], int r, int16_t k)
 {
-    return ((bits[k >> 6] >> (k & 63)) & 1U) != 0;
+    return ((bits[k >> 6][r] >> (k & 63)) & 1U) != 0;
 }
 
 // Edge j's bits and the counts of the rows and the columns.
@@ -239,7 +240,7 @@ std::string check_edges(const EarEngine& e)
                 row = index_row(&ix, std::min(a.y, b.y)) <= r && r <= index_row(&ix, std::max(a.y, b.y));
                 col = index_col(&ix, std::min(a.x, b.x)) <= r && r <= index_col(&ix, std::max(a.x, b.x));
             }
-            if (has(ix.row[r], j) != row || has(ix.col[r], j) != col) {
+            if (has(ix.row_bits, r, j) != row || has(ix.col_bits, r, j) != col) {
                 return say("edge from %d wrong in row or column %d", j, r);
             }
             in_row += static_cast<int>(row);
@@ -249,8 +250,8 @@ std::string check_edges(const EarEngine& e)
             return say("counts of row or column %d wrong", r);
         }
         for (int w = 0; w < index_words; w++) {
-            const bool row = ix.row[r][w] != 0;
-            const bool col = ix.col[r][w] != 0;
+            const bool row = ix.row_bits[w][r] != 0;
+            const bool col = ix.col_bits[w][r] != 0;
             if (((ix.row_words[r] >> w) & 1U) != static_cast<uint32_t>(row) ||
                 ((ix.col_words[r] >> w) & 1U) != static_cast<uint32_t>(col)) {
                 return say("summary of row or column %d wrong at word %d", r, w);

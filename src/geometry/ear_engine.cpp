@@ -794,7 +794,9 @@ static int row_inside(const EarEngine* e, const Vector* v)
     if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
         return dense_inside(e, v);
     }
-    const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
+    const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
+    const auto edges = swap ? ix->col_bits : ix->row_bits;
+    const int at = swap ? c : r;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
     // Each edge's two ends by the number of its first vertex, x and y
@@ -804,9 +806,9 @@ static int row_inside(const EarEngine* e, const Vector* v)
     const float* bx = swap ? e->qy : e->qx;
     const float* by = swap ? e->qx : e->qy;
     int w = 0;
-    for (uint32_t words = swap ? ix->col_words[c] : ix->row_words[r]; words != 0; words &= words - 1) {
-        const int k = std::countr_zero(words);
-        for (uint64_t m = edges[k]; m != 0; m &= m - 1) {
+    for (uint32_t left = words; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (uint64_t m = edges[k][at]; m != 0; m &= m - 1) {
             const int a = k * 64 + std::countr_zero(m);
             if (!wind_edge(ax[a], ay[a], bx[a], by[a], x, y, &w)) {
                 return undecided;
@@ -847,15 +849,17 @@ static int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
         ear_sync(e, poly);
         return wind_boundary(poly, n, v);
     }
-    const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
+    const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
+    const auto edges = swap ? ix->col_bits : ix->row_bits;
+    const int at = swap ? c : r;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
     const auto on_v = [&](int16_t k) { return e->vertex[k].x == v->x && e->vertex[k].y == v->y; };
     int w = 0;
     int m = 0;
-    for (uint32_t words = swap ? ix->col_words[c] : ix->row_words[r]; words != 0; words &= words - 1) {
-        const int k = std::countr_zero(words);
-        for (uint64_t bits = edges[k]; bits != 0; bits &= bits - 1) {
+    for (uint32_t left = words; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (uint64_t bits = edges[k][at]; bits != 0; bits &= bits - 1) {
             const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(bits));
             if (on_v(a)) {
                 continue;  // its pair starts at the vertex before

@@ -157,42 +157,46 @@ void unlink(int16_t* head, int16_t* next, int16_t* prev, int16_t* cell, int16_t 
 // One axis' edge sets, the rows or the columns: the bits, the summary of
 // their non-empty words and the count of bits in each set.
 struct Sets {
-    uint64_t (*bits)[index_words];
+    uint64_t (*bits)[index_side];
     uint32_t* words;
     int16_t* count;
 };
 
 Sets rows_of(EarIndex* ix)
 {
-    return {ix->row, ix->row_words, ix->in_row};
+    return {ix->row_bits, ix->row_words, ix->in_row};
 }
 
 Sets cols_of(EarIndex* ix)
 {
-    return {ix->col, ix->col_words, ix->in_col};
+    return {ix->col_bits, ix->col_words, ix->in_col};
 }
 
-// Sets edge k's bit in sets r0 .. r1 (none where r0 > r1); it was clear there.
+// Sets edge k's bit in sets r0 .. r1 (none where r0 > r1); it was clear
+// there. The loop runs over consecutive values of each array, which the
+// compiler turns into vector operations for long runs.
 void set_bit(const Sets& s, int16_t k, int r0, int r1)
 {
     const uint64_t bit = uint64_t{1} << (k & 63);
-    const int w = k >> 6;
+    const uint32_t word = uint32_t{1} << (k >> 6);
+    uint64_t* b = s.bits[k >> 6];
     for (int r = r0; r <= r1; r++) {
-        s.bits[r][w] |= bit;
-        s.words[r] |= uint32_t{1} << w;
+        b[r] |= bit;
+        s.words[r] |= word;
         s.count[r]++;
     }
 }
 
-// Clears edge k's bit in sets r0 .. r1, where it was set; a word left empty
-// leaves the summary.
+// Clears edge k's bit in sets r0 .. r1, where it was set; a word left
+// empty leaves the summary.
 void clear_bit(const Sets& s, int16_t k, int r0, int r1)
 {
     const uint64_t bit = uint64_t{1} << (k & 63);
+    uint64_t* b = s.bits[k >> 6];
     const int w = k >> 6;
     for (int r = r0; r <= r1; r++) {
-        s.bits[r][w] &= ~bit;
-        s.words[r] &= ~(static_cast<uint32_t>(s.bits[r][w] == 0) << w);
+        b[r] &= ~bit;
+        s.words[r] &= ~(static_cast<uint32_t>(b[r] == 0) << w);
         s.count[r]--;
     }
 }
@@ -266,8 +270,8 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->vhead), std::end(ix->vhead), int16_t{-1});
     std::fill(std::begin(ix->whead), std::end(ix->whead), int16_t{-1});
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
-    std::memset(ix->row, 0, sizeof ix->row);
-    std::memset(ix->col, 0, sizeof ix->col);
+    std::memset(ix->row_bits, 0, sizeof ix->row_bits);
+    std::memset(ix->col_bits, 0, sizeof ix->col_bits);
     std::memset(ix->row_words, 0, sizeof ix->row_words);
     std::memset(ix->col_words, 0, sizeof ix->col_words);
     std::memset(ix->in_row, 0, sizeof ix->in_row);

@@ -38,10 +38,13 @@ struct EarIndex {
     int16_t wnext[index_capacity];
     int16_t wprev[index_capacity];
     int16_t wcell[index_capacity];
-    uint64_t row[index_side][index_words];  // bit a: edge from vertex a meets the row
-    uint64_t col[index_side][index_words];  // the same by the edges' x ranges
-    uint32_t row_words[index_side];         // bit w: word w of the row is not 0
-    uint32_t col_words[index_side];         // the same for the columns
+    // Bit a of row r, word a >> 6 of its set, is row_bits[a >> 6][r]: the
+    // edge from vertex a meets the row. A word's rows lie side by side, so
+    // that a cut sets or clears an edge's run of rows in one sweep.
+    uint64_t row_bits[index_words][index_side];
+    uint64_t col_bits[index_words][index_side];  // the same by the edges' x ranges
+    uint32_t row_words[index_side];  // bit w: word w of the row is not 0
+    uint32_t col_words[index_side];  // the same for the columns
     int16_t in_row[index_side];             // bits set in each row
     int16_t in_col[index_side];             // and in each column
     int8_t row_of[index_capacity];          // each vertex's row, from index_start on
