@@ -290,6 +290,11 @@ std::string check_index(const EarEngine& e)
         if (ix.watched_in_row[r] != watched[static_cast<size_t>(r)]) {
             return say("row %d counts %d watched centroids", r, ix.watched_in_row[r]);
         }
+        for (int c = 0; c < index_side; c++) {
+            if (((ix.watched_cols[r] >> c) & 1U) != static_cast<uint64_t>(ix.whead[r * index_side + c] >= 0)) {
+                return say("cell %d of row %d marked wrong for watched centroids", c, r);
+            }
+        }
     }
     for (int16_t j = 0; j < e.size; j++) {
         const bool live = e.gone[j] == 0;

@@ -1016,16 +1016,20 @@ static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tr
 // Forgets the watched centroids (state outside) that the cut triangle
 // covers; only those in its box can be covered, and gone vertices were
 // forgotten. The index lists every one in the box's cells, and counts them
-// by row: a row with none is passed over, and with none in the box's rows
-// (a convex polygon's fan watches none) there is nothing to do.
+// by row: with none in the box's rows (a convex polygon's fan watches none)
+// there is nothing to do, and within a row only the cells its bits mark as
+// listing one are walked.
 // uncover over the cells of the box; false when they hold so many centroids
 // that the pass in blocks would have cost less (it then does the rest).
 static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const Cells& cl)
 {
     const EarIndex* ix = &e->index;
     int seen = 0;
+    // The box's columns as bits, c0 .. c1 of a row's watched cells.
+    const uint64_t span = (~uint64_t{0} >> (63 - (cl.c1 - cl.c0))) << cl.c0;
     for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
-        for (int col = cl.c0; col <= cl.c1 && ix->watched_in_row[r] > 0; col++) {
+        for (uint64_t cols = ix->watched_cols[r] & span; cols != 0; cols &= cols - 1) {
+            const int col = std::countr_zero(cols);
             for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
                 seen++;
                 const int16_t after = ix->wnext[k];  // set_state takes k off the list

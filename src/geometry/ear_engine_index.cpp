@@ -89,7 +89,8 @@
 // Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, 64 rows
 // and 64 columns of 2048 bits with their summary words and counts, the
 // row and column of each vertex, the count of watched centroids per row
-// and two bounds per row: 78,576 bytes, whatever the polygon.
+// with a bit per cell that lists one, and two bounds per row: 79,088
+// bytes, whatever the polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
@@ -277,6 +278,7 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::memset(ix->in_row, 0, sizeof ix->in_row);
     std::memset(ix->in_col, 0, sizeof ix->in_col);
     std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
+    std::memset(ix->watched_cols, 0, sizeof ix->watched_cols);
     bound_rows(ix);
     for (int16_t k = 0; k < n; k++) {
         ix->row_of[k] = static_cast<int8_t>(index_row(ix, vertex[k].y));
@@ -316,16 +318,23 @@ void index_watch(EarIndex* ix, int16_t k, float x, float y)
 {
     index_unwatch(ix, k);
     const int r = index_row(ix, y);
-    link(ix->whead, ix->wnext, ix->wprev, ix->wcell, k, r * index_side + index_col(ix, x));
+    const int c = index_col(ix, x);
+    link(ix->whead, ix->wnext, ix->wprev, ix->wcell, k, r * index_side + c);
     ix->watched_in_row[r]++;
+    ix->watched_cols[r] |= uint64_t{1} << c;
 }
 
 void index_unwatch(EarIndex* ix, int16_t k)
 {
-    if (ix->wcell[k] >= 0) {
-        ix->watched_in_row[ix->wcell[k] / index_side]--;
+    const int cell = ix->wcell[k];
+    if (cell < 0) {
+        return;
     }
     unlink(ix->whead, ix->wnext, ix->wprev, ix->wcell, k);
+    ix->watched_in_row[cell / index_side]--;
+    if (ix->whead[cell] < 0) {
+        ix->watched_cols[cell / index_side] &= ~(uint64_t{1} << (cell % index_side));
+    }
 }
 
 namespace {

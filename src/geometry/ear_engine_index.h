@@ -12,7 +12,7 @@
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 78,576 bytes (index_bytes), fixed.
+// vertices in 79,088 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,7 @@ struct EarIndex {
     int8_t row_of[index_capacity];          // each vertex's row, from index_start on
     int8_t col_of[index_capacity];          // and column
     int16_t watched_in_row[index_side];     // watched centroids listed in each row's cells
+    uint64_t watched_cols[index_side];      // bit c of row r: cell (r, c) lists one or more
     // Every y of row r lies strictly between below[r] and above[r]
     // (-inf and +inf where no bound was found).
     float below[index_side];
