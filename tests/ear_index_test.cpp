@@ -261,6 +261,23 @@ std::string check_edges(const EarEngine& e)
     return "";
 }
 
+// Each row's count of watched centroids (watched, found in the lists), and
+// its bits of the cells that list one.
+std::string check_watched_rows(const EarIndex& ix, const std::vector<int>& watched)
+{
+    for (int r = 0; r < index_side; r++) {
+        if (ix.watched_in_row[r] != watched[static_cast<size_t>(r)]) {
+            return say("row %d counts %d watched centroids", r, ix.watched_in_row[r]);
+        }
+        for (int c = 0; c < index_side; c++) {
+            if (((ix.watched_cols[r] >> c) & 1U) != static_cast<uint64_t>(ix.whead[r * index_side + c] >= 0)) {
+                return say("cell %d of row %d marked wrong for watched centroids", c, r);
+            }
+        }
+    }
+    return "";
+}
+
 // What the index should hold for the polygon the engine has left: "" or the
 // first difference.
 std::string check_index(const EarEngine& e)
@@ -286,15 +303,9 @@ std::string check_index(const EarEngine& e)
             }
         }
     }
-    for (int r = 0; r < index_side; r++) {
-        if (ix.watched_in_row[r] != watched[static_cast<size_t>(r)]) {
-            return say("row %d counts %d watched centroids", r, ix.watched_in_row[r]);
-        }
-        for (int c = 0; c < index_side; c++) {
-            if (((ix.watched_cols[r] >> c) & 1U) != static_cast<uint64_t>(ix.whead[r * index_side + c] >= 0)) {
-                return say("cell %d of row %d marked wrong for watched centroids", c, r);
-            }
-        }
+    std::string rows = check_watched_rows(ix, watched);
+    if (!rows.empty()) {
+        return rows;
     }
     for (int16_t j = 0; j < e.size; j++) {
         const bool live = e.gone[j] == 0;

@@ -795,7 +795,7 @@ static int row_inside(const EarEngine* e, const Vector* v)
         return dense_inside(e, v);
     }
     const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
-    const auto edges = swap ? ix->col_bits : ix->row_bits;
+    const auto* const edges = swap ? ix->col_bits : ix->row_bits;
     const int at = swap ? c : r;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
@@ -850,7 +850,7 @@ static int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
         return wind_boundary(poly, n, v);
     }
     const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
-    const auto edges = swap ? ix->col_bits : ix->row_bits;
+    const auto* const edges = swap ? ix->col_bits : ix->row_bits;
     const int at = swap ? c : r;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
