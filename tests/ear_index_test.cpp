@@ -224,6 +224,21 @@ bool has(const uint64_t (*bits)[index_side], int r, int16_t k)
     return ((bits[k >> 6][r] >> (k & 63)) & 1U) != 0;
 }
 
+// Whether edge j (still there) is in group g of the begun sets exactly
+// when its lower end's row (column) lies in group g or before.
+bool begun_right(const EarEngine& e, int16_t j, int g)
+{
+    const EarIndex& ix = e.index;
+    const Vector& a = e.vertex[j];
+    const Vector& b = e.vertex[e.next[j]];
+    const bool row = index_row(&ix, std::min(a.y, b.y)) / index_group <= g;
+    const bool col = index_col(&ix, std::min(a.x, b.x)) / index_group <= g;
+    const auto bit = [j, g](const uint64_t (*begun)[index_groups]) {
+        return ((begun[j >> 6][g] >> (j & 63)) & 1U) != 0;
+    };
+    return bit(ix.begun_row) == row && bit(ix.begun_col) == col;
+}
+
 // Edge j's bits and the counts of the rows and the columns.
 std::string check_edges(const EarEngine& e)
 {
@@ -242,6 +257,9 @@ std::string check_edges(const EarEngine& e)
             }
             if (has(ix.row_bits, r, j) != row || has(ix.col_bits, r, j) != col) {
                 return say("edge from %d wrong in row or column %d", j, r);
+            }
+            if (e.gone[j] == 0 && r < index_groups && !begun_right(e, j, r)) {
+                return say("edge from %d wrong in group %d", j, r);
             }
             in_row += static_cast<int>(row);
             in_col += static_cast<int>(col);

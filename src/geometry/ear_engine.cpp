@@ -796,7 +796,9 @@ static int row_inside(const EarEngine* e, const Vector* v)
     }
     const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
     const auto* const edges = swap ? ix->col_bits : ix->row_bits;
+    const auto* const begun = swap ? ix->begun_row : ix->begun_col;
     const int at = swap ? c : r;
+    const int upto = (swap ? r : c) / index_group;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
     // Each edge's two ends by the number of its first vertex, x and y
@@ -808,7 +810,7 @@ static int row_inside(const EarEngine* e, const Vector* v)
     int w = 0;
     for (uint32_t left = words; left != 0; left &= left - 1) {
         const int k = std::countr_zero(left);
-        for (uint64_t m = edges[k][at]; m != 0; m &= m - 1) {
+        for (uint64_t m = edges[k][at] & begun[k][upto]; m != 0; m &= m - 1) {
             const int a = k * 64 + std::countr_zero(m);
             if (!wind_edge(ax[a], ay[a], bx[a], by[a], x, y, &w)) {
                 return undecided;

@@ -27,7 +27,17 @@
 //    row(y). The count is an integer sum and undecided comes from any one
 //    edge, so the row's edges, in any order, give wind_inside's answer.
 //    The row's summary word has bit w set exactly where its word w holds
-//    some edge, so the words it passes over hold none.
+//    some edge, so the words it passes over hold none. Nor does the count
+//    need an edge whose two ends lie strictly right of v (a.x > x and
+//    b.x > x): wind_edge adds nothing for it and cannot call it undecided
+//    (neither end is v, the two lie on one side of x, and the crossing, if
+//    any, is on the far side of the ray: cross_ray's second test). By 1.,
+//    min(a.x, b.x) <= x gives col(min(a.x, b.x)) <= col(x); so an edge
+//    whose lower x lies in a later group of eight columns than col(x) is
+//    such an edge, and the count takes the row's edges begun by col(x)'s
+//    group. An edge's group changes only where a cut puts a -> c in place
+//    of a -> b; a gone edge may keep its bits, for the count takes only
+//    edges that are in the row or column too.
 // 5. The column instead. wind_inside answers undecided exactly when some
 //    rounded vector u_k is zero or some edge's two are opposite, and
 //    otherwise counts W exactly (winding.cpp); both conditions and |W| stay
@@ -35,17 +45,20 @@
 //    chain (rounding is component by component, and the mirror turns W
 //    into -W). So wind_inside on the swapped points gives the same answer,
 //    1, 0 or undecided, and by 4. with x for y it needs only the edges of
-//    column col(x). The engine counts in whichever of the two sets is
-//    smaller: a zigzag's edges all meet every row, few of them one column.
+//    column col(x), and of those, the ones begun by row(y)'s group. The
+//    engine counts in whichever of the two sets is smaller: a zigzag's
+//    edges all meet every row, few of them one column.
 // Worked number: the square (0, 0), (10, 0), (10, 10), (0, 10) gives lox =
 // loy = 0 and sx = sy = fl(64 / 10) = 6.4000001. The centroid (6.6666665,
 // 3.3333333) of the candidate at 0 is in row fl(3.3333333 * 6.4000001) =
 // 21.333334 -> 21. The bottom edge spans rows 0..0, the top edge 63..63
 // (fl(10 * 6.4000001) = 64, clamped), the two sides 0..63: row 21 holds the
 // sides. The left side, from (0, 10) to (0, 0), crosses y = 3.33 left of v
-// and counts +1; the right side lies right of v and counts 0: W = 1,
-// inside, as the pass over all four edges finds (bottom and top lie wholly
-// below and above y and add nothing).
+// and counts +1; the right side lies right of v and would count 0: it
+// begins in column 63, group 7, after v's column fl(6.6666665 * 6.4000001)
+// = 42.666668 -> 42 in group 5, and is passed over. W = 1, inside, as the
+// pass over all four edges finds (bottom and top lie wholly below and
+// above y and add nothing).
 //
 // 6. The rows' bounds. Where the vertex test walks only the cells a thin
 //    triangle meets, it needs the y range of a row: a float g with
@@ -89,7 +102,8 @@
 // Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, 64 rows
 // and 64 columns of 2048 bits with their summary words and counts, the
 // row and column of each vertex, the count of watched centroids per row
-// with a bit per cell that lists one, and two bounds per row: 79,088
+// with a bit per cell that lists one, two bounds per row, and each edge's
+// bit in the groups it has begun by, 8 of rows and 8 of columns: 83,184
 // bytes, whatever the polygon.
 #include "geometry/ear_engine_index.h"
 
@@ -202,6 +216,20 @@ void clear_bit(const Sets& s, int16_t k, int r0, int r1)
     }
 }
 
+// Edge k, which began in group was (index_groups: none), begins in group
+// now: its bit is set in the groups from now on and clear before.
+void move_begun(uint64_t (*begun)[index_groups], int16_t k, int was, int now)
+{
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    uint64_t* b = begun[k >> 6];
+    for (int g = now; g < was; g++) {
+        b[g] |= bit;
+    }
+    for (int g = was; g < now; g++) {
+        b[g] &= ~bit;
+    }
+}
+
 // Edge k's bit, set in sets was0 .. was1, is set in now0 .. now1 instead:
 // only the sets in one range alone change. The parts of was below and
 // above now are cleared, the parts of now below and above was are set;
@@ -272,6 +300,8 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->whead), std::end(ix->whead), int16_t{-1});
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
     std::memset(ix->row_bits, 0, sizeof ix->row_bits);
+    std::memset(ix->begun_row, 0, sizeof ix->begun_row);
+    std::memset(ix->begun_col, 0, sizeof ix->begun_col);
     std::memset(ix->col_bits, 0, sizeof ix->col_bits);
     std::memset(ix->row_words, 0, sizeof ix->row_words);
     std::memset(ix->col_words, 0, sizeof ix->col_words);
@@ -294,6 +324,17 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
         const int16_t j = next[k];
         set_bit(rows, k, std::min(ix->row_of[k], ix->row_of[j]), std::max(ix->row_of[k], ix->row_of[j]));
         set_bit(cols, k, std::min(ix->col_of[k], ix->col_of[j]), std::max(ix->col_of[k], ix->col_of[j]));
+        // Each edge's bit in its own group first; spread to the later
+        // groups below, a word at a time.
+        const uint64_t bit = uint64_t{1} << (k & 63);
+        ix->begun_row[k >> 6][std::min(ix->row_of[k], ix->row_of[j]) / index_group] |= bit;
+        ix->begun_col[k >> 6][std::min(ix->col_of[k], ix->col_of[j]) / index_group] |= bit;
+    }
+    for (int w = 0; w < index_words; w++) {
+        for (int g = 1; g < index_groups; g++) {
+            ix->begun_row[w][g] |= ix->begun_row[w][g - 1];
+            ix->begun_col[w][g] |= ix->begun_col[w][g - 1];
+        }
     }
 }
 
@@ -312,6 +353,10 @@ void index_cut(EarIndex* ix, int16_t a, int16_t b, int16_t c)
     clear_bit(cols, b, std::min(co[b], co[c]), std::max(co[b], co[c]));
     move_bit(rows, a, std::min(ro[a], ro[b]), std::max(ro[a], ro[b]), std::min(ro[a], ro[c]), std::max(ro[a], ro[c]));
     move_bit(cols, a, std::min(co[a], co[b]), std::max(co[a], co[b]), std::min(co[a], co[c]), std::max(co[a], co[c]));
+    // b's bit may stay in the groups: it is gone from every row and column,
+    // and the crossing count takes only edges in both.
+    move_begun(ix->begun_row, a, std::min(ro[a], ro[b]) / index_group, std::min(ro[a], ro[c]) / index_group);
+    move_begun(ix->begun_col, a, std::min(co[a], co[b]) / index_group, std::min(co[a], co[c]) / index_group);
 }
 
 void index_watch(EarIndex* ix, int16_t k, float x, float y)
