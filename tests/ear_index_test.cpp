@@ -264,9 +264,25 @@ std::string say(const char* format, int a, int b = 0)
     return s;
 }
 
-bool has(const uint64_t* bits, int16_t k)
+// Bit k of row or column r.
+bool has(const uint64_t (*bits)[index_side], int r, int16_t k)
 {
-    return ((bits[k >> 6] >> (k & 63)) & 1U) != 0;
+    return ((bits[k >> 6][r] >> (k & 63)) & 1U) != 0;
+}
+
+// Whether edge j (still there) is in group g of the begun sets exactly
+// when its lower end's row (column) lies in group g or before.
+bool begun_right(const EarEngine& e, int16_t j, int g)
+{
+    const EarIndex& ix = e.index;
+    const Vector& a = e.vertex[j];
+    const Vector& b = e.vertex[e.next[j]];
+    const bool row = index_row(&ix, std::min(a.y, b.y)) / index_group <= g;
+    const bool col = index_col(&ix, std::min(a.x, b.x)) / index_group <= g;
+    const auto bit = [j, g](const uint64_t (*begun)[index_groups]) {
+        return ((begun[j >> 6][g] >> (j & 63)) & 1U) != 0;
+    };
+    return bit(ix.begun_row) == row && bit(ix.begun_col) == col;
 }
 
 // Edge j's bits and the counts of the rows and the columns.
@@ -285,14 +301,42 @@ std::string check_edges(const EarEngine& e)
                 row = index_row(&ix, std::min(a.y, b.y)) <= r && r <= index_row(&ix, std::max(a.y, b.y));
                 col = index_col(&ix, std::min(a.x, b.x)) <= r && r <= index_col(&ix, std::max(a.x, b.x));
             }
-            if (has(ix.row[r], j) != row || has(ix.col[r], j) != col) {
+            if (has(ix.row_bits, r, j) != row || has(ix.col_bits, r, j) != col) {
                 return say("edge from %d wrong in row or column %d", j, r);
+            }
+            if (e.gone[j] == 0 && r < index_groups && !begun_right(e, j, r)) {
+                return say("edge from %d wrong in group %d", j, r);
             }
             in_row += static_cast<int>(row);
             in_col += static_cast<int>(col);
         }
         if (ix.in_row[r] != in_row || ix.in_col[r] != in_col) {
             return say("counts of row or column %d wrong", r);
+        }
+        for (int w = 0; w < index_words; w++) {
+            const bool row = ix.row_bits[w][r] != 0;
+            const bool col = ix.col_bits[w][r] != 0;
+            if (((ix.row_words[r] >> w) & 1U) != static_cast<uint32_t>(row) ||
+                ((ix.col_words[r] >> w) & 1U) != static_cast<uint32_t>(col)) {
+                return say("summary of row or column %d wrong at word %d", r, w);
+            }
+        }
+    }
+    return "";
+}
+
+// Each row's count of watched centroids (watched, found in the lists), and
+// its bits of the cells that list one.
+std::string check_watched_rows(const EarIndex& ix, const std::vector<int>& watched)
+{
+    for (int r = 0; r < index_side; r++) {
+        if (ix.watched_in_row[r] != watched[static_cast<size_t>(r)]) {
+            return say("row %d counts %d watched centroids", r, ix.watched_in_row[r]);
+        }
+        for (int c = 0; c < index_side; c++) {
+            if (((ix.watched_cols[r] >> c) & 1U) != static_cast<uint64_t>(ix.whead[r * index_side + c] >= 0)) {
+                return say("cell %d of row %d marked wrong for watched centroids", c, r);
+            }
         }
     }
     return "";
@@ -324,7 +368,8 @@ std::string check_index(const EarEngine& e)
         for (int16_t j = ix.vhead[c]; j >= 0; j = ix.vnext[j]) {
             listed[static_cast<size_t>(j)]++;
             const Vector& p = e.vertex[j];
-            if (index_row(&ix, p.y) * index_side + index_col(&ix, p.x) != c) {
+            if (index_row(&ix, p.y) * index_side + index_col(&ix, p.x) != c ||
+                ix.row_of[j] * index_side + ix.col_of[j] != c) {
                 return say("vertex %d in the wrong cell", j);
             }
         }
@@ -334,10 +379,9 @@ std::string check_index(const EarEngine& e)
             }
         }
     }
-    for (int r = 0; r < index_side; r++) {
-        if (ix.watched_in_row[r] != watched[static_cast<size_t>(r)]) {
-            return say("row %d counts %d watched centroids", r, ix.watched_in_row[r]);
-        }
+    std::string rows = check_watched_rows(ix, watched);
+    if (!rows.empty()) {
+        return rows;
     }
     for (int16_t j = 0; j < e.size; j++) {
         const bool live = e.gone[j] == 0;

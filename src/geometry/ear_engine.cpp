@@ -165,6 +165,9 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->kept_at[k] = -1;
     }
     e->spare_next = 0;
+    for (int w = 0; w < ear_words; w++) {
+        e->live_in[w] = static_cast<uint8_t>(std::clamp(polysize - 64 * w, 0, 64));
+    }
     e->pool_used = 0;
     e->nan_hint = -1;
     e->cuts = 0;
@@ -950,23 +953,29 @@ static int row_inside(const EarEngine* e, const Vector* v)
     const EarIndex* ix = &e->index;
     const int r = index_row(ix, v->y);
     const int c = index_col(ix, v->x);
-    const int words = (e->size + 63) / 64;
     const bool swap = ix->in_col[c] < ix->in_row[r];
     if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
         return dense_inside(e, v);
     }
-    const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
+    const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
+    const auto* const edges = swap ? ix->col_bits : ix->row_bits;
+    const auto* const begun = swap ? ix->begun_row : ix->begun_col;
+    const int at = swap ? c : r;
+    const int upto = (swap ? r : c) / index_group;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
+    // Each edge's two ends by the number of its first vertex, x and y
+    // swapped where the column counts.
+    const float* ax = swap ? e->py : e->px;
+    const float* ay = swap ? e->px : e->py;
+    const float* bx = swap ? e->qy : e->qx;
+    const float* by = swap ? e->qx : e->qy;
     int w = 0;
-    for (int k = 0; k < words; k++) {
-        for (uint64_t m = edges[k]; m != 0; m &= m - 1) {
-            const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(m));
-            const Vector* pa = &e->vertex[a];
-            const Vector* pb = &e->vertex[e->next[a]];
-            const bool on = swap ? !wind_edge(pa->y, pa->x, pb->y, pb->x, x, y, &w)
-                                 : !wind_edge(pa->x, pa->y, pb->x, pb->y, x, y, &w);
-            if (on) {
+    for (uint32_t left = words; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (uint64_t m = edges[k][at] & begun[k][upto]; m != 0; m &= m - 1) {
+            const int a = k * 64 + std::countr_zero(m);
+            if (!wind_edge(ax[a], ay[a], bx[a], by[a], x, y, &w)) {
                 return undecided;
             }
         }
@@ -1005,14 +1014,17 @@ static int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
         ear_sync(e, poly);
         return wind_boundary(poly, n, v);
     }
-    const uint64_t* edges = swap ? ix->col[c] : ix->row[r];
+    const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
+    const auto* const edges = swap ? ix->col_bits : ix->row_bits;
+    const int at = swap ? c : r;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
     const auto on_v = [&](int16_t k) { return e->vertex[k].x == v->x && e->vertex[k].y == v->y; };
     int w = 0;
     int m = 0;
-    for (int k = 0; k < (e->size + 63) / 64; k++) {
-        for (uint64_t bits = edges[k]; bits != 0; bits &= bits - 1) {
+    for (uint32_t left = words; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (uint64_t bits = edges[k][at]; bits != 0; bits &= bits - 1) {
             const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(bits));
             if (on_v(a)) {
                 continue;  // its pair starts at the vertex before
@@ -1158,6 +1170,7 @@ static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tr
     // b is gone: off the short list, and every candidate it blocked on it.
     e->todo[b >> 6] &= ~(uint64_t{1} << (b & 63));
     e->live[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    e->live_in[b >> 6]--;
     for (int16_t k = e->by_blocker[b]; k >= 0; k = e->next_blocked[k]) {
         e->todo[k >> 6] |= uint64_t{1} << (k & 63);
     }
@@ -1167,7 +1180,7 @@ static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tr
     e->cut_b[e->cuts] = b;
     e->cut_c[e->cuts] = c;
     e->cuts++;
-    index_cut(&e->index, e->vertex, a, b, c);
+    index_cut(&e->index, a, b, c);
     uncover(e, tri);
     e->n = static_cast<int16_t>(n - 1);
 }
@@ -1175,16 +1188,20 @@ static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tr
 // Forgets the watched centroids (state outside) that the cut triangle
 // covers; only those in its box can be covered, and gone vertices were
 // forgotten. The index lists every one in the box's cells, and counts them
-// by row: a row with none is passed over, and with none in the box's rows
-// (a convex polygon's fan watches none) there is nothing to do.
+// by row: with none in the box's rows (a convex polygon's fan watches none)
+// there is nothing to do, and within a row only the cells its bits mark as
+// listing one are walked.
 // uncover over the cells of the box; false when they hold so many centroids
 // that the pass in blocks would have cost less (it then does the rest).
 static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const Cells& cl)
 {
     const EarIndex* ix = &e->index;
     int seen = 0;
+    // The box's columns as bits, c0 .. c1 of a row's watched cells.
+    const uint64_t span = (~uint64_t{0} >> (63 - (cl.c1 - cl.c0))) << cl.c0;
     for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
-        for (int col = cl.c0; col <= cl.c1 && ix->watched_in_row[r] > 0; col++) {
+        for (uint64_t cols = ix->watched_cols[r] & span; cols != 0; cols &= cols - 1) {
+            const int col = std::countr_zero(cols);
             for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
                 seen++;
                 const int16_t after = ix->wnext[k];  // set_state takes k off the list
@@ -1219,6 +1236,19 @@ static void uncover(EarEngine* e, const Vector* tri)
             }
         }
     }
+}
+
+// The bits set in m. std::popcount is a call into the compiler's runtime
+// where the target has no popcount instruction (x86-64's baseline has
+// none); this is the same count in a dozen inline operations: sums of bit
+// pairs, then of nibbles, then of the eight bytes at once by the multiply.
+// Worked number: m = 0b1011 gives pairs 01 10 (1 and 2), nibble 3, total 3.
+static int bits_set(uint64_t m)
+{
+    m -= (m >> 1) & 0x5555555555555555U;
+    m = (m & 0x3333333333333333U) + ((m >> 2) & 0x3333333333333333U);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FU;
+    return static_cast<int>((m * 0x0101010101010101U) >> 56);
 }
 
 int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3)
@@ -1258,7 +1288,7 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
             }
             if (passes(e, poly, n, a, tri)) {
                 const uint64_t lower = (uint64_t{1} << bit) - 1;
-                const auto i = static_cast<int16_t>(below + std::popcount(e->live[w] & lower));
+                const auto i = static_cast<int16_t>(below + bits_set(e->live[w] & lower));
                 const auto ib = static_cast<int16_t>(i + 1 == n ? 0 : i + 1);
                 vect_copy(v1, &tri[0]);
                 vect_copy(v2, &tri[1]);
@@ -1268,7 +1298,7 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
                 return 1;
             }
         }
-        below = static_cast<int16_t>(below + std::popcount(e->live[w]));
+        below = static_cast<int16_t>(below + e->live_in[w]);
     }
     ear_sync(e, poly);  // the polygon stays as it is: the caller may read it now
     return 0;

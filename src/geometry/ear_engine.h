@@ -125,6 +125,7 @@ struct EarEngine {
     // by_blocker[j] through next_blocked.
     uint64_t todo[ear_words];
     uint64_t live[ear_words];
+    uint8_t live_in[ear_words];  // bits set in each word of live
     int16_t by_blocker[ear_capacity];
     int16_t next_blocked[ear_capacity];
     int16_t prev_blocked[ear_capacity];

@@ -35,6 +35,18 @@
 //    [min(a.y, b.y), max(a.y, b.y)], so by 1. the edge's bit is set in row
 //    row(y). The count is an integer sum and undecided comes from any one
 //    edge, so the row's edges, in any order, give wind_inside's answer.
+//    The row's summary word has bit w set exactly where its word w holds
+//    some edge, so the words it passes over hold none. Nor does the count
+//    need an edge whose two ends lie strictly right of v (a.x > x and
+//    b.x > x): wind_edge adds nothing for it and cannot call it undecided
+//    (neither end is v, the two lie on one side of x, and the crossing, if
+//    any, is on the far side of the ray: cross_ray's second test). By 1.,
+//    min(a.x, b.x) <= x gives col(min(a.x, b.x)) <= col(x); so an edge
+//    whose lower x lies in a later group of eight columns than col(x) is
+//    such an edge, and the count takes the row's edges begun by col(x)'s
+//    group. An edge's group changes only where a cut puts a -> c in place
+//    of a -> b; a gone edge may keep its bits, for the count takes only
+//    edges that are in the row or column too.
 // 5. The column instead. wind_inside answers undecided exactly when some
 //    rounded vector u_k is zero or some edge's two are opposite, and
 //    otherwise counts W exactly (winding.cpp); both conditions and |W| stay
@@ -42,17 +54,20 @@
 //    chain (rounding is component by component, and the mirror turns W
 //    into -W). So wind_inside on the swapped points gives the same answer,
 //    1, 0 or undecided, and by 4. with x for y it needs only the edges of
-//    column col(x). The engine counts in whichever of the two sets is
-//    smaller: a zigzag's edges all meet every row, few of them one column.
+//    column col(x), and of those, the ones begun by row(y)'s group. The
+//    engine counts in whichever of the two sets is smaller: a zigzag's
+//    edges all meet every row, few of them one column.
 // Worked number: the square (0, 0), (10, 0), (10, 10), (0, 10) gives lox =
 // loy = 0 and sx = sy = fl(64 / 10) = 6.4000001. The centroid (6.6666665,
 // 3.3333333) of the candidate at 0 is in row fl(3.3333333 * 6.4000001) =
 // 21.333334 -> 21. The bottom edge spans rows 0..0, the top edge 63..63
 // (fl(10 * 6.4000001) = 64, clamped), the two sides 0..63: row 21 holds the
 // sides. The left side, from (0, 10) to (0, 0), crosses y = 3.33 left of v
-// and counts +1; the right side lies right of v and counts 0: W = 1,
-// inside, as the pass over all four edges finds (bottom and top lie wholly
-// below and above y and add nothing).
+// and counts +1; the right side lies right of v and would count 0: it
+// begins in column 63, group 7, after v's column fl(6.6666665 * 6.4000001)
+// = 42.666668 -> 42 in group 5, and is passed over. W = 1, inside, as the
+// pass over all four edges finds (bottom and top lie wholly below and
+// above y and add nothing).
 //
 // 6. The rows' bounds. Where the vertex test walks only the cells a thin
 //    triangle meets, it needs the y range of a row: a float g with
@@ -107,10 +122,23 @@
 //    side from (100, 1) to (100, 2) t_1 = 0 - 1 * (50 - 100) = 50 > m_1:
 //    not inside, without the rounded vectors' test.
 //
+// 9. The cut. Edge k's rows run from the row of its lower end to that of
+//    its upper end: row(min(y, y')) = min(row(y), row(y')) by 1., so each
+//    vertex's row and column, found once by index_start, give every edge's
+//    sets exactly. Cutting b out of a -> b -> c clears b's bit from the
+//    rows of b -> c and moves a's from the rows of a -> b to those of
+//    a -> c: both ranges reach a's row, so a's bit changes only in the rows
+//    between b's and c's, and only those are touched. Worked number: a
+//    fan's apex a in row 0, b in row 40 and c in row 41: b's bit leaves
+//    rows 40 and 41 and a's enters row 41, three words written where
+//    clearing both old edges and setting the new one wrote 41 + 2 + 42.
+//
 // Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, a word of
 // vertex cells per row, 64 rows and 64 columns of 2048 bits with their
-// counts, the count of watched centroids per row and two bounds per row:
-// 74,576 bytes, whatever the polygon.
+// summary words and counts, the row and column of each vertex, the count
+// of watched centroids per row with a bit per cell that lists one, two
+// bounds per row, and each edge's bit in the groups it has begun by, 8 of
+// rows and 8 of columns: 83,696 bytes, whatever the polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
@@ -192,24 +220,77 @@ void unlist_vertex(EarIndex* ix, int16_t k)
     }
 }
 
-// Sets (on) or clears edge k's bit in the rows its y range meets, and in
-// the columns its x range meets.
-void mark_edge(EarIndex* ix, int16_t k, const Vector* a, const Vector* b, bool on)
+// One axis' edge sets, the rows or the columns: the bits, the summary of
+// their non-empty words and the count of bits in each set.
+struct Sets {
+    uint64_t (*bits)[index_side];
+    uint32_t* words;
+    int16_t* count;
+};
+
+Sets rows_of(EarIndex* ix)
+{
+    return {ix->row_bits, ix->row_words, ix->in_row};
+}
+
+Sets cols_of(EarIndex* ix)
+{
+    return {ix->col_bits, ix->col_words, ix->in_col};
+}
+
+// Sets edge k's bit in sets r0 .. r1 (none where r0 > r1); it was clear
+// there. The loop runs over consecutive values of each array, which the
+// compiler turns into vector operations for long runs.
+void set_bit(const Sets& s, int16_t k, int r0, int r1)
 {
     const uint64_t bit = uint64_t{1} << (k & 63);
-    const int d = on ? 1 : -1;  // the bit is clear before it is set, and the other way round
-    const int r1 = index_row(ix, std::max(a->y, b->y));
-    for (int r = index_row(ix, std::min(a->y, b->y)); r <= r1; r++) {
-        uint64_t* w = &ix->row[r][k >> 6];
-        *w = on ? (*w | bit) : (*w & ~bit);
-        ix->in_row[r] = static_cast<int16_t>(ix->in_row[r] + d);
+    const uint32_t word = uint32_t{1} << (k >> 6);
+    uint64_t* b = s.bits[k >> 6];
+    for (int r = r0; r <= r1; r++) {
+        b[r] |= bit;
+        s.words[r] |= word;
+        s.count[r]++;
     }
-    const int c1 = index_col(ix, std::max(a->x, b->x));
-    for (int c = index_col(ix, std::min(a->x, b->x)); c <= c1; c++) {
-        uint64_t* w = &ix->col[c][k >> 6];
-        *w = on ? (*w | bit) : (*w & ~bit);
-        ix->in_col[c] = static_cast<int16_t>(ix->in_col[c] + d);
+}
+
+// Clears edge k's bit in sets r0 .. r1, where it was set; a word left
+// empty leaves the summary.
+void clear_bit(const Sets& s, int16_t k, int r0, int r1)
+{
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    uint64_t* b = s.bits[k >> 6];
+    const int w = k >> 6;
+    for (int r = r0; r <= r1; r++) {
+        b[r] &= ~bit;
+        s.words[r] &= ~(static_cast<uint32_t>(b[r] == 0) << w);
+        s.count[r]--;
     }
+}
+
+// Edge k, which began in group was (index_groups: none), begins in group
+// now: its bit is set in the groups from now on and clear before.
+void move_begun(uint64_t (*begun)[index_groups], int16_t k, int was, int now)
+{
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    uint64_t* b = begun[k >> 6];
+    for (int g = now; g < was; g++) {
+        b[g] |= bit;
+    }
+    for (int g = was; g < now; g++) {
+        b[g] &= ~bit;
+    }
+}
+
+// Edge k's bit, set in sets was0 .. was1, is set in now0 .. now1 instead:
+// only the sets in one range alone change. The parts of was below and
+// above now are cleared, the parts of now below and above was are set;
+// disjoint ranges clear all of one and set all of the other.
+void move_bit(const Sets& s, int16_t k, int was0, int was1, int now0, int now1)
+{
+    clear_bit(s, k, was0, std::min(was1, now0 - 1));
+    clear_bit(s, k, std::max(was0, now1 + 1), was1);
+    set_bit(s, k, now0, std::min(now1, was0 - 1));
+    set_bit(s, k, std::max(now0, was1 + 1), now1);
 }
 
 // Sets below[] and above[] (6.): guesses a hundredth, a tenth, a half and
@@ -270,41 +351,87 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->whead), std::end(ix->whead), int16_t{-1});
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
     std::memset(ix->vrow, 0, sizeof ix->vrow);
-    std::memset(ix->row, 0, sizeof ix->row);
-    std::memset(ix->col, 0, sizeof ix->col);
+    std::memset(ix->row_bits, 0, sizeof ix->row_bits);
+    std::memset(ix->begun_row, 0, sizeof ix->begun_row);
+    std::memset(ix->begun_col, 0, sizeof ix->begun_col);
+    std::memset(ix->col_bits, 0, sizeof ix->col_bits);
+    std::memset(ix->row_words, 0, sizeof ix->row_words);
+    std::memset(ix->col_words, 0, sizeof ix->col_words);
     std::memset(ix->in_row, 0, sizeof ix->in_row);
     std::memset(ix->in_col, 0, sizeof ix->in_col);
     std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
+    std::memset(ix->watched_cols, 0, sizeof ix->watched_cols);
     bound_rows(ix);
     for (int16_t k = 0; k < n; k++) {
-        const int c = index_row(ix, vertex[k].y) * index_side + index_col(ix, vertex[k].x);
-        list_vertex(ix, k, c);
-        mark_edge(ix, k, &vertex[k], &vertex[next[k]], true);
+        ix->row_of[k] = static_cast<int8_t>(index_row(ix, vertex[k].y));
+        ix->col_of[k] = static_cast<int8_t>(index_col(ix, vertex[k].x));
+        list_vertex(ix, k, ix->row_of[k] * index_side + ix->col_of[k]);
+    }
+    // Edge k meets the rows from that of its lower end to that of its upper
+    // end: row(min(y, y')) = min(row(y), row(y')), the cell function being
+    // monotone (1.), and the same above and for the columns.
+    const Sets rows = rows_of(ix);
+    const Sets cols = cols_of(ix);
+    for (int16_t k = 0; k < n; k++) {
+        const int16_t j = next[k];
+        set_bit(rows, k, std::min(ix->row_of[k], ix->row_of[j]), std::max(ix->row_of[k], ix->row_of[j]));
+        set_bit(cols, k, std::min(ix->col_of[k], ix->col_of[j]), std::max(ix->col_of[k], ix->col_of[j]));
+        // Each edge's bit in its own group first; spread to the later
+        // groups below, a word at a time.
+        const uint64_t bit = uint64_t{1} << (k & 63);
+        ix->begun_row[k >> 6][std::min(ix->row_of[k], ix->row_of[j]) / index_group] |= bit;
+        ix->begun_col[k >> 6][std::min(ix->col_of[k], ix->col_of[j]) / index_group] |= bit;
+    }
+    for (int w = 0; w < index_words; w++) {
+        for (int g = 1; g < index_groups; g++) {
+            ix->begun_row[w][g] |= ix->begun_row[w][g - 1];
+            ix->begun_col[w][g] |= ix->begun_col[w][g - 1];
+        }
     }
 }
 
-void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c)
+// The cut's edges by the rows and columns of their ends, as index_start
+// finds them: b -> c leaves its sets, a -> b's bit moves to a -> c's, and
+// only where the two differ is a set touched. A fan's long diagonal from
+// its apex and the next one share all their rows but a few at the far end.
+void index_cut(EarIndex* ix, int16_t a, int16_t b, int16_t c)
 {
     unlist_vertex(ix, b);
-    mark_edge(ix, a, &vertex[a], &vertex[b], false);
-    mark_edge(ix, b, &vertex[b], &vertex[c], false);
-    mark_edge(ix, a, &vertex[a], &vertex[c], true);
+    const int8_t* ro = ix->row_of;
+    const int8_t* co = ix->col_of;
+    const Sets rows = rows_of(ix);
+    const Sets cols = cols_of(ix);
+    clear_bit(rows, b, std::min(ro[b], ro[c]), std::max(ro[b], ro[c]));
+    clear_bit(cols, b, std::min(co[b], co[c]), std::max(co[b], co[c]));
+    move_bit(rows, a, std::min(ro[a], ro[b]), std::max(ro[a], ro[b]), std::min(ro[a], ro[c]), std::max(ro[a], ro[c]));
+    move_bit(cols, a, std::min(co[a], co[b]), std::max(co[a], co[b]), std::min(co[a], co[c]), std::max(co[a], co[c]));
+    // b's bit may stay in the groups: it is gone from every row and column,
+    // and the crossing count takes only edges in both.
+    move_begun(ix->begun_row, a, std::min(ro[a], ro[b]) / index_group, std::min(ro[a], ro[c]) / index_group);
+    move_begun(ix->begun_col, a, std::min(co[a], co[b]) / index_group, std::min(co[a], co[c]) / index_group);
 }
 
 void index_watch(EarIndex* ix, int16_t k, float x, float y)
 {
     index_unwatch(ix, k);
     const int r = index_row(ix, y);
-    link(ix->whead, ix->wnext, ix->wprev, ix->wcell, k, r * index_side + index_col(ix, x));
+    const int c = index_col(ix, x);
+    link(ix->whead, ix->wnext, ix->wprev, ix->wcell, k, r * index_side + c);
     ix->watched_in_row[r]++;
+    ix->watched_cols[r] |= uint64_t{1} << c;
 }
 
 void index_unwatch(EarIndex* ix, int16_t k)
 {
-    if (ix->wcell[k] >= 0) {
-        ix->watched_in_row[ix->wcell[k] / index_side]--;
+    const int cell = ix->wcell[k];
+    if (cell < 0) {
+        return;
     }
     unlink(ix->whead, ix->wnext, ix->wprev, ix->wcell, k);
+    ix->watched_in_row[cell / index_side]--;
+    if (ix->whead[cell] < 0) {
+        ix->watched_cols[cell / index_side] &= ~(uint64_t{1} << (cell % index_side));
+    }
 }
 
 namespace {

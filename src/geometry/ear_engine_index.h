@@ -8,11 +8,12 @@
 //     centroids a cut may cover);
 //   * edges, by the number of their first vertex, as one bit set per row of
 //     cells (the edges whose y range meets the row) and one per column (x
-//     range): the crossing count takes the shorter of its point's two.
+//     range), each with a word of its non-empty words: the crossing count
+//     takes the shorter of its point's two and walks only those words.
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 74,576 bytes (index_bytes), fixed.
+// vertices in 83,696 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ inline constexpr int index_cells = index_side * index_side;
 static_assert(index_side == 64, "a row's vertex cells are the bits of one 64-bit word");
 inline constexpr int index_capacity = 2000;  // vertices, as the engine's ear_capacity
 inline constexpr int index_words = 32;        // 64-bit words of one row's edge set: 2048 bits
+inline constexpr int index_group = 8;  // columns (rows) to a group
+inline constexpr int index_groups = index_side / index_group;
+static_assert(index_words <= 32 && 64 * index_words >= index_capacity);  // a summary word covers a row
 
 struct EarIndex {
     // cell of x: floor((x - lox) * sx) clamped to 0 .. index_side - 1, each
@@ -38,11 +42,25 @@ struct EarIndex {
     int16_t wnext[index_capacity];
     int16_t wprev[index_capacity];
     int16_t wcell[index_capacity];
-    uint64_t row[index_side][index_words];  // bit a: edge from vertex a meets the row
-    uint64_t col[index_side][index_words];  // the same by the edges' x ranges
+    // Bit a of row r, word a >> 6 of its set, is row_bits[a >> 6][r]: the
+    // edge from vertex a meets the row. A word's rows lie side by side, so
+    // that a cut sets or clears an edge's run of rows in one sweep.
+    uint64_t row_bits[index_words][index_side];
+    uint64_t col_bits[index_words][index_side];  // the same by the edges' x ranges
+    // Bit a of begun_col[a >> 6][g]: the edge from vertex a has its x range
+    // begin in a column of group g or before (its lower end's column / 8 <=
+    // g); the same by rows. An edge not begun by the group of a point's
+    // column lies wholly to its right.
+    uint64_t begun_col[index_words][index_groups];
+    uint64_t begun_row[index_words][index_groups];
+    uint32_t row_words[index_side];  // bit w: word w of the row is not 0
+    uint32_t col_words[index_side];  // the same for the columns
     int16_t in_row[index_side];             // bits set in each row
     int16_t in_col[index_side];             // and in each column
+    int8_t row_of[index_capacity];          // each vertex's row, from index_start on
+    int8_t col_of[index_capacity];          // and column
     int16_t watched_in_row[index_side];     // watched centroids listed in each row's cells
+    uint64_t watched_cols[index_side];      // bit c of row r: cell (r, c) lists one or more
     // Every y of row r lies strictly between below[r] and above[r]
     // (-inf and +inf where no bound was found).
     float below[index_side];
@@ -63,7 +81,7 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
 
 // Cut of tip b between a and c: b leaves, edges a -> b and b -> c give way
 // to a -> c.
-void index_cut(EarIndex* ix, const Vector* vertex, int16_t a, int16_t b, int16_t c);
+void index_cut(EarIndex* ix, int16_t a, int16_t b, int16_t c);
 
 // A triangle set up for index_span: its corners, the lowest (lx, ly) and
 // the middle one (mx, my) by y and the highest y hy, the slopes dx / dy of
