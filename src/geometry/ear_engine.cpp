@@ -68,6 +68,7 @@
 #include <limits>
 
 #include "geometry/block_mask.h"
+#include "geometry/low_bit.h"
 #include "geometry/rounded.h"
 #include "geometry/shared.h"
 #include "geometry/terms.h"
@@ -877,7 +878,7 @@ static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* co
             m &= columns(index_col(&e->index, near.lox), index_col(&e->index, near.hix));
         }
         for (; m != 0; m &= m - 1) {
-            const int cell = r * index_side + std::countr_zero(m);
+            const int cell = r * index_side + low_bit(m);
             const int16_t j = blocker_at(e, cell, corner, false, box, near, &span, tri, seen);
             if (j >= 0) {
                 return j;
@@ -974,7 +975,7 @@ static int row_inside(const EarEngine* e, const Vector* v)
     for (uint32_t left = words; left != 0; left &= left - 1) {
         const int k = std::countr_zero(left);
         for (uint64_t m = edges[k][at] & begun[k][upto]; m != 0; m &= m - 1) {
-            const int a = k * 64 + std::countr_zero(m);
+            const int a = k * 64 + low_bit(m);
             if (!wind_edge(ax[a], ay[a], bx[a], by[a], x, y, &w)) {
                 return undecided;
             }
@@ -1025,7 +1026,7 @@ static int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
     for (uint32_t left = words; left != 0; left &= left - 1) {
         const int k = std::countr_zero(left);
         for (uint64_t bits = edges[k][at]; bits != 0; bits &= bits - 1) {
-            const auto a = static_cast<int16_t>(k * 64 + std::countr_zero(bits));
+            const auto a = static_cast<int16_t>(k * 64 + low_bit(bits));
             if (on_v(a)) {
                 continue;  // its pair starts at the vertex before
             }
@@ -1201,7 +1202,7 @@ static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const
     const uint64_t span = (~uint64_t{0} >> (63 - (cl.c1 - cl.c0))) << cl.c0;
     for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
         for (uint64_t cols = ix->watched_cols[r] & span; cols != 0; cols &= cols - 1) {
-            const int col = std::countr_zero(cols);
+            const int col = low_bit(cols);
             for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
                 seen++;
                 const int16_t after = ix->wnext[k];  // set_state takes k off the list
@@ -1280,7 +1281,7 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
     int16_t below = 0;  // live vertices in the words before w
     for (int w = 0; w < (e->size + 63) / 64; w++) {
         for (uint64_t m = e->todo[w]; m != 0; m &= m - 1) {
-            const int bit = std::countr_zero(m);
+            const int bit = low_bit(m);
             const auto a = static_cast<int16_t>(w * 64 + bit);
             const uint8_t s = e->state[a];
             if (s == outside || (s == blocked && e->gone[e->blocker[a]] == 0)) {

@@ -164,18 +164,6 @@ float scale_of(float lo, float hi)
     return std::isfinite(s) ? s : 0.0F;
 }
 
-int cell_of(float c, float lo, float s)
-{
-    const float t = rounded(rounded(c - lo) * s);
-    if (!(t > 0.0F)) {
-        return 0;  // below, at the start, or NaN (s = 0 with an infinite difference)
-    }
-    if (t >= static_cast<float>(index_side)) {
-        return index_side - 1;
-    }
-    return whole_part(t);  // floor, for t >= 0
-}
-
 void link(int16_t* head, int16_t* next, int16_t* prev, int16_t* cell, int16_t k, int c)
 {
     cell[k] = static_cast<int16_t>(c);
@@ -309,10 +297,10 @@ void bound_rows(EarIndex* ix)
             const double step = beyond[k] / static_cast<double>(ix->sy);
             const auto lo = static_cast<float>(static_cast<double>(ix->loy) + (r * (1.0 / ix->sy) - step));
             const auto hi = static_cast<float>(static_cast<double>(ix->loy) + ((r + 1) * (1.0 / ix->sy) + step));
-            if (r > 0 && ix->below[r] == -inf && std::isfinite(lo) && cell_of(lo, ix->loy, ix->sy) < r) {
+            if (r > 0 && ix->below[r] == -inf && std::isfinite(lo) && index_cell(lo, ix->loy, ix->sy) < r) {
                 ix->below[r] = lo;
             }
-            if (r + 1 < index_side && ix->above[r] == inf && std::isfinite(hi) && cell_of(hi, ix->loy, ix->sy) > r) {
+            if (r + 1 < index_side && ix->above[r] == inf && std::isfinite(hi) && index_cell(hi, ix->loy, ix->sy) > r) {
                 ix->above[r] = hi;
             }
         }
@@ -320,16 +308,6 @@ void bound_rows(EarIndex* ix)
 }
 
 }  // namespace
-
-int index_col(const EarIndex* ix, float x)
-{
-    return cell_of(x, ix->lox, ix->sx);
-}
-
-int index_row(const EarIndex* ix, float y)
-{
-    return cell_of(y, ix->loy, ix->sy);
-}
 
 void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_t n)
 {

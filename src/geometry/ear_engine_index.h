@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "geometry/rounded.h"
 #include "geometry/vector.h"
 #include "geometry/winding.h"
 
@@ -70,10 +71,31 @@ struct EarIndex {
 
 inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
 
+// The cell of c on an axis from lo at s cells per unit (ear_engine_index.cpp,
+// 1.); inline, as the engine takes it for every point it looks up.
+inline int index_cell(float c, float lo, float s)
+{
+    const float t = rounded(rounded(c - lo) * s);
+    if (!(t > 0.0F)) {
+        return 0;  // below, at the start, or NaN (s = 0 with an infinite difference)
+    }
+    if (t >= static_cast<float>(index_side)) {
+        return index_side - 1;
+    }
+    return whole_part(t);  // floor, for t >= 0
+}
+
 // The cell column of x, and the row of y: monotone, so that lox <= x <= hix
 // gives index_col(lox) <= index_col(x) <= index_col(hix), on every platform.
-int index_col(const EarIndex* ix, float x);
-int index_row(const EarIndex* ix, float y);
+inline int index_col(const EarIndex* ix, float x)
+{
+    return index_cell(x, ix->lox, ix->sx);
+}
+
+inline int index_row(const EarIndex* ix, float y)
+{
+    return index_cell(y, ix->loy, ix->sy);
+}
 
 // Sets the grid over the box of vertex[0 .. n-1] and lists every vertex and
 // every edge k -> next[k]; nothing is watched.
