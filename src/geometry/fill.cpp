@@ -291,16 +291,12 @@ struct Cutting {
     bool hashed;
 };
 
-// Clips b if it is an ear, giving its predecessor (a node still in the
-// ring), else none.
+// Clips the ear b, giving its predecessor (a node still in the ring).
 uint32_t clip_ear(Cutting* s, uint32_t b)
 {
     Ring* g = s->g;
     const uint32_t a = g->n[b].prev;
     const uint32_t c = g->n[b].next;
-    if (!(s->hashed ? is_ear_z(*g, s->zi, b) : is_ear(*g, b))) {
-        return none;
-    }
     emit(s->out, *g, a, b, c);
     unlink(g, b);
     if (s->hashed) {
@@ -380,9 +376,8 @@ void cut(Fill* out, Ring* g, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
     while (g->n[live].prev != g->n[live].next) {
         if (k < w->q.size()) {
             const uint32_t b = w->q[k];
-            const uint32_t a = w->due[b] == k++ ? clip_ear(&s, b) : none;
-            if (a != none) {
-                live = a;
+            if (w->due[b] == k++ && (s.hashed ? is_ear_z(*g, zi, b) : is_ear(*g, b))) {
+                live = clip_ear(&s, b);
                 found = true;
                 cleaned = false;
             }

@@ -205,14 +205,6 @@ void enter_edges(std::vector<uint32_t>* entry, std::vector<uint32_t>* end, const
     }
 }
 
-// Whether the boxes of edges p-q and r-s are apart: four compares that
-// spare most pairs of a cell any orient.
-bool boxes_apart(P2 p, P2 q, P2 r, P2 s)
-{
-    return std::max(p.x, q.x) < std::min(r.x, s.x) || std::max(r.x, s.x) < std::min(p.x, q.x) ||
-           std::max(p.y, q.y) < std::min(r.y, s.y) || std::max(r.y, s.y) < std::min(p.y, q.y);
-}
-
 // The meeting pairs among the edges entry[first..last-1] of one cell, as
 // keys into *pairs; ends-only meetings left out unless ends_count.
 void cell_pairs(std::vector<uint64_t>* pairs, const Ring& g, const uint32_t* entry, uint32_t first, uint32_t last,
@@ -229,7 +221,9 @@ void cell_pairs(std::vector<uint64_t>* pairs, const Ring& g, const uint32_t* ent
             }
             const P2 r = at(g, f);
             const P2 s = at(g, g.n[f].next);
-            if (boxes_apart(p, q, r, s)) {
+            // The boxes first: four compares spare most pairs any orient.
+            if (std::max(p.x, q.x) < std::min(r.x, s.x) || std::max(r.x, s.x) < std::min(p.x, q.x) ||
+                std::max(p.y, q.y) < std::min(r.y, s.y) || std::max(r.y, s.y) < std::min(p.y, q.y)) {
                 continue;
             }
             const Meet k = meet(p, q, r, s);
