@@ -371,7 +371,7 @@ void cut(Fill* out, Ring* g, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
     push_ring(w, *g, ear);
     size_t k = 0;
     bool found = false;  // an ear since the last full round began
-    bool cleaned = false;  // the last full round without an ear cleaned
+    bool cleaned = false;  // cleaned since the last round without an ear
     uint32_t live = ear;  // a node still in the ring
     while (g->n[live].prev != g->n[live].next) {
         if (k < w->q.size()) {
