@@ -399,8 +399,28 @@ void cut(Fill* out, Ring* g, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
 
 // Step 5 helpers --------------------------------------------------------------
 
+// Whether an edge of the ring through start meets segment m-h anywhere
+// but at m and h. An edge whose box lies apart from the segment's box
+// cannot meet it: four compares spare it two orients or more.
+bool ring_meets(const Ring& g, uint32_t start, P2 pm, P2 ph, const FillBox& box)
+{
+    uint32_t p = start;
+    do {
+        const uint32_t q = g.n[p].next;
+        const FillNode& s = g.n[p];
+        const FillNode& t = g.n[q];
+        const bool apart = std::max(s.x, t.x) < box.x0 || std::min(s.x, t.x) > box.x1 ||
+                           std::max(s.y, t.y) < box.y0 || std::min(s.y, t.y) > box.y1;
+        if (!apart && meets_inside(pm, ph, at(g, p), at(g, q))) {
+            return true;
+        }
+        p = q;
+    } while (p != start);
+    return false;
+}
+
 // Whether segment h-m is a bridge: it leaves m and h into their corners and
-// no edge of the rings through start meets it except at m and h.
+// no edge of the rings through start and h meets it except at m and h.
 bool clear(const Ring& g, uint32_t m, uint32_t h, uint32_t start)
 {
     const P2 pm = at(g, m);
@@ -409,23 +429,8 @@ bool clear(const Ring& g, uint32_t m, uint32_t h, uint32_t start)
         !in_corner(at(g, g.n[h].prev), ph, at(g, g.n[h].next), pm, 1)) {
         return false;
     }
-    uint32_t p = start;
-    do {
-        const uint32_t q = g.n[p].next;
-        if (meets_inside(pm, ph, at(g, p), at(g, q))) {
-            return false;
-        }
-        p = q;
-    } while (p != start);
-    p = h;
-    do {
-        const uint32_t q = g.n[p].next;
-        if (meets_inside(pm, ph, at(g, p), at(g, q))) {
-            return false;
-        }
-        p = q;
-    } while (p != h);
-    return true;
+    const FillBox box{std::min(pm.x, ph.x), std::max(pm.x, ph.x), std::min(pm.y, ph.y), std::max(pm.y, ph.y)};
+    return !ring_meets(g, start, pm, ph, box) && !ring_meets(g, h, pm, ph, box);
 }
 
 // Whether the downward edge f (from its node, above, to the next) lies
