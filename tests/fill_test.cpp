@@ -34,6 +34,7 @@ const Near nears[] = {
     {"on the line", 12, 0.5, 0, 0},
     {"far from the origin, an ulp off", 0x1p40, 3 * 0x1p40, 0x1p-11, 1},
     {"products overflow double", 0x1p1000, 3, 0x1p-20, 1},
+    {"products overflow double, below the line", 0x1p1000, 3, -0x1p-20, -1},
     {"products underflow: subnormal offset", 0x1p-1000, 0x1p-1060, -0x1p-1074, -1},
     {"largest and smallest at once", 0x1p1020, 0x1p-1060, 0x1p-1074, 1},
 };

@@ -281,6 +281,75 @@ void push_ring(Queue* w, const Ring& g, uint32_t r)
     } while (p != r);
 }
 
+// A ring being cut: where its faces go, its nodes, its index (used only
+// when hashed: rings of more than 80 nodes) and the nodes to try.
+struct Cutting {
+    Fill* out;
+    Ring* g;
+    ZIndex* zi;
+    Queue* w;
+    bool hashed;
+};
+
+// Clips the ear b, giving its predecessor (a node still in the ring).
+uint32_t clip_ear(Cutting* s, uint32_t b)
+{
+    Ring* g = s->g;
+    const uint32_t a = g->n[b].prev;
+    const uint32_t c = g->n[b].next;
+    emit(s->out, *g, a, b, c);
+    unlink(g, b);
+    if (s->hashed) {
+        zdrop(s->zi, *g, b);
+        // Clipping only narrows the corners of a and c: one that turns
+        // left or goes straight on now always will.
+        zsettle(s->zi, *g, a);
+        zsettle(s->zi, *g, c);
+    }
+    // Both wait for the next round, after the nodes beyond c: trying c at
+    // once would fan slivers around a.
+    push(s->w, a);
+    push(s->w, c);
+    return a;
+}
+
+// After a full round without an ear: cleans the ring through live once
+// more (cleaning took nodes out, so the index is made again), giving a
+// node still in it, or none when no area is left.
+uint32_t clean_again(Cutting* s, uint32_t live)
+{
+    live = clean(s->g, live, &s->out->stats.removed);
+    if (live != none && s->hashed) {
+        s->zi->every = !s->out->stats.exact;
+        index_z(s->zi, s->g, live);
+    }
+    return live;
+}
+
+// The last resort, after a round without an ear on a cleaned ring: clips
+// the first convex node from live on, marking the faces inexact, and gives
+// its successor; none when no node is convex (no area left).
+uint32_t clip_convex(Cutting* s, uint32_t live)
+{
+    Ring* g = s->g;
+    s->out->stats.exact = false;
+    uint32_t p = live;
+    while (orient(at(*g, g->n[p].prev), at(*g, p), at(*g, g->n[p].next)) <= 0) {
+        p = g->n[p].next;
+        if (p == live) {
+            return none;
+        }
+    }
+    const uint32_t pa = g->n[p].prev;
+    const uint32_t pc = g->n[p].next;
+    emit(s->out, *g, pa, p, pc);
+    unlink(g, p);
+    if (s->hashed) {
+        zdrop(s->zi, *g, p);
+    }
+    return pc;
+}
+
 // Step 6: cuts the counter-clockwise ring through ear into faces. The
 // first round tries every node in ring order; after that only the two
 // neighbours of each clipped ear are tried again, as only their triangles
@@ -289,44 +358,28 @@ void push_ring(Queue* w, const Ring& g, uint32_t r)
 // sweep, not by a round of the whole ring per ear. A node may also become
 // an ear when a node inside its triangle goes; so when the neighbours run
 // out, every node is tried once more, and only a full round without an
-// ear means there is none.
+// ear means there is none. That can happen only where rounded crossings
+// left the ring not quite simple: then the ring is cleaned again, and if
+// the next round fails too, a convex node is clipped anyway.
 void cut(Fill* out, Ring* g, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
 {
-    const bool hashed = count > 80;
-    if (hashed) {
+    Cutting s{out, g, zi, w, count > 80};
+    if (s.hashed) {
         index_z(zi, g, ear);
     }
     w->q.clear();
     push_ring(w, *g, ear);
     size_t k = 0;
     bool found = false;  // an ear since the last full round began
-    int pass = 0;
+    bool cleaned = false;  // cleaned since the last round without an ear
     uint32_t live = ear;  // a node still in the ring
     while (g->n[live].prev != g->n[live].next) {
         if (k < w->q.size()) {
             const uint32_t b = w->q[k];
-            if (w->due[b] != k++) {
-                continue;
-            }
-            const uint32_t a = g->n[b].prev;
-            const uint32_t c = g->n[b].next;
-            if (hashed ? is_ear_z(*g, zi, b) : is_ear(*g, b)) {
-                emit(out, *g, a, b, c);
-                unlink(g, b);
-                if (hashed) {
-                    zdrop(zi, *g, b);
-                    // Clipping only narrows the corners of a and c: one
-                    // that turns left or goes straight on now always will.
-                    zsettle(zi, *g, a);
-                    zsettle(zi, *g, c);
-                }
-                // Both wait for the next round, after the nodes beyond
-                // c: trying c at once would fan slivers around a.
-                push(w, a);
-                push(w, c);
-                live = a;
+            if (w->due[b] == k++ && (s.hashed ? is_ear_z(*g, zi, b) : is_ear(*g, b))) {
+                live = clip_ear(&s, b);
                 found = true;
-                pass = 0;
+                cleaned = false;
             }
             continue;
         }
@@ -335,46 +388,39 @@ void cut(Fill* out, Ring* g, ZIndex* zi, Queue* w, uint32_t ear, size_t count)
             push_ring(w, *g, live);
             continue;
         }
-        // A full round without an ear: only where rounded crossings left
-        // the ring not quite simple.
-        if (pass == 0) {
-            live = clean(g, live, &out->stats.removed);
-            if (live == none) {
-                return;
-            }
-            if (hashed) {
-                zi->every = !out->stats.exact;
-                index_z(zi, g, live);  // cleaning took nodes out
-            }
-            push_ring(w, *g, live);
-            pass = 1;
-            continue;
+        live = cleaned ? clip_convex(&s, live) : clean_again(&s, live);
+        if (live == none) {
+            return;
         }
-        out->stats.exact = false;
-        uint32_t p = live;
-        while (orient(at(*g, g->n[p].prev), at(*g, p), at(*g, g->n[p].next)) <= 0) {
-            p = g->n[p].next;
-            if (p == live) {
-                return;  // no convex node: no area left
-            }
-        }
-        const uint32_t pa = g->n[p].prev;
-        const uint32_t pc = g->n[p].next;
-        emit(out, *g, pa, p, pc);
-        unlink(g, p);
-        if (hashed) {
-            zdrop(zi, *g, p);
-        }
-        live = pc;
+        cleaned = !cleaned;
         push_ring(w, *g, live);
-        pass = 0;
     }
 }
 
 // Step 5 helpers --------------------------------------------------------------
 
+// Whether an edge of the ring through start meets segment m-h anywhere
+// but at m and h. An edge whose box lies apart from the segment's box
+// cannot meet it: four compares spare it two orients or more.
+bool ring_meets(const Ring& g, uint32_t start, P2 pm, P2 ph, const FillBox& box)
+{
+    uint32_t p = start;
+    do {
+        const uint32_t q = g.n[p].next;
+        const FillNode& s = g.n[p];
+        const FillNode& t = g.n[q];
+        const bool apart = std::max(s.x, t.x) < box.x0 || std::min(s.x, t.x) > box.x1 ||
+                           std::max(s.y, t.y) < box.y0 || std::min(s.y, t.y) > box.y1;
+        if (!apart && meets_inside(pm, ph, at(g, p), at(g, q))) {
+            return true;
+        }
+        p = q;
+    } while (p != start);
+    return false;
+}
+
 // Whether segment h-m is a bridge: it leaves m and h into their corners and
-// no edge of the rings through start meets it except at m and h.
+// no edge of the rings through start and h meets it except at m and h.
 bool clear(const Ring& g, uint32_t m, uint32_t h, uint32_t start)
 {
     const P2 pm = at(g, m);
@@ -383,23 +429,8 @@ bool clear(const Ring& g, uint32_t m, uint32_t h, uint32_t start)
         !in_corner(at(g, g.n[h].prev), ph, at(g, g.n[h].next), pm, 1)) {
         return false;
     }
-    uint32_t p = start;
-    do {
-        const uint32_t q = g.n[p].next;
-        if (meets_inside(pm, ph, at(g, p), at(g, q))) {
-            return false;
-        }
-        p = q;
-    } while (p != start);
-    p = h;
-    do {
-        const uint32_t q = g.n[p].next;
-        if (meets_inside(pm, ph, at(g, p), at(g, q))) {
-            return false;
-        }
-        p = q;
-    } while (p != h);
-    return true;
+    const FillBox box{std::min(pm.x, ph.x), std::max(pm.x, ph.x), std::min(pm.y, ph.y), std::max(pm.y, ph.y)};
+    return !ring_meets(g, start, pm, ph, box) && !ring_meets(g, h, pm, ph, box);
 }
 
 // Whether the downward edge f (from its node, above, to the next) lies
@@ -432,15 +463,15 @@ bool right_of(const Ring& g, uint32_t f, uint32_t e)
     return false;
 }
 
-// The classical candidate for hole h's bridge on the ring through outer:
-// the edge met first by the ray from h to the left, and within the
-// triangle between h, that meeting point and the edge's left end m, the
-// node seen at the smallest angle from the ray. Decided by orient alone,
-// so the same on every platform; the caller checks the bridge.
-uint32_t guess(const Ring& g, uint32_t h, uint32_t outer)
+// The edge that the ray from h to the left meets first, on the ring
+// through outer: into *edge by its upper node (none if the ray meets no
+// edge), or, where h lies on an edge, that edge's left end into *on (else
+// none). Only downward edges count: the ring around a hole runs counter-
+// clockwise, so the ray leaves the region across a downward edge.
+void ray_edge(uint32_t* edge, uint32_t* on, const Ring& g, P2 ph, uint32_t outer)
 {
-    const P2 ph = at(g, h);
-    uint32_t e = none;  // the edge met first, by its upper node
+    *edge = none;
+    *on = none;
     uint32_t p = outer;
     do {
         const uint32_t q = g.n[p].next;
@@ -450,41 +481,60 @@ uint32_t guess(const Ring& g, uint32_t h, uint32_t outer)
         if (ph.y <= s.y && ph.y >= t.y && t.y != s.y) {
             const int o = orient(s, t, ph);
             if (o == 0) {
-                return s.x < t.x ? p : q;  // h lies on the edge
+                *on = s.x < t.x ? p : q;  // h lies on the edge
+                return;
             }
-            if (o > 0 && (e == none || right_of(g, p, e))) {
-                e = p;
+            if (o > 0 && (*edge == none || right_of(g, p, *edge))) {
+                *edge = p;
             }
         }
         p = q;
     } while (p != outer);
-    if (e == none) {
-        return none;
+}
+
+// Whether q lies in the triangle between h, the point where the ray from
+// h meets edge es-et, and m, the edge's left end, on side sigma of the ray
+// (the ray itself included, h's own x excluded).
+bool in_bridge_triangle(P2 q, P2 ph, P2 pm, P2 es, P2 et, int sigma)
+{
+    const int side = q.y > ph.y ? 1 : q.y < ph.y ? -1 : 0;
+    return q.x < ph.x && q.x >= pm.x && side != -sigma && orient(ph, pm, q) * sigma >= 0 &&
+           orient(es, et, q) >= 0;
+}
+
+// The classical candidate for hole h's bridge on the ring through outer:
+// the edge met first by the ray from h to the left, and within the
+// triangle between h, that meeting point and the edge's left end m, the
+// node seen at the smallest angle from the ray. Decided by orient alone,
+// so the same on every platform; the caller checks the bridge.
+uint32_t guess(const Ring& g, uint32_t h, uint32_t outer)
+{
+    const P2 ph = at(g, h);
+    uint32_t e = none;  // the edge met first, by its upper node
+    uint32_t on = none;
+    ray_edge(&e, &on, g, ph, outer);
+    if (on != none || e == none) {
+        return on;
     }
     const P2 es = at(g, e);
     const P2 et = at(g, g.n[e].next);
-    uint32_t m = es.x < et.x ? e : g.n[e].next;
+    const uint32_t m = es.x < et.x ? e : g.n[e].next;
     const P2 pm = at(g, m);
     // sigma: the side of the ray where m lies; the triangle is there.
     const int sigma = pm.y > ph.y ? 1 : pm.y < ph.y ? -1 : 0;
     if (sigma == 0) {
         return m;
     }
-    const uint32_t stop = m;
     uint32_t best = m;
-    p = g.n[m].next;
-    while (p != stop) {
+    for (uint32_t p = g.n[m].next; p != m; p = g.n[p].next) {
         const P2 q = at(g, p);
-        const int side = q.y > ph.y ? 1 : q.y < ph.y ? -1 : 0;
-        if (q.x < ph.x && q.x >= pm.x && side != -sigma && orient(ph, pm, q) * sigma >= 0 &&
-            orient(es, et, q) >= 0) {
+        if (in_bridge_triangle(q, ph, pm, es, et, sigma)) {
             // A smaller angle at h: sigma * orient(h, best, q) > 0.
             const int turn = orient(ph, at(g, best), q) * sigma;
             if (turn > 0 || (turn == 0 && q.x > at(g, best).x)) {
                 best = p;
             }
         }
-        p = g.n[p].next;
     }
     return best;
 }
@@ -531,6 +581,82 @@ bool bridge(Ring* g, uint32_t outer, uint32_t h)
     return true;
 }
 
+// The steps in order ----------------------------------------------------------
+
+// Whether in is well formed: fewer than 2^32 - 1 points, ends ascending,
+// the last end npts.
+bool well_formed(const FillInput& in)
+{
+    if (in.npts >= none - 1 || (in.nloops > 0 && in.ends[in.nloops - 1] != in.npts)) {
+        return false;
+    }
+    for (size_t k = 1; k < in.nloops; ++k) {
+        if (in.ends[k] < in.ends[k - 1]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Steps 1 and 2: the cleaned ring of every loop that keeps an area, one
+// node of each into *starts, in the order of the loops.
+void make_rings(std::vector<uint32_t>* starts, Ring* g, const FillInput& in, FillStats* stats)
+{
+    g->n.clear();
+    starts->clear();
+    size_t begin = 0;
+    for (size_t k = 0; k < in.nloops; ++k) {
+        const size_t end = in.ends[k];
+        const uint32_t r = make_ring(g, in.pts, begin, end, stats);
+        const uint32_t c = r != none ? clean(g, r, &stats->removed) : none;
+        if (c != none) {
+            starts->push_back(c);
+        }
+        begin = end;
+    }
+}
+
+// Step 5 for every hole (odd depth), in order of their leftmost nodes,
+// which become their starts; holes is working memory. A hole with no ring
+// around it, or no bridge, marks the faces inexact: it cannot happen for
+// rings that nest.
+void bridge_holes(Ring* g, std::vector<uint32_t>* starts, FillStats* stats, std::vector<uint32_t>* holes,
+                  const std::vector<uint32_t>& depth)
+{
+    std::vector<uint32_t>& st = *starts;
+    const size_t nr = st.size();
+    holes->clear();
+    for (size_t i = 0; i < nr; ++i) {
+        if (depth[i] % 2 == 1) {
+            st[i] = leftmost(*g, st[i]);
+            holes->push_back(static_cast<uint32_t>(i));
+        }
+    }
+    std::sort(holes->begin(), holes->end(), [&](uint32_t i, uint32_t j) {
+        const P2 a = at(*g, st[i]);
+        const P2 b = at(*g, st[j]);
+        return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && i < j)));
+    });
+    for (const uint32_t i : *holes) {
+        const uint32_t parent = depth[nr + i];
+        stats->holes += 1;
+        if (parent == none || !bridge(g, st[parent], st[i])) {
+            stats->exact = false;
+        }
+    }
+}
+
+size_t ring_size(const Ring& g, uint32_t r)
+{
+    size_t count = 0;
+    uint32_t p = r;
+    do {
+        ++count;
+        p = g.n[p].next;
+    } while (p != r);
+    return count;
+}
+
 }  // namespace
 
 bool fill_region(Fill* out, FillWork* work, const FillInput& in)
@@ -542,33 +668,14 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
     out->stats.points = in.npts;
     out->stats.simple = true;
     out->stats.exact = true;
-    if (in.npts >= none - 1 || (in.nloops > 0 && in.ends[in.nloops - 1] != in.npts)) {
+    if (!well_formed(in)) {
         return false;
-    }
-    for (size_t k = 1; k < in.nloops; ++k) {
-        if (in.ends[k] < in.ends[k - 1]) {
-            return false;
-        }
     }
     out->corners.assign(in.pts, in.pts + in.npts);
 
     Ring g{work->nodes};
-    g.n.clear();
     std::vector<uint32_t>& starts = work->a;
-    starts.clear();
-    // Steps 1 and 2.
-    size_t begin = 0;
-    for (size_t k = 0; k < in.nloops; ++k) {
-        const size_t end = in.ends[k];
-        const uint32_t r = make_ring(&g, in.pts, begin, end, &out->stats);
-        if (r != none) {
-            const uint32_t c = clean(&g, r, &out->stats.removed);
-            if (c != none) {
-                starts.push_back(c);
-            }
-        }
-        begin = end;
-    }
+    make_rings(&starts, &g, in, &out->stats);
     // Step 3.
     if (!starts.empty() && meetings(&g, &starts, out, work)) {
         out->stats.simple = false;
@@ -580,44 +687,16 @@ bool fill_region(Fill* out, FillWork* work, const FillInput& in)
     std::vector<uint32_t>& depth = work->b;
     nest(g, starts, &depth, &work->boxes);
     turn_rings(&g, starts, depth);
-    const size_t nr = starts.size();
-    // Step 5: holes by their leftmost node, then step 6 per outer ring.
+    // Step 5, then step 6 per outer ring.
+    bridge_holes(&g, &starts, &out->stats, &work->c, depth);
     ZIndex zi{work->keys, work->skip, work->marks, work->last, work->places, false};
     Queue queue{work->d, work->e};
-    std::vector<uint32_t>& holes = work->c;
-    holes.clear();
-    for (size_t i = 0; i < nr; ++i) {
-        if (depth[i] % 2 == 1) {
-            const uint32_t h = leftmost(g, starts[i]);
-            starts[i] = h;
-            holes.push_back(static_cast<uint32_t>(i));
-        }
-    }
-    std::sort(holes.begin(), holes.end(), [&](uint32_t i, uint32_t j) {
-        const P2 a = at(g, starts[i]);
-        const P2 b = at(g, starts[j]);
-        return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && i < j)));
-    });
-    for (const uint32_t i : holes) {
-        const uint32_t parent = depth[nr + i];
-        out->stats.holes += 1;
-        if (parent == none || !bridge(&g, starts[parent], starts[i])) {
-            out->stats.exact = false;  // cannot happen for nested rings
-        }
-    }
     queue.due.resize(g.n.size());  // bridges have added nodes
     // Rings left not quite simple by rounded crossings: every node may block.
     zi.every = !out->stats.exact;
-    for (size_t i = 0; i < nr; ++i) {
+    for (size_t i = 0; i < starts.size(); ++i) {
         if (depth[i] % 2 == 0) {
-            const uint32_t r = starts[i];
-            size_t count = 0;
-            uint32_t p = r;
-            do {
-                ++count;
-                p = g.n[p].next;
-            } while (p != r);
-            cut(out, &g, &zi, &queue, r, count);
+            cut(out, &g, &zi, &queue, starts[i], ring_size(g, starts[i]));
         }
     }
     return true;

@@ -45,42 +45,54 @@ bool on_closed(P2 a, P2 b, P2 p)
            p.y <= std::max(a.y, b.y);
 }
 
+// Whether orient signs o1 and o2 put two points strictly on one side of a
+// line.
+bool one_side(int o1, int o2)
+{
+    return (o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0);
+}
+
+// For edges p-q and r-s on one line: whether their boxes overlap.
+bool overlap_on_line(P2 p, P2 q, P2 r, P2 s)
+{
+    return on_closed(p, q, r) || on_closed(p, q, s) || on_closed(r, s, p) || on_closed(r, s, q);
+}
+
+// For edges p-q and r-s on one line with a shared end c: they overlap
+// unless they leave c in opposite directions, which shows as a coordinate
+// differing from c's in opposite senses (compared, not multiplied: a
+// product of small differences could underflow to 0).
+Meet meet_on_line_at_end(P2 p, P2 q, P2 r, P2 s)
+{
+    const P2 c = same(p, r) || same(p, s) ? p : q;
+    const P2 x = same(c, p) ? q : p;
+    const P2 y = same(c, r) ? s : r;
+    const bool apart = (x.x < c.x && y.x > c.x) || (x.x > c.x && y.x < c.x) || (x.y < c.y && y.y > c.y) ||
+                       (x.y > c.y && y.y < c.y);
+    return apart ? Meet::ends : Meet::yes;
+}
+
 Meet meet(P2 p, P2 q, P2 r, P2 s)
 {
     const int o1 = orient(p, q, r);
     const int o2 = orient(p, q, s);
-    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) {
+    if (one_side(o1, o2)) {
         return Meet::no;
     }
     const int o3 = orient(r, s, p);
     const int o4 = orient(r, s, q);
-    if ((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0)) {
+    if (one_side(o3, o4)) {
         return Meet::no;
     }
-    if (o1 == 0 && o2 == 0) {  // one line: whether the boxes overlap
-        if (!(on_closed(p, q, r) || on_closed(p, q, s) || on_closed(r, s, p) || on_closed(r, s, q))) {
-            return Meet::no;
-        }
+    const bool line = o1 == 0 && o2 == 0;
+    if (line && !overlap_on_line(p, q, r, s)) {
+        return Meet::no;
     }
-    const bool shared = same(p, r) || same(p, s) || same(q, r) || same(q, s);
-    if (shared && !(o1 == 0 && o2 == 0)) {
-        // Not on one line: a shared end is their only common point.
-        return Meet::ends;
+    if (!(same(p, r) || same(p, s) || same(q, r) || same(q, s))) {
+        return Meet::yes;
     }
-    if (shared) {
-        // On one line with a shared end: they overlap unless they leave it
-        // in opposite directions.
-        const P2 c = same(p, r) || same(p, s) ? p : q;
-        const P2 x = same(c, p) ? q : p;
-        const P2 y = same(c, r) ? s : r;
-        // Opposite when a coordinate differs from c's in opposite senses
-        // (compared, not multiplied: a product of small differences could
-        // underflow to 0).
-        const bool apart = (x.x < c.x && y.x > c.x) || (x.x > c.x && y.x < c.x) || (x.y < c.y && y.y > c.y) ||
-                           (x.y > c.y && y.y < c.y);
-        return apart ? Meet::ends : Meet::yes;
-    }
-    return Meet::yes;
+    // Not on one line, a shared end is their only common point.
+    return line ? meet_on_line_at_end(p, q, r, s) : Meet::ends;
 }
 
 // The grid works on halved coordinates, so that the box's width and
@@ -137,13 +149,10 @@ void cells(const Grid2& g, P2 a, P2 b, F f)
     }
 }
 
-// Step 3a: the meeting pairs of edges (start nodes), as keys lo << 32 | hi,
-// sorted and unique, into work->pairs; ends-only meetings left out unless
-// ends_count. The edges are work->d.
-void find_pairs(const Ring& g, FillWork* w, bool ends_count)
+// The grid over the box of the edges' start nodes (every node of a ring
+// starts an edge): about as many cells as edges, their shape the box's.
+void make_grid(Grid2* grid, const Ring& g, const std::vector<uint32_t>& edges)
 {
-    const std::vector<uint32_t>& edges = w->d;
-    w->pairs.clear();
     FillBox b{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
     for (const uint32_t p : edges) {
         b.x0 = std::min(b.x0, g.n[p].x);
@@ -151,29 +160,35 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
         b.y0 = std::min(b.y0, g.n[p].y);
         b.y1 = std::max(b.y1, g.n[p].y);
     }
-    Grid2 grid{};
-    grid.x0 = b.x0 * 0.5;
-    grid.y0 = b.y0 * 0.5;
-    grid.w = b.x1 * 0.5 - grid.x0;
-    grid.h = b.y1 * 0.5 - grid.y0;
+    *grid = Grid2{};
+    grid->x0 = b.x0 * 0.5;
+    grid->y0 = b.y0 * 0.5;
+    grid->w = b.x1 * 0.5 - grid->x0;
+    grid->h = b.y1 * 0.5 - grid->y0;
     const auto m = static_cast<double>(edges.size());
     const double side = std::sqrt(std::max(1.0, m / 2));
-    const double aspect = grid.w > 0 && grid.h > 0 ? std::clamp(std::sqrt(grid.w / grid.h), 1e-6, 1e6) : 1;
-    grid.nx = grid.w > 0 ? static_cast<uint32_t>(std::clamp(side * aspect, 1.0, 4096.0)) : 1;
-    grid.ny = grid.h > 0 ? static_cast<uint32_t>(std::clamp(side / aspect, 1.0, 4096.0)) : 1;
-    if (!(grid.w > 0)) {
-        grid.w = 1;
+    const double aspect = grid->w > 0 && grid->h > 0 ? std::clamp(std::sqrt(grid->w / grid->h), 1e-6, 1e6) : 1;
+    grid->nx = grid->w > 0 ? static_cast<uint32_t>(std::clamp(side * aspect, 1.0, 4096.0)) : 1;
+    grid->ny = grid->h > 0 ? static_cast<uint32_t>(std::clamp(side / aspect, 1.0, 4096.0)) : 1;
+    if (!(grid->w > 0)) {
+        grid->w = 1;
     }
-    if (!(grid.h > 0)) {
-        grid.h = 1;
+    if (!(grid->h > 0)) {
+        grid->h = 1;
     }
     // The span's rounding is below 2^-40 of the largest coordinate; a cell
     // must be wider than that by far for the one-cell margin to cover it.
     const double big = 0.5 * std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
-    grid.boxes = std::min(grid.w / grid.nx, grid.h / grid.ny) < big * 0x1p-40;
-    // Counting sort of the entries by cell: counts, starts, entries.
-    std::vector<uint32_t>& start = w->e;
-    std::vector<uint32_t>& entry = w->f;
+    grid->boxes = std::min(grid->w / grid->nx, grid->h / grid->ny) < big * 0x1p-40;
+}
+
+// Every edge entered in the cells it may pass, by a counting sort on the
+// cell: into *entry, cell c's entries ending at (*end)[c] and beginning
+// where cell c - 1's end.
+void enter_edges(std::vector<uint32_t>* entry, std::vector<uint32_t>* end, const Ring& g, const Grid2& grid,
+                 const std::vector<uint32_t>& edges)
+{
+    std::vector<uint32_t>& start = *end;
     const size_t ncell = size_t{grid.nx} * grid.ny;
     start.assign(ncell + 1, 0);
     for (const uint32_t p : edges) {
@@ -182,37 +197,60 @@ void find_pairs(const Ring& g, FillWork* w, bool ends_count)
     for (size_t c = 0; c < ncell; ++c) {
         start[c + 1] += start[c];
     }
-    entry.resize(start[ncell]);
+    entry->resize(start[ncell]);
     // start[c] now counts up as cell c's entries are placed, and ends at
     // the next cell's first entry.
     for (const uint32_t p : edges) {
-        cells(grid, at(g, p), at(g, g.n[p].next), [&](uint32_t c) { entry[start[c]++] = p; });
+        cells(grid, at(g, p), at(g, g.n[p].next), [&](uint32_t c) { (*entry)[start[c]++] = p; });
     }
-    uint32_t first = 0;
-    for (size_t c = 0; c < ncell; ++c) {
-        const uint32_t last = start[c];
-        for (uint32_t i = first; i < last; ++i) {
-            const uint32_t e = entry[i];
-            const P2 p = at(g, e);
-            const P2 q = at(g, g.n[e].next);
-            for (uint32_t j = i + 1; j < last; ++j) {
-                const uint32_t f = entry[j];
-                if (g.n[e].next == f || g.n[f].next == e) {
-                    continue;  // neighbours: cleaned rings make no other meeting
-                }
-                const P2 r = at(g, f);
-                const P2 s = at(g, g.n[f].next);
-                if (std::max(p.x, q.x) < std::min(r.x, s.x) || std::max(r.x, s.x) < std::min(p.x, q.x) ||
-                    std::max(p.y, q.y) < std::min(r.y, s.y) || std::max(r.y, s.y) < std::min(p.y, q.y)) {
-                    continue;
-                }
-                const Meet k = meet(p, q, r, s);
-                if (k == Meet::yes || (k == Meet::ends && ends_count)) {
-                    w->pairs.push_back((uint64_t{std::min(e, f)} << 32) | std::max(e, f));
-                }
+}
+
+// The meeting pairs among the edges entry[first..last-1] of one cell, as
+// keys into *pairs; ends-only meetings left out unless ends_count.
+void cell_pairs(std::vector<uint64_t>* pairs, const Ring& g, const uint32_t* entry, uint32_t first, uint32_t last,
+                bool ends_count)
+{
+    for (uint32_t i = first; i < last; ++i) {
+        const uint32_t e = entry[i];
+        const P2 p = at(g, e);
+        const P2 q = at(g, g.n[e].next);
+        for (uint32_t j = i + 1; j < last; ++j) {
+            const uint32_t f = entry[j];
+            if (g.n[e].next == f || g.n[f].next == e) {
+                continue;  // neighbours: cleaned rings make no other meeting
+            }
+            const P2 r = at(g, f);
+            const P2 s = at(g, g.n[f].next);
+            // The boxes first: four compares spare most pairs any orient.
+            if (std::max(p.x, q.x) < std::min(r.x, s.x) || std::max(r.x, s.x) < std::min(p.x, q.x) ||
+                std::max(p.y, q.y) < std::min(r.y, s.y) || std::max(r.y, s.y) < std::min(p.y, q.y)) {
+                continue;
+            }
+            const Meet k = meet(p, q, r, s);
+            if (k == Meet::yes || (k == Meet::ends && ends_count)) {
+                pairs->push_back((uint64_t{std::min(e, f)} << 32) | std::max(e, f));
             }
         }
-        first = last;
+    }
+}
+
+// Step 3a: the meeting pairs of edges (start nodes), as keys lo << 32 | hi,
+// sorted and unique, into work->pairs; ends-only meetings left out unless
+// ends_count. The edges are work->d.
+void find_pairs(const Ring& g, FillWork* w, bool ends_count)
+{
+    const std::vector<uint32_t>& edges = w->d;
+    w->pairs.clear();
+    Grid2 grid{};
+    make_grid(&grid, g, edges);
+    std::vector<uint32_t>& end = w->e;
+    std::vector<uint32_t>& entry = w->f;
+    enter_edges(&entry, &end, g, grid, edges);
+    const size_t ncell = size_t{grid.nx} * grid.ny;
+    uint32_t first = 0;
+    for (size_t c = 0; c < ncell; ++c) {
+        cell_pairs(&w->pairs, g, entry.data(), first, end[c], ends_count);
+        first = end[c];
     }
     std::sort(w->pairs.begin(), w->pairs.end());
     w->pairs.erase(std::unique(w->pairs.begin(), w->pairs.end()), w->pairs.end());
@@ -395,15 +433,25 @@ void make_pieces(const Ring& g, FillWork* w)
     pieces.resize(kept);
 }
 
-// Step 3d: walks along the pieces, paired at each vertex as neighbours in
-// angular order, cut into rings; the vertices' nodes start at base.
-void walk_pieces(Ring* g, std::vector<uint32_t>* starts, FillWork* w, uint32_t base, size_t nv)
+// Piece i has two halves: 2i leaves its lo vertex, 2i + 1 its hi vertex.
+// The vertex half h leaves.
+uint32_t half_from(const std::vector<uint64_t>& pieces, uint32_t h)
 {
-    const std::vector<uint64_t>& pieces = w->pairs;
-    const auto vpoint = [&](uint32_t v) { return at(*g, base + v); };
-    // Incidences by vertex: first[v] .. first[v+1]; each holds piece * 2 +
-    // (which end), the other end found from the piece.
-    std::vector<uint32_t>& first = w->e;
+    return h % 2 == 0 ? static_cast<uint32_t>(pieces[h / 2] >> 32) : static_cast<uint32_t>(pieces[h / 2]);
+}
+
+// The vertex half h arrives at.
+uint32_t half_to(const std::vector<uint64_t>& pieces, uint32_t h)
+{
+    return half_from(pieces, h ^ 1U);
+}
+
+// The halves by the vertex they leave: vertex v's are (*inc)[first[v] ..
+// first[v+1] - 1]; fill is working memory.
+void incidences(std::vector<uint32_t>* inc, std::vector<uint32_t>* first_, std::vector<uint32_t>* fill,
+                const std::vector<uint64_t>& pieces, size_t nv)
+{
+    std::vector<uint32_t>& first = *first_;
     first.assign(nv + 1, 0);
     for (const uint64_t pc : pieces) {
         ++first[(pc >> 32) + 1];
@@ -412,24 +460,24 @@ void walk_pieces(Ring* g, std::vector<uint32_t>* starts, FillWork* w, uint32_t b
     for (size_t v = 0; v < nv; ++v) {
         first[v + 1] += first[v];
     }
-    std::vector<uint32_t>& inc = w->f;
-    inc.resize(first[nv]);
-    std::vector<uint32_t>& fill = w->d;  // edges are done with
-    fill.assign(first.begin(), first.end() - 1);
+    inc->resize(first[nv]);
+    fill->assign(first.begin(), first.end() - 1);
     for (size_t i = 0; i < pieces.size(); ++i) {
-        inc[fill[pieces[i] >> 32]++] = static_cast<uint32_t>(i * 2);
-        inc[fill[static_cast<uint32_t>(pieces[i])]++] = static_cast<uint32_t>(i * 2 + 1);
+        (*inc)[(*fill)[pieces[i] >> 32]++] = static_cast<uint32_t>(i * 2);
+        (*inc)[(*fill)[static_cast<uint32_t>(pieces[i])]++] = static_cast<uint32_t>(i * 2 + 1);
     }
-    const auto from = [&](uint32_t h) {
-        return h % 2 == 0 ? static_cast<uint32_t>(pieces[h / 2] >> 32) : static_cast<uint32_t>(pieces[h / 2]);
-    };
-    const auto to = [&](uint32_t h) { return from(h ^ 1U); };
-    // Around each vertex by angle: upper half-plane first, then orient.
+}
+
+// Each vertex's halves sorted by angle around it, counter-clockwise from
+// the ray to the right: the upper half-plane first, then orient.
+void sort_around(std::vector<uint32_t>* inc, const Ring& g, const std::vector<uint32_t>& first,
+                 const std::vector<uint64_t>& pieces, uint32_t base, size_t nv)
+{
     for (size_t v = 0; v < nv; ++v) {
-        const P2 c = vpoint(static_cast<uint32_t>(v));
-        std::sort(inc.begin() + first[v], inc.begin() + first[v + 1], [&](uint32_t i, uint32_t j) {
-            const P2 a = vpoint(to(i));
-            const P2 b = vpoint(to(j));
+        const P2 c = at(g, base + static_cast<uint32_t>(v));
+        std::sort(inc->begin() + first[v], inc->begin() + first[v + 1], [&](uint32_t i, uint32_t j) {
+            const P2 a = at(g, base + half_to(pieces, i));
+            const P2 b = at(g, base + half_to(pieces, j));
             const bool la = a.y < c.y || (a.y == c.y && a.x < c.x);
             const bool lb = b.y < c.y || (b.y == c.y && b.x < c.x);
             if (la != lb) {
@@ -438,62 +486,89 @@ void walk_pieces(Ring* g, std::vector<uint32_t>* starts, FillWork* w, uint32_t b
             return orient(c, a, b) > 0;
         });
     }
-    // slot[h]: where half h (leaving from(h)) sits in its vertex's list.
+}
+
+// A walk along the pieces: stack holds its open part, onstack[v] the
+// position of vertex v in it (fill_none when not there); the rings it
+// closes go into starts, made of new nodes copying the vertices' nodes
+// from base on.
+struct Walk {
+    Ring* g;
+    std::vector<uint32_t>* starts;
+    std::vector<uint32_t>& onstack;
+    std::vector<uint64_t>& stack;
+    uint32_t base;
+};
+
+void walk_push(Walk* k, uint32_t v)
+{
+    k->onstack[v] = static_cast<uint32_t>(k->stack.size());
+    k->stack.push_back(v);
+}
+
+// The ring of stack[from_pos..], taken off the stack; kept when it has 3
+// nodes or more (two are a piece there and back, no area).
+void walk_ring(Walk* k, size_t from_pos)
+{
+    Ring* g = k->g;
+    uint32_t head = fill_none;
+    uint32_t prev = fill_none;
+    for (size_t i = from_pos; i < k->stack.size(); ++i) {
+        const auto v = static_cast<uint32_t>(k->stack[i]);
+        k->onstack[v] = fill_none;
+        const uint32_t n = add_node(g, at(*g, k->base + v), g->n[k->base + v].id);
+        if (prev == fill_none) {
+            head = n;
+        } else {
+            g->n[prev].next = n;
+            g->n[n].prev = prev;
+        }
+        prev = n;
+    }
+    g->n[prev].next = head;
+    g->n[head].prev = prev;
+    if (k->stack.size() - from_pos >= 3) {
+        k->starts->push_back(head);
+    }
+    k->stack.resize(from_pos);
+}
+
+// Step 3d: walks along the pieces, paired at each vertex as neighbours in
+// angular order, cut into rings; the vertices' nodes start at base.
+void walk_pieces(Ring* g, std::vector<uint32_t>* starts, FillWork* w, uint32_t base, size_t nv)
+{
+    const std::vector<uint64_t>& pieces = w->pairs;
+    std::vector<uint32_t>& first = w->e;
+    std::vector<uint32_t>& inc = w->f;
+    incidences(&inc, &first, &w->d, pieces, nv);
+    sort_around(&inc, *g, first, pieces, base, nv);
+    // slot[h]: where half h sits in its vertex's list.
     std::vector<uint32_t>& slot = w->d;
     slot.assign(pieces.size() * 2, 0);
     for (size_t i = 0; i < inc.size(); ++i) {
         slot[inc[i]] = static_cast<uint32_t>(i);
     }
     // Walks along the pairing, cut into simple rings where they come back
-    // to a point they hold: stack holds the walk's open part, onstack[v]
-    // the position of vertex v in it.
+    // to a point they hold.
     std::vector<uint32_t>& used = w->c;
     used.assign(pieces.size(), 0);
-    std::vector<uint32_t>& onstack = w->b;
-    onstack.assign(nv, fill_none);
-    std::vector<uint64_t>& stack = w->keys;
-    stack.clear();
+    Walk k{g, starts, w->b, w->keys, base};
+    k.onstack.assign(nv, fill_none);
+    k.stack.clear();
     starts->clear();
-    const auto push = [&](uint32_t v) {
-        onstack[v] = static_cast<uint32_t>(stack.size());
-        stack.push_back(v);
-    };
-    // The ring of stack[from..], taken off the stack.
-    const auto emit = [&](size_t from_pos) {
-        uint32_t head = fill_none;
-        uint32_t prev = fill_none;
-        for (size_t i = from_pos; i < stack.size(); ++i) {
-            const auto v = static_cast<uint32_t>(stack[i]);
-            onstack[v] = fill_none;
-            const uint32_t k2 = add_node(g, at(*g, base + v), g->n[base + v].id);
-            if (prev == fill_none) {
-                head = k2;
-            } else {
-                g->n[prev].next = k2;
-                g->n[k2].prev = prev;
-            }
-            prev = k2;
-        }
-        g->n[prev].next = head;
-        g->n[head].prev = prev;
-        if (stack.size() - from_pos >= 3) {
-            starts->push_back(head);
-        }
-        stack.resize(from_pos);
-    };
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (used[i] != 0) {
             continue;
         }
         auto h = static_cast<uint32_t>(i * 2);
-        push(from(h));
+        walk_push(&k, half_from(pieces, h));
         for (;;) {
             used[h / 2] = 1;
-            const uint32_t v = to(h);
-            if (onstack[v] != fill_none) {
-                emit(onstack[v]);  // back at v: the loop since v is a ring
+            const uint32_t v = half_to(pieces, h);
+            if (k.onstack[v] != fill_none) {
+                walk_ring(&k, k.onstack[v]);  // back at v: the loop since v is a ring
             }
-            push(v);
+            walk_push(&k, v);
             // The half leaving v by the same piece is h ^ 1; its partner in
             // v's angular order leaves v next. Every vertex has an even count.
             const uint32_t s = slot[h ^ 1U] - first[v];
@@ -504,13 +579,12 @@ void walk_pieces(Ring* g, std::vector<uint32_t>* starts, FillWork* w, uint32_t b
             }
             h = partner;
         }
-        for (const uint64_t v : stack) {
-            onstack[v] = fill_none;
+        for (const uint64_t v : k.stack) {
+            k.onstack[v] = fill_none;
         }
-        stack.clear();
+        k.stack.clear();
     }
 }
-
 
 // Steps 3c and 3d: the rings of the pieces.
 void relink(Ring* g, std::vector<uint32_t>* starts, FillWork* w)

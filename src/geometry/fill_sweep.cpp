@@ -38,6 +38,7 @@ struct Sweep {
     std::vector<uint32_t>& lo;  // per slot: left child in the tree
     std::vector<uint32_t>& hi;  // right child
     bool met = false;
+    uint32_t root = fill_none;  // the edges the sweep line crosses
 
     [[nodiscard]] P2 first(uint32_t e) const { return {ends[e].x0, ends[e].y0}; }
     [[nodiscard]] P2 last(uint32_t e) const { return {ends[e].x1, ends[e].y1}; }
@@ -162,45 +163,96 @@ struct Sweep {
         }
         return true;
     }
+    // Edge e leaves the order at its greater end: whether it meets its
+    // neighbours there, or they each other, or the order broke down.
+    bool leave(uint32_t e)
+    {
+        uint32_t l = fill_none;
+        uint32_t r = fill_none;
+        uint32_t mid = fill_none;
+        uint32_t rest = fill_none;
+        split(root, e, &l, &r);
+        split_after(r, e, &mid, &rest);
+        if (met || mid != e) {
+            return true;  // the order broke down: edges meet
+        }
+        const uint32_t below_e = highest(l);
+        const uint32_t above_e = lowest(rest);
+        if (meet(e, below_e) || meet(e, above_e) || meet(below_e, above_e)) {
+            return true;
+        }
+        root = merge(l, rest);
+        return false;
+    }
+    // Edge e enters the order at its lesser end: whether it meets its
+    // neighbours there, or the order broke down.
+    bool enter(uint32_t e)
+    {
+        uint32_t l = fill_none;
+        uint32_t r = fill_none;
+        split(root, e, &l, &r);
+        if (met || meet(e, highest(l)) || meet(e, lowest(r))) {
+            return true;
+        }
+        root = merge(merge(l, e), r);
+        return false;
+    }
 };
+
+// The edges of the rings through starts by slot, in ring order, into
+// *ends (lesser end first), with nxt and prv linking the slots of a ring;
+// and each node's place, node and out-edge slot into *places.
+void slots(std::vector<FillBox>* ends, std::vector<uint32_t>* nxt, std::vector<uint32_t>* prv,
+           std::vector<FillCut>* places, const Ring& g, const std::vector<uint32_t>& starts)
+{
+    ends->clear();
+    nxt->clear();
+    prv->clear();
+    places->clear();
+    for (const uint32_t r : starts) {
+        const auto first = static_cast<uint32_t>(ends->size());
+        uint32_t p = r;
+        do {
+            const P2 a = at(g, p);
+            const P2 b = at(g, g.n[p].next);
+            const auto slot = static_cast<uint32_t>(ends->size());
+            ends->push_back(before(a, b) ? FillBox{a.x, b.x, a.y, b.y} : FillBox{b.x, a.x, b.y, a.y});
+            nxt->push_back(slot + 1);
+            prv->push_back(slot - 1);
+            places->push_back({a, 0, p, slot});
+            p = g.n[p].next;
+        } while (p != r);
+        nxt->back() = first;
+        (*prv)[first] = static_cast<uint32_t>(ends->size() - 1);
+    }
+}
+
+// Whether two consecutive places of the sorted list are one.
+bool shared_place(const std::vector<FillCut>& places)
+{
+    for (size_t i = 1; i < places.size(); ++i) {
+        if (same(places[i].p, places[i - 1].p)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
 bool any_meeting(const Ring& g, const std::vector<uint32_t>& starts, FillWork* w)
 {
-    // Edges by slot, in ring order; nxt and prv link the slots of a ring.
     std::vector<FillBox>& ends = w->boxes;
     std::vector<uint32_t>& nxt = w->d;
     std::vector<uint32_t>& prv = w->e;
-    std::vector<FillCut>& places = w->cuts;  // node's place, node, its out-edge
-    ends.clear();
-    nxt.clear();
-    prv.clear();
-    places.clear();
-    for (const uint32_t r : starts) {
-        const auto first = static_cast<uint32_t>(ends.size());
-        uint32_t p = r;
-        do {
-            const P2 a = at(g, p);
-            const P2 b = at(g, g.n[p].next);
-            const auto slot = static_cast<uint32_t>(ends.size());
-            ends.push_back(before(a, b) ? FillBox{a.x, b.x, a.y, b.y} : FillBox{b.x, a.x, b.y, a.y});
-            nxt.push_back(slot + 1);
-            prv.push_back(slot - 1);
-            places.push_back({a, 0, p, slot});
-            p = g.n[p].next;
-        } while (p != r);
-        nxt.back() = first;
-        prv[first] = static_cast<uint32_t>(ends.size() - 1);
-    }
+    std::vector<FillCut>& places = w->cuts;
+    slots(&ends, &nxt, &prv, &places, g, starts);
     // Step 1: the places in sweep order; two nodes at one are a meeting.
     std::sort(places.begin(), places.end(), [](const FillCut& a, const FillCut& b) {
         return before(a.p, b.p) || (same(a.p, b.p) && a.edge < b.edge);
     });
-    for (size_t i = 1; i < places.size(); ++i) {
-        if (same(places[i].p, places[i - 1].p)) {
-            return true;
-        }
+    if (shared_place(places)) {
+        return true;
     }
     const auto m = static_cast<uint32_t>(ends.size());
     Sweep s{ends, nxt, w->b, w->c};
@@ -208,44 +260,15 @@ bool any_meeting(const Ring& g, const std::vector<uint32_t>& starts, FillWork* w
     s.hi.assign(m, fill_none);
     // Step 2. Every place is one node's, with its two edges: the one that
     // ends there leaves the order first, then the one that starts enters.
-    uint32_t root = fill_none;
-    const auto leave = [&](uint32_t e) {
-        uint32_t l = fill_none;
-        uint32_t r = fill_none;
-        uint32_t mid = fill_none;
-        uint32_t rest = fill_none;
-        s.split(root, e, &l, &r);
-        s.split_after(r, e, &mid, &rest);
-        if (s.met || mid != e) {
-            return true;  // the order broke down: edges meet
-        }
-        const uint32_t below_e = s.highest(l);
-        const uint32_t above_e = s.lowest(rest);
-        if (s.meet(e, below_e) || s.meet(e, above_e) || s.meet(below_e, above_e)) {
-            return true;
-        }
-        root = s.merge(l, rest);
-        return false;
-    };
-    const auto enter = [&](uint32_t e) {
-        uint32_t l = fill_none;
-        uint32_t r = fill_none;
-        s.split(root, e, &l, &r);
-        if (s.met || s.meet(e, s.highest(l)) || s.meet(e, s.lowest(r))) {
-            return true;
-        }
-        root = s.merge(s.merge(l, e), r);
-        return false;
-    };
     for (const FillCut& v : places) {
         const uint32_t two[2] = {prv[v.id], v.id};
         for (const uint32_t e : two) {
-            if (same(s.last(e), v.p) && leave(e)) {
+            if (same(s.last(e), v.p) && s.leave(e)) {
                 return true;
             }
         }
         for (const uint32_t e : two) {
-            if (same(s.first(e), v.p) && enter(e)) {
+            if (same(s.first(e), v.p) && s.enter(e)) {
                 return true;
             }
         }

@@ -94,58 +94,58 @@ void product(uint32_t* w, uint64_t pm, uint64_t qm)
     w[3] = static_cast<uint32_t>(hi >> 32);
 }
 
-}  // namespace
+// det = ax by - ay bx + bx cy - by cx + cx ay - cy ax: six terms, each a
+// pair of coordinates (indices into a, b, c's x and y in order) and a
+// sign, minus for the odd ones.
+constexpr int pick[6][2] = {{0, 3}, {1, 2}, {2, 5}, {3, 4}, {4, 1}, {5, 0}};
 
-int orient_exact(P2 a, P2 b, P2 c)
+// The digits the terms reach: pos[t], the place of term t's lowest bit
+// (-1 for a zero term), and the lowest digit *kmin and highest *kmax any
+// term reaches (kmin = digits when every term is zero).
+void term_digits(int* pos, int* kmin, int* kmax, const Parts* v)
 {
-    // det = ax by - ay bx + bx cy - by cx + cx ay - cy ax: six terms, each a
-    // pair of coordinates and a sign.
-    const Parts v[6] = {parts(a.x), parts(a.y), parts(b.x), parts(b.y), parts(c.x), parts(c.y)};
-    static constexpr int pick[6][2] = {{0, 3}, {1, 2}, {2, 5}, {3, 4}, {4, 1}, {5, 0}};
-    int pos[6];
-    int kmin = digits;
-    int kmax = 0;
+    *kmin = digits;
+    *kmax = 0;
     for (int t = 0; t < 6; ++t) {
         const Parts& p = v[pick[t][0]];
         const Parts& q = v[pick[t][1]];
         pos[t] = -1;
         if (p.m != 0 && q.m != 0) {
             pos[t] = p.e + q.e - low_exp;  // >= 0
-            kmin = std::min(kmin, pos[t] / 32);
-            kmax = std::max(kmax, pos[t] / 32 + 4);
+            *kmin = std::min(*kmin, pos[t] / 32);
+            *kmax = std::max(*kmax, pos[t] / 32 + 4);
         }
     }
-    if (kmin == digits) {
-        return 0;  // every term has a zero factor
-    }
-    // Only the digits the terms reach, and one above for the carry.
-    int64_t acc[digits];
-    for (int k = kmin; k <= kmax + 1; ++k) {
-        acc[k] = 0;
-    }
-    for (int t = 0; t < 6; ++t) {
-        if (pos[t] < 0) {
-            continue;
+}
+
+// Adds term t, at place pos, into the digits from acc[pos / 32] on: its
+// product shifted by pos % 32 spans five digits.
+void add_term(int64_t* acc, const Parts* v, int t, int pos)
+{
+    const Parts& p = v[pick[t][0]];
+    const Parts& q = v[pick[t][1]];
+    const bool minus = (t % 2 == 1) != (p.neg != q.neg);
+    uint32_t w[4];
+    product(w, p.m, q.m);
+    const int k = pos / 32;
+    const int s = pos % 32;
+    for (int j = 0; j < 5; ++j) {
+        const uint64_t cur = j < 4 ? w[j] : 0;
+        const uint64_t prev = j > 0 ? w[j - 1] : 0;
+        uint64_t digit = cur << s;
+        if (s != 0) {
+            digit |= prev >> (32 - s);
         }
-        const Parts& p = v[pick[t][0]];
-        const Parts& q = v[pick[t][1]];
-        const bool minus = (t % 2 == 1) != (p.neg != q.neg);
-        uint32_t w[4];
-        product(w, p.m, q.m);
-        const int k = pos[t] / 32;
-        const int s = pos[t] % 32;
-        for (int j = 0; j < 5; ++j) {
-            const uint64_t cur = j < 4 ? w[j] : 0;
-            const uint64_t prev = j > 0 ? w[j - 1] : 0;
-            uint64_t digit = cur << s;
-            if (s != 0) {
-                digit |= prev >> (32 - s);
-            }
-            const auto d = static_cast<int64_t>(digit & 0xFFFFFFFFU);
-            acc[k + j] += minus ? -d : d;
-        }
+        const auto d = static_cast<int64_t>(digit & 0xFFFFFFFFU);
+        acc[k + j] += minus ? -d : d;
     }
-    // One carry pass: every digit below the top into [0, 2^32).
+}
+
+// The sign of the sum held in acc[kmin..kmax + 1], after one carry pass
+// that leaves every digit below the top in [0, 2^32): the top digit's
+// sign, or else whether any digit is non-zero.
+int sign_of(int64_t* acc, int kmin, int kmax)
+{
     for (int k = kmin; k <= kmax; ++k) {
         const int64_t carry = acc[k] >> 32;  // floor division by 2^32
         acc[k] -= carry * (int64_t{1} << 32);
@@ -160,6 +160,31 @@ int orient_exact(P2 a, P2 b, P2 c)
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int orient_exact(P2 a, P2 b, P2 c)
+{
+    const Parts v[6] = {parts(a.x), parts(a.y), parts(b.x), parts(b.y), parts(c.x), parts(c.y)};
+    int pos[6];
+    int kmin = 0;
+    int kmax = 0;
+    term_digits(pos, &kmin, &kmax, v);
+    if (kmin == digits) {
+        return 0;  // every term has a zero factor
+    }
+    // Only the digits the terms reach, and one above for the carry.
+    int64_t acc[digits];
+    for (int k = kmin; k <= kmax + 1; ++k) {
+        acc[k] = 0;
+    }
+    for (int t = 0; t < 6; ++t) {
+        if (pos[t] >= 0) {
+            add_term(acc, v, t, pos[t]);
+        }
+    }
+    return sign_of(acc, kmin, kmax);
 }
 
 double orient_fast(P2 a, P2 b, P2 c)
