@@ -79,6 +79,43 @@ TEST_F(AllE2e, SquareOnItsLayerAtItsElevation)
     EXPECT_EQ(area, 1.0);  // counterclockwise faces covering the unit square
 }
 
+// An outline that crosses itself is named; one whose crossings, rounded
+// to doubles, still meet (a point near 1e300 makes the rest collinear at
+// its scale) is cut by the last resort, and the note says its faces may
+// overlap by the rounding.
+TEST_F(AllE2e, CrossingsAndTheirRounding)
+{
+    const auto lw = [](const std::vector<std::pair<const char*, const char*>>& pts) {
+        std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(pts.size()) + "\n70\n1\n";
+        for (const auto& [x, y] : pts) {
+            s += std::string("10\n") + x + "\n20\n" + y + "\n";
+        }
+        return s;
+    };
+    const std::string filled = "trifill: filled 1 outline (1 LWPOLYLINE, 0 2D POLYLINE, 0 3D POLYLINE) with ";
+    const std::string crosses =
+        "trifill: 1 outline crosses or touches itself: filled where an even-odd fill paints; the first at line 5\n";
+    const struct {
+        const char* what;
+        std::string outline;
+        std::string err;
+    } cases[] = {
+        {"a bowtie", lw({{"0", "0"}, {"2", "2"}, {"2", "0"}, {"0", "2"}}), filled + "2 faces\n" + crosses},
+        {"crossings that meet again once rounded",
+         lw({{"-29", "10"}, {"1e300", "-1e300"}, {"3", "9"}, {"-104", "3"}, {"9", "0.1"}, {"-29", "-29"}, {"0", "4"},
+             {"0", "0"}}),
+         filled + "21 faces\n" + crosses +
+             "trifill: 1 outline was cut after the points where edges cross were rounded: faces may overlap by "
+             "that rounding; the first at line 5\n"},
+    };
+    for (const auto& c : cases) {
+        write("plan.dxf", head + c.outline + tail);
+        const Outcome r = run("--all plan.dxf out.dxf");
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+    }
+}
+
 TEST_F(AllE2e, QuietAndTheThirdWord)
 {
     write("plan.dxf", head + square + tail);

@@ -50,6 +50,9 @@ bool cut(PlaceWork* w, const Entity& e, AllStats* st)
     if (!w->fill.stats.simple) {
         first_line(&st->crossing, &st->first_crossing, e.line);
     }
+    if (!w->fill.stats.exact) {
+        first_line(&st->rounded, &st->first_rounded, e.line);
+    }
     return true;
 }
 

@@ -254,6 +254,9 @@ void place_hatch(Regions* out, PlaceWork* w, const Entity& e, const AllOptions& 
     if (!w->fill.stats.simple && w->fill.stats.crossings > 0) {
         first_line(&st->crossing, &st->first_crossing, e.line);
     }
+    if (!w->fill.stats.exact) {
+        first_line(&st->rounded, &st->first_rounded, e.line);
+    }
     Frame f{};
     frame_of(&f, e.extrusion);
     w->world.clear();

@@ -480,6 +480,7 @@ void stats_add(AllStats* to, const AllStats& from, long times)
     };
     add(&to->empty, &to->first_empty, from.empty, from.first_empty);
     add(&to->crossing, &to->first_crossing, from.crossing, from.first_crossing);
+    add(&to->rounded, &to->first_rounded, from.rounded, from.first_rounded);
     add(&to->not_plane, &to->first_not_plane, from.not_plane, from.first_not_plane);
     add(&to->out_of_range, &to->first_out_of_range, from.out_of_range, from.first_out_of_range);
     add(&to->missing_block, &to->first_missing_block, from.missing_block, from.first_missing_block);

@@ -324,6 +324,12 @@ void print_all_stats(const Notes* n, const AllStats& st, const AllOptions& opt)
                     " itself: filled where an even-odd fill paints",
                 st.first_crossing);
     }
+    if (st.rounded > 0) {
+        line_of(&s,
+                count_of(st.rounded, "outline was", "outlines were") +
+                    " cut after the points where edges cross were rounded: faces may overlap by that rounding",
+                st.first_rounded);
+    }
     if (st.not_plane > 0) {
         line_of(&s,
                 count_of(st.not_plane, "3D outline is", "3D outlines are") +
