@@ -252,7 +252,7 @@ static bool add_edge(const float* px, const float* py, int j, int k, float x, fl
     return pa == pb || cross_ray(x, y, &a, &b, pb, w);
 }
 
-bool wind_edge(float ax, float ay, float bx, float by, float x, float y, int* w)
+bool wind_edge_full(float ax, float ay, float bx, float by, float x, float y, int* w)
 {
     const float px[2] = {ax, bx};
     const float py[2] = {ay, by};

@@ -52,7 +52,29 @@ int wind_inside_xy(const float* px, const float* py, int16_t n, const Vector* v)
 // wind_inside's step for one edge a -> b at v = (x, y): adds its crossing
 // to *w; false where v lies on b or on the edge (undecided). An edge with
 // both ends strictly above or below y adds nothing and returns true.
-bool wind_edge(float ax, float ay, float bx, float by, float x, float y, int* w);
+// Inline for the cases that need no product (most edges of a row: wholly
+// to one side of v, or across the ray on its left), wind_edge_full for the
+// rest; the same answers as wind_inside's steps, which winding.cpp gives.
+bool wind_edge_full(float ax, float ay, float bx, float by, float x, float y, int* w);
+
+inline bool wind_edge(float ax, float ay, float bx, float by, float x, float y, int* w)
+{
+    if (by == y) {
+        return wind_edge_full(ax, ay, bx, by, x, y, w);  // v on b or on a level edge through y
+    }
+    const bool up = y > by;
+    if ((y > ay) == up) {
+        return true;  // both ends above y, or both below
+    }
+    if (x > ax && x > bx) {
+        *w += up ? 1 : -1;  // crosses the ray's line left of v
+        return true;
+    }
+    if (x < ax && x < bx) {
+        return true;  // crosses right of v
+    }
+    return wind_edge_full(ax, ay, bx, by, x, y, w);
+}
 
 // poly_inside(poly, n, v) for a point on a vertex or an edge, under the
 // same conditions as wind_inside: 1 or 0 where the angle sum of the edges
