@@ -476,8 +476,122 @@ void index_span_of(Span* s, const Vector* tri, const Box& box)
     s->flat_hi = std::max({s->cx[0], s->cx[1], s->cx[2]});
 }
 
+#if defined(__i386__) && defined(__GNUC__) && !defined(__SSE2__)
+#define TRIFILL_SPAN_SSE2 1
+#include <emmintrin.h>
+
+namespace {
+
+// index_span and index_may_hold in SSE2's double arithmetic, for 32-bit x86
+// built without it assumed: the x87 does each operation with a load, an
+// exchange and a store around it. The operations are those of the plain
+// forms in their order, each rounded once to double as 7. and 8. assume;
+// the x87's wider registers err less still, so the two forms may bound a
+// row by different floats, each one safe. std::min(a, b) is b < a ? b : a,
+// minsd(b, a); std::max(a, b) is a < b ? b : a, maxsd(b, a): NaN goes the
+// same way in both.
+__attribute__((target("sse2"))) inline __m128d min_d(__m128d a, __m128d b)
+{
+    return _mm_min_sd(b, a);
+}
+
+__attribute__((target("sse2"))) inline __m128d max_d(__m128d a, __m128d b)
+{
+    return _mm_max_sd(b, a);
+}
+
+// a <= b and a < b, false where either is NaN, as the plain compares.
+__attribute__((target("sse2"))) inline bool le(__m128d a, __m128d b)
+{
+    return (_mm_movemask_pd(_mm_cmple_sd(a, b)) & 1) != 0;
+}
+
+__attribute__((target("sse2"))) inline bool lt(__m128d a, __m128d b)
+{
+    return (_mm_movemask_pd(_mm_cmplt_sd(a, b)) & 1) != 0;
+}
+
+__attribute__((target("sse2"))) inline __m128d d_of(double v)
+{
+    return _mm_set_sd(v);
+}
+
+// float_down in SSE2: d less 2^-23 of |d| and 2^-149, rounded to float.
+__attribute__((target("sse2"))) inline float float_down_sse2(__m128d d)
+{
+    const __m128d mag = _mm_andnot_pd(_mm_set_sd(-0.0), d);
+    const __m128d off = _mm_add_sd(_mm_mul_sd(mag, d_of(0x1p-23)), d_of(0x1p-149));
+    return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_sub_sd(d, off)));
+}
+
+// lx + (y - ly) * slope, as the plain form's a1 .. b2.
+__attribute__((target("sse2"))) inline __m128d along(double x0, double y0, double slope, __m128d y)
+{
+    return _mm_add_sd(d_of(x0), _mm_mul_sd(_mm_sub_sd(y, d_of(y0)), d_of(slope)));
+}
+
+__attribute__((target("sse2"))) bool span_sse2(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
+{
+    const __m128d ey = d_of(s->ey);
+    const float blo = std::max(s->loy, ix->below[r]);
+    const float bhi = std::min(s->hiy, ix->above[r]);
+    const __m128d y1 = max_d(_mm_sub_sd(_mm_cvtss_sd(_mm_setzero_pd(), _mm_set_ss(blo)), ey), d_of(s->ly));
+    const __m128d y2 = min_d(_mm_add_sd(_mm_cvtss_sd(_mm_setzero_pd(), _mm_set_ss(bhi)), ey), d_of(s->hy));
+    if (!le(y1, y2)) {
+        return false;
+    }
+    __m128d lo = d_of(s->flat_lo);
+    __m128d hi = d_of(s->flat_hi);
+    if (!s->flat) {
+        const __m128d my = d_of(s->my);
+        const bool low1 = le(y1, my);
+        const bool low2 = le(y2, my);
+        const __m128d a1 = along(s->lx, s->ly, s->s_lh, y1);
+        const __m128d a2 = along(s->lx, s->ly, s->s_lh, y2);
+        const __m128d b1 = low1 ? along(s->lx, s->ly, s->s_lm, y1) : along(s->mx, s->my, s->s_mh, y1);
+        const __m128d b2 = low2 ? along(s->lx, s->ly, s->s_lm, y2) : along(s->mx, s->my, s->s_mh, y2);
+        lo = min_d(min_d(a1, a2), min_d(b1, b2));
+        hi = max_d(max_d(a1, a2), max_d(b1, b2));
+        if (low1 && le(my, y2)) {
+            lo = min_d(lo, d_of(s->mx));
+            hi = max_d(hi, d_of(s->mx));
+        }
+    }
+    const __m128d ex = d_of(s->ex);
+    lo = _mm_sub_sd(lo, ex);
+    hi = _mm_add_sd(hi, ex);
+    const float flo = float_down_sse2(lo);
+    const float fhi = -float_down_sse2(_mm_xor_pd(hi, _mm_set_sd(-0.0)));
+    *xlo = std::max(*xlo, flo);
+    *xhi = std::min(*xhi, fhi);
+    return *xlo <= *xhi;
+}
+
+__attribute__((target("sse2"))) bool may_hold_sse2(const Span* s, const Vector* p)
+{
+    const __m128d px = _mm_cvtss_sd(_mm_setzero_pd(), _mm_set_ss(p->x));
+    const __m128d py = _mm_cvtss_sd(_mm_setzero_pd(), _mm_set_ss(p->y));
+    __m128d low = d_of(std::numeric_limits<double>::infinity());
+    __m128d high = d_of(-std::numeric_limits<double>::infinity());
+    for (int k = 0; k < 3; k++) {
+        const __m128d t = _mm_sub_sd(_mm_mul_sd(d_of(s->dx[k]), _mm_sub_sd(py, d_of(s->cy[k]))),
+                                     _mm_mul_sd(d_of(s->dy[k]), _mm_sub_sd(px, d_of(s->cx[k]))));
+        low = min_d(low, _mm_add_sd(t, d_of(s->margin[k])));
+        high = max_d(high, _mm_sub_sd(t, d_of(s->margin[k])));
+    }
+    return !(lt(low, _mm_setzero_pd()) && lt(_mm_setzero_pd(), high));
+}
+
+}  // namespace
+#endif
+
 bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
 {
+#ifdef TRIFILL_SPAN_SSE2
+    if (__builtin_cpu_supports("sse2")) {
+        return span_sse2(ix, s, r, xlo, xhi);
+    }
+#endif
     const double y1 = std::max(static_cast<double>(std::max(s->loy, ix->below[r])) - s->ey, s->ly);
     const double y2 = std::min(static_cast<double>(std::min(s->hiy, ix->above[r])) + s->ey, s->hy);
     if (!(y1 <= y2)) {
@@ -510,6 +624,11 @@ bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi
 
 bool index_may_hold(const Span* s, const Vector* p)
 {
+#ifdef TRIFILL_SPAN_SSE2
+    if (__builtin_cpu_supports("sse2")) {
+        return may_hold_sse2(s, p);
+    }
+#endif
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
     for (int k = 0; k < 3; k++) {
