@@ -517,11 +517,11 @@ __attribute__((target("sse2"))) inline __m128d d_of(double v)
 }
 
 // float_down in SSE2: d less 2^-23 of |d| and 2^-149, rounded to float.
-__attribute__((target("sse2"))) inline float float_down_sse2(__m128d d)
+__attribute__((target("sse2"))) inline __m128 float_down_sse2(__m128d d)
 {
     const __m128d mag = _mm_andnot_pd(_mm_set_sd(-0.0), d);
     const __m128d off = _mm_add_sd(_mm_mul_sd(mag, d_of(0x1p-23)), d_of(0x1p-149));
-    return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_sub_sd(d, off)));
+    return _mm_cvtsd_ss(_mm_setzero_ps(), _mm_sub_sd(d, off));
 }
 
 // lx + (y - ly) * slope, as the plain form's a1 .. b2.
@@ -533,10 +533,12 @@ __attribute__((target("sse2"))) inline __m128d along(double x0, double y0, doubl
 __attribute__((target("sse2"))) bool span_sse2(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
 {
     const __m128d ey = d_of(s->ey);
-    const float blo = std::max(s->loy, ix->below[r]);
-    const float bhi = std::min(s->hiy, ix->above[r]);
-    const __m128d y1 = max_d(_mm_sub_sd(_mm_cvtss_sd(_mm_setzero_pd(), _mm_set_ss(blo)), ey), d_of(s->ly));
-    const __m128d y2 = min_d(_mm_add_sd(_mm_cvtss_sd(_mm_setzero_pd(), _mm_set_ss(bhi)), ey), d_of(s->hy));
+    // std::max(loy, below) and std::min(hiy, above) in float, as maxss and
+    // minss take them (see min_d).
+    const __m128 blo = _mm_max_ss(_mm_load_ss(&ix->below[r]), _mm_load_ss(&s->loy));
+    const __m128 bhi = _mm_min_ss(_mm_load_ss(&ix->above[r]), _mm_load_ss(&s->hiy));
+    const __m128d y1 = max_d(_mm_sub_sd(_mm_cvtss_sd(_mm_setzero_pd(), blo), ey), d_of(s->ly));
+    const __m128d y2 = min_d(_mm_add_sd(_mm_cvtss_sd(_mm_setzero_pd(), bhi), ey), d_of(s->hy));
     if (!le(y1, y2)) {
         return false;
     }
@@ -560,17 +562,19 @@ __attribute__((target("sse2"))) bool span_sse2(const EarIndex* ix, const Span* s
     const __m128d ex = d_of(s->ex);
     lo = _mm_sub_sd(lo, ex);
     hi = _mm_add_sd(hi, ex);
-    const float flo = float_down_sse2(lo);
-    const float fhi = -float_down_sse2(_mm_xor_pd(hi, _mm_set_sd(-0.0)));
-    *xlo = std::max(*xlo, flo);
-    *xhi = std::min(*xhi, fhi);
-    return *xlo <= *xhi;
+    const __m128 flo = float_down_sse2(lo);
+    const __m128 fhi = _mm_xor_ps(float_down_sse2(_mm_xor_pd(hi, _mm_set_sd(-0.0))), _mm_set_ss(-0.0F));
+    const __m128 nlo = _mm_max_ss(flo, _mm_load_ss(xlo));  // std::max(*xlo, flo)
+    const __m128 nhi = _mm_min_ss(fhi, _mm_load_ss(xhi));  // std::min(*xhi, fhi)
+    _mm_store_ss(xlo, nlo);
+    _mm_store_ss(xhi, nhi);
+    return (_mm_movemask_ps(_mm_cmple_ss(nlo, nhi)) & 1) != 0;
 }
 
 __attribute__((target("sse2"))) bool may_hold_sse2(const Span* s, const Vector* p)
 {
-    const __m128d px = _mm_cvtss_sd(_mm_setzero_pd(), _mm_set_ss(p->x));
-    const __m128d py = _mm_cvtss_sd(_mm_setzero_pd(), _mm_set_ss(p->y));
+    const __m128d px = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(&p->x));
+    const __m128d py = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(&p->y));
     __m128d low = d_of(std::numeric_limits<double>::infinity());
     __m128d high = d_of(-std::numeric_limits<double>::infinity());
     for (int k = 0; k < 3; k++) {
