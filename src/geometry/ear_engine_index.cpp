@@ -476,8 +476,7 @@ void index_span_of(Span* s, const Vector* tri, const Box& box)
     s->flat_hi = std::max({s->cx[0], s->cx[1], s->cx[2]});
 }
 
-#if defined(__i386__) && defined(__GNUC__) && !defined(__SSE2__)
-#define TRIFILL_SPAN_SSE2 1
+#ifdef TRIFILL_SPAN_SSE2
 #include <emmintrin.h>
 
 namespace {
@@ -530,7 +529,9 @@ __attribute__((target("sse2"))) inline __m128d along(double x0, double y0, doubl
     return _mm_add_sd(d_of(x0), _mm_mul_sd(_mm_sub_sd(y, d_of(y0)), d_of(slope)));
 }
 
-__attribute__((target("sse2"))) bool span_sse2(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
+}  // namespace
+
+__attribute__((target("sse2"))) bool index_span_sse2(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
 {
     const __m128d ey = d_of(s->ey);
     // std::max(loy, below) and std::min(hiy, above) in float, as maxss and
@@ -571,7 +572,7 @@ __attribute__((target("sse2"))) bool span_sse2(const EarIndex* ix, const Span* s
     return (_mm_movemask_ps(_mm_cmple_ss(nlo, nhi)) & 1) != 0;
 }
 
-__attribute__((target("sse2"))) bool may_hold_sse2(const Span* s, const Vector* p)
+__attribute__((target("sse2"))) bool index_may_hold_sse2(const Span* s, const Vector* p)
 {
     const __m128d px = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(&p->x));
     const __m128d py = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(&p->y));
@@ -585,17 +586,14 @@ __attribute__((target("sse2"))) bool may_hold_sse2(const Span* s, const Vector* 
     }
     return !(lt(low, _mm_setzero_pd()) && lt(_mm_setzero_pd(), high));
 }
-
-}  // namespace
 #endif
 
-bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
-{
 #ifdef TRIFILL_SPAN_SSE2
-    if (__builtin_cpu_supports("sse2")) {
-        return span_sse2(ix, s, r, xlo, xhi);
-    }
+bool index_span_x87(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
+#else
+bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi)
 #endif
+{
     const double y1 = std::max(static_cast<double>(std::max(s->loy, ix->below[r])) - s->ey, s->ly);
     const double y2 = std::min(static_cast<double>(std::min(s->hiy, ix->above[r])) + s->ey, s->hy);
     if (!(y1 <= y2)) {
@@ -626,13 +624,12 @@ bool index_span(const EarIndex* ix, const Span* s, int r, float* xlo, float* xhi
     return *xlo <= *xhi;
 }
 
-bool index_may_hold(const Span* s, const Vector* p)
-{
 #ifdef TRIFILL_SPAN_SSE2
-    if (__builtin_cpu_supports("sse2")) {
-        return may_hold_sse2(s, p);
-    }
+bool index_may_hold_x87(const Span* s, const Vector* p)
+#else
+bool index_may_hold(const Span* s, const Vector* p)
 #endif
+{
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
     for (int k = 0; k < 3; k++) {

@@ -127,14 +127,37 @@ void index_span_of(Span* s, const Vector* tri, const Box& box);
 
 // False when p, in the box of s's triangle and on a lattice of winding.cpp,
 // has wind_in_triangle(tri, p) = 0 for certain; true when it may not.
+#if defined(__i386__) && defined(__GNUC__) && !defined(__SSE2__)
+// 32-bit x86 without SSE2 assumed: the SSE2 forms where the processor has
+// it (ear_engine_index.cpp), the x87 ones elsewhere; the choice inline, so
+// that the engine's calls go straight to the one that runs.
+#define TRIFILL_SPAN_SSE2 1
+bool index_may_hold_sse2(const Span* s, const Vector* p);
+bool index_may_hold_x87(const Span* s, const Vector* p);
+bool index_span_sse2(const EarIndex* ix, const Span* s, int r, float* lo, float* hi);
+bool index_span_x87(const EarIndex* ix, const Span* s, int r, float* lo, float* hi);
+
+inline bool index_may_hold(const Span* s, const Vector* p)
+{
+    return __builtin_cpu_supports("sse2") ? index_may_hold_sse2(s, p) : index_may_hold_x87(s, p);
+}
+#else
 bool index_may_hold(const Span* s, const Vector* p);
+#endif
 
 // Narrows *lo .. *hi to the x range that holds every point p of row r in
 // the box of s's triangle where wind_in_triangle(tri, p) is not 0; false
 // when no point can be. For points on a lattice of winding.cpp, as the
 // vertex test's. The columns of the range, by index_col, are then the
 // row's cells that can hold such a point.
+#ifdef TRIFILL_SPAN_SSE2
+inline bool index_span(const EarIndex* ix, const Span* s, int r, float* lo, float* hi)
+{
+    return __builtin_cpu_supports("sse2") ? index_span_sse2(ix, s, r, lo, hi) : index_span_x87(ix, s, r, lo, hi);
+}
+#else
 bool index_span(const EarIndex* ix, const Span* s, int r, float* lo, float* hi);
+#endif
 
 // Lists candidate k's centroid at (x, y), or takes it off the lists.
 void index_watch(EarIndex* ix, int16_t k, float x, float y);
