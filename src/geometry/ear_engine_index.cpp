@@ -572,19 +572,27 @@ __attribute__((target("sse2"))) bool index_span_sse2(const EarIndex* ix, const S
     return (_mm_movemask_ps(_mm_cmple_ss(nlo, nhi)) & 1) != 0;
 }
 
+// The three sides two and one at a time. low < 0 in the plain form exactly
+// when some t_k + m_k < 0 (a NaN is passed over by std::min as by the
+// compare), high > 0 when some t_k - m_k > 0.
 __attribute__((target("sse2"))) bool index_may_hold_sse2(const Span* s, const Vector* p)
 {
-    const __m128d px = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(&p->x));
-    const __m128d py = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(&p->y));
-    __m128d low = d_of(std::numeric_limits<double>::infinity());
-    __m128d high = d_of(-std::numeric_limits<double>::infinity());
-    for (int k = 0; k < 3; k++) {
-        const __m128d t = _mm_sub_sd(_mm_mul_sd(d_of(s->dx[k]), _mm_sub_sd(py, d_of(s->cy[k]))),
-                                     _mm_mul_sd(d_of(s->dy[k]), _mm_sub_sd(px, d_of(s->cx[k]))));
-        low = min_d(low, _mm_add_sd(t, d_of(s->margin[k])));
-        high = max_d(high, _mm_sub_sd(t, d_of(s->margin[k])));
-    }
-    return !(lt(low, _mm_setzero_pd()) && lt(_mm_setzero_pd(), high));
+    const __m128d x = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(&p->x));
+    const __m128d y = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(&p->y));
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d px = _mm_unpacklo_pd(x, x);
+    const __m128d py = _mm_unpacklo_pd(y, y);
+    const __m128d t01 = _mm_sub_pd(_mm_mul_pd(_mm_loadu_pd(&s->dx[0]), _mm_sub_pd(py, _mm_loadu_pd(&s->cy[0]))),
+                                   _mm_mul_pd(_mm_loadu_pd(&s->dy[0]), _mm_sub_pd(px, _mm_loadu_pd(&s->cx[0]))));
+    const __m128d t2 = _mm_sub_sd(_mm_mul_sd(d_of(s->dx[2]), _mm_sub_sd(y, d_of(s->cy[2]))),
+                                  _mm_mul_sd(d_of(s->dy[2]), _mm_sub_sd(x, d_of(s->cx[2]))));
+    const __m128d m01 = _mm_loadu_pd(&s->margin[0]);
+    const __m128d m2 = d_of(s->margin[2]);
+    const int below = _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(t01, m01), zero)) |
+                      (_mm_movemask_pd(_mm_cmplt_sd(_mm_add_sd(t2, m2), zero)) & 1);
+    const int above = _mm_movemask_pd(_mm_cmpgt_pd(_mm_sub_pd(t01, m01), zero)) |
+                      (_mm_movemask_pd(_mm_cmpgt_sd(_mm_sub_sd(t2, m2), zero)) & 1);
+    return !(below != 0 && above != 0);
 }
 #endif
 
