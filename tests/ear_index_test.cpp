@@ -159,27 +159,52 @@ void span_case(shapes::Rng* r, float off, double unit, Vector* tri, Vector* p)
     }
 }
 
+// The forms of the span and side tests a build has: on 32-bit x86 without
+// SSE2 assumed, the SSE2 one that runs where the processor has it and the
+// x87 one for where it has not; each must hold every point on its own.
+struct SpanForm {
+    const char* name;
+    bool (*may_hold)(const Span*, const Vector*);
+    bool (*span)(const EarIndex*, const Span*, int, float*, float*);
+};
+
+#ifdef TRIFILL_SPAN_SSE2
+const SpanForm span_forms[] = {{"sse2 ", index_may_hold_sse2, index_span_sse2},
+                               {"x87 ", index_may_hold_x87, index_span_x87}};
+#else
+const SpanForm span_forms[] = {{"", index_may_hold, index_span}};
+#endif
+
 // "" when p, in tri's box, lies in the x range of its row's span and within
-// the margins of the triangle's sides, else what went wrong; adds the span's and the box's columns to *span and
-// *cells.
+// the margins of the triangle's sides, by every form, else what went wrong;
+// adds the first form's span's and the box's columns to *span and *cells.
 std::string span_holds(const EarIndex& ix, const Vector* tri, const Vector& p, long* span, long* cells)
 {
     const Box box = box_of(tri);
     const int row = index_row(&ix, p.y);
-    float lo = box.lox;
-    float hi = box.hix;
-    *cells += index_col(&ix, hi) - index_col(&ix, lo) + 1;
+    *cells += index_col(&ix, box.hix) - index_col(&ix, box.lox) + 1;
     Span s;
     index_span_of(&s, tri, box);
     const std::string at = diff::hex(tri[0]) + diff::hex(tri[1]) + diff::hex(tri[2]) + " at " + diff::hex(p);
-    if (!index_may_hold(&s, &p)) {
-        return "sides leave out " + at;
+    bool first = true;
+    for (const SpanForm& f : span_forms) {
+        float lo = box.lox;
+        float hi = box.hix;
+        if (!f.may_hold(&s, &p)) {
+            return f.name + std::string("sides leave out ") + at;
+        }
+        if (!f.span(&ix, &s, row, &lo, &hi)) {
+            return f.name + std::string("no span for ") + at;
+        }
+        if (first) {
+            *span += index_col(&ix, hi) - index_col(&ix, lo) + 1;
+            first = false;
+        }
+        if (!(lo <= p.x && p.x <= hi)) {
+            return f.name + std::string("x beyond the span for ") + at;
+        }
     }
-    if (!index_span(&ix, &s, row, &lo, &hi)) {
-        return "no span for " + at;
-    }
-    *span += index_col(&ix, hi) - index_col(&ix, lo) + 1;
-    return lo <= p.x && p.x <= hi ? "" : "x beyond the span for " + at;
+    return "";
 }
 
 // The spans of many triangles over a grid of 1000 by 1000 units offset by
