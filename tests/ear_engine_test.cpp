@@ -91,6 +91,15 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
                 py.push_back(q.y);
             }
             ASSERT_EQ(wind_inside_xy(px.data(), py.data(), n, &v), w) << diff::show(p) << " at " << diff::hex(v);
+            // Edge by edge, as the engine counts a row's edges.
+            int edges = 0;
+            bool decides = true;
+            for (int16_t k = 0; k < n && decides; k++) {
+                const Vector& a = p[static_cast<size_t>(k == 0 ? n - 1 : k - 1)];
+                const Vector& b = p[static_cast<size_t>(k)];
+                decides = wind_edge(a.x, a.y, b.x, b.y, v.x, v.y, &edges);
+            }
+            ASSERT_EQ(decides ? static_cast<int>(edges != 0) : undecided, w) << diff::show(p) << " at " << diff::hex(v);
             checked++;
             if (w != undecided) {
                 decided++;
