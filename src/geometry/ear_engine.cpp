@@ -56,161 +56,17 @@
 #include "geometry/ear_engine.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "geometry/ear_engine_parts.h"
 #include "geometry/low_bit.h"
+#include "geometry/rounded.h"
 #include "geometry/shared.h"
+#include "geometry/terms.h"
 #include "geometry/triangulate.h"
+#include "geometry/vector.h"
 #include "geometry/winding.h"
-
-// The lattice of one axis: the smallest last_place of the coordinates whose
-// last_place is at least t and that lie within 2^61.
-static int smallest_place(const Vector* poly, int16_t n, bool y, int t)
-{
-    int l = no_place;
-    for (int16_t i = 0; i < n; i++) {
-        const float c = y ? poly[i].y : poly[i].x;
-        const int p = last_place(c);
-        if (in_reach(c) && p >= t) {
-            l = std::min(l, p);
-        }
-    }
-    return l;
-}
-
-// Splits the vertices into plain ones, whose coordinates set the lattice,
-// and odd ones. Coordinates that are no multiple of 2^-126 (subnormals, as
-// 1e-40) or lie beyond 2^61 are odd; where the two axes' lattices together
-// fall below 2^-126, the coarser axis' lattice is kept and coordinates
-// finer than what it allows the other axis become odd too.
-static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
-{
-    int tx = -126;
-    int ty = -126;
-    int lx = smallest_place(poly, n, false, tx);
-    int ly = smallest_place(poly, n, true, ty);
-    if (!lattice_holds(lx, ly)) {
-        if (lx < ly) {
-            tx = std::max(tx, -126 - ly);
-            lx = smallest_place(poly, n, false, tx);
-        } else {
-            ty = std::max(ty, -126 - lx);
-            ly = smallest_place(poly, n, true, ty);
-        }
-    }
-    e->lx = static_cast<int16_t>(std::min(lx, 127));
-    e->ly = static_cast<int16_t>(std::min(ly, 127));
-    e->odds = 0;
-    for (int16_t i = 0; i < n; i++) {
-        const auto plain = [](float c, int t) { return c == 0.0F || (in_reach(c) && last_place(c) >= t); };
-        const bool odd = !plain(poly[i].x, tx) || !plain(poly[i].y, ty);
-        e->is_odd[i] = static_cast<uint8_t>(odd);
-        if (odd) {
-            e->odd[e->odds++] = i;
-        }
-    }
-}
-
-void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
-{
-    e->n = -1;
-    if (polysize < 0 || polysize >= ear_capacity) {
-        return;
-    }
-    for (int16_t i = 0; i < polysize; i++) {
-        if (poly[i].z != 0.0F || !std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) {
-            return;  // outside the plane z = 0: remove_triangle cuts it all
-        }
-    }
-    find_lattice(e, poly, polysize);
-    for (int16_t i = 0; i < polysize; i++) {
-        e->next[i] = static_cast<int16_t>(i + 1 == polysize ? 0 : i + 1);
-        e->prev[i] = static_cast<int16_t>(i == 0 ? polysize - 1 : i - 1);
-        e->number[i] = i;
-        e->gone[i] = 0;
-        e->state[i] = unknown;
-        e->clear[i] = 0;
-        e->kept_at[i] = -1;
-        e->lit_step[i] = 0;
-        e->center[i] = Vector{0.0F, 0.0F, 0.0F};
-        e->wx[i] = std::numeric_limits<float>::quiet_NaN();
-        e->wy[i] = e->wx[i];
-        e->px[i] = poly[i].x;
-        e->py[i] = poly[i].y;
-        e->vertex[i] = poly[i];
-        e->qx[i] = poly[i + 1 == polysize ? 0 : i + 1].x;
-        e->qy[i] = poly[i + 1 == polysize ? 0 : i + 1].y;
-    }
-    index_start(&e->index, e->vertex, e->next, polysize);
-    std::memset(e->todo, 0, sizeof e->todo);
-    for (int16_t k = 0; k < polysize; k++) {
-        e->todo[k >> 6] |= uint64_t{1} << (k & 63);
-        e->by_blocker[k] = -1;
-    }
-    std::memcpy(e->live, e->todo, sizeof e->live);
-    for (int k = ear_capacity; k < ear_slots; k++) {
-        e->kept_at[k] = -1;
-    }
-    e->spare_next = 0;
-    for (int w = 0; w < ear_words; w++) {
-        e->live_in[w] = static_cast<uint8_t>(std::clamp(polysize - 64 * w, 0, 64));
-    }
-    e->pool_used = 0;
-    e->nan_hint = -1;
-    e->cuts = 0;
-    e->steps = 0;
-    e->head = 0;
-    e->size = polysize;
-    e->synced = polysize;
-    e->dirty = polysize;
-    e->n = polysize;
-}
-
-// The records from index dirty on still hold the polygon of count synced,
-// with the tips cut since among them: the live ones close up, in runs moved
-// down whole (after a single cut, one run: remove_triangle's own shift),
-// then the records the cuts left behind the count get the vertex
-// remove_triangle's shift left in each. A call moves each record at most
-// once and follows at least one cut, so it never costs more than the shifts
-// it stands for; a polygon whose tests never read the buffer (a convex
-// fan's) pays one pass, at its end.
-void ear_sync(EarEngine* e, Vector* poly)
-{
-    if (e->n < 0 || e->synced == e->n) {
-        return;
-    }
-    int16_t to = e->dirty;
-    int16_t j = e->dirty;
-    if (e->synced - e->n == 1) {
-        // The one tip is at dirty.
-        const auto rest = static_cast<size_t>(e->synced - 1 - e->dirty);
-        std::memmove(&poly[to], &poly[to + 1], sizeof(Vector) * rest);
-        std::memmove(&e->number[to], &e->number[to + 1], sizeof(int16_t) * rest);
-        j = e->synced;
-    }
-    while (j < e->synced) {
-        if (e->gone[e->number[j]] != 0) {
-            j++;
-            continue;
-        }
-        int16_t k = j;
-        while (k < e->synced && e->gone[e->number[k]] == 0) {
-            k++;
-        }
-        std::memmove(&poly[to], &poly[j], sizeof(Vector) * static_cast<size_t>(k - j));
-        std::memmove(&e->number[to], &e->number[j], sizeof(int16_t) * static_cast<size_t>(k - j));
-        to = static_cast<int16_t>(to + k - j);
-        j = k;
-    }
-    for (int16_t i = e->n; i < e->synced; i++) {
-        poly[i] = e->vertex[e->tail[i]];
-    }
-    e->synced = e->n;
-    e->dirty = e->n;
-}
 
 // Sets candidate k's state, keeping the watched centroids in step.
 void set_state(EarEngine* e, int16_t k, uint8_t state)
@@ -269,6 +125,158 @@ static bool covered(const EarEngine* e, const Vector* v)
         }
     }
     return true;
+}
+
+// A candidate's kept sum brought up to date and added, on every visit that
+// needs the literal sum; the pool that holds the sums, and why they may be
+// kept, are in ear_engine_kept.cpp ("Kept sums").
+//
+// Partial sums. Beside each term the pool keeps the partial sum through
+// it, as the last visit left it. A cut changes the entries of two edges
+// only; the sum up to the first changed entry is the same sequence of
+// additions as before, so it stands, and from there the terms are added
+// again. Past the last changed entry the terms are those of the last
+// visit: where a new partial sum equals the stored one at the same entry,
+// every later addition repeats an old one and the stored total is the
+// total. Float addition keeps a difference of whole units in the last
+// place while the sum stays in one binade, and loses it half the time
+// where the sum crosses into a larger one; sums of angles of both signs
+// cross binades again and again, so the pass often meets the old sums
+// long before the end: on an integer zigzag of 1999 vertices the visits
+// add a fifth of the entries from the first change on, on doubled walls
+// under half. Worked number: 3.0 and 3.0000002 (3 + 2^-22) are
+// one unit apart; adding 0.25 gives 3.25 and 3.2500002, apart by 2^-22
+// still; adding 1.5 instead gives 4.5 twice, for 4.5 + 2^-22 lies halfway
+// between 4.5 and the next float up, 4.5 + 2^-21, and rounds to the even 4.5.
+//
+
+// Sets edge r's term to t (0: a zero entry, or none); false when a's
+// entries would need more room than the pool has left (the pool is then
+// emptied). A new entry takes over a zero at its place where there is one:
+// that zero's edge sorts after r and every entry before it before r, so
+// the order stands, and an edge without an entry has the term 0 the zero
+// had.
+static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
+{
+    const int16_t i = place_of(e, a, r);
+    int32_t at = e->kept_at[a];
+    const int16_t len = e->kept_len[a];
+    if (i < len && e->pool_edge[at + i] == r) {
+        if (t == 0.0F) {
+            drop_entry(e, a, r);
+        } else if (t != e->pool_term[at + i]) {
+            e->kept_zeros[a] = static_cast<int16_t>(e->kept_zeros[a] - (e->pool_term[at + i] == 0.0F ? 1 : 0));
+            e->pool_term[at + i] = t;
+            changed(e, a, r);
+        }
+        return true;
+    }
+    if (t == 0.0F) {
+        return true;
+    }
+    if (i < len && e->pool_term[at + i] == 0.0F) {
+        e->pool_edge[at + i] = r;
+        e->pool_term[at + i] = t;
+        e->kept_zeros[a]--;
+        changed(e, a, r);
+        return true;
+    }
+    if (len == e->kept_room[a]) {
+        // Moved to the pool's end with more room.
+        bool emptied = false;
+        const int16_t room = room_for(len + 1);
+        const int32_t to = take(e, room, &emptied);
+        if (emptied) {
+            return false;
+        }
+        at = e->kept_at[a];  // compacted meanwhile, maybe
+        std::memcpy(&e->pool_edge[to], &e->pool_edge[at], static_cast<size_t>(len) * sizeof(int16_t));
+        std::memcpy(&e->pool_term[to], &e->pool_term[at], static_cast<size_t>(len) * sizeof(float));
+        std::memcpy(&e->pool_sum[to], &e->pool_sum[at], static_cast<size_t>(len) * sizeof(float));
+        e->kept_at[a] = to;
+        e->kept_room[a] = room;
+        at = to;
+    }
+    const auto tail = static_cast<size_t>(len - i);
+    std::memmove(&e->pool_edge[at + i + 1], &e->pool_edge[at + i], tail * sizeof(int16_t));
+    std::memmove(&e->pool_term[at + i + 1], &e->pool_term[at + i], tail * sizeof(float));
+    std::memmove(&e->pool_sum[at + i + 1], &e->pool_sum[at + i], tail * sizeof(float));
+    e->pool_edge[at + i] = r;
+    e->pool_term[at + i] = t;
+    e->kept_len[a] = static_cast<int16_t>(len + 1);
+    changed(e, a, r);
+    return true;
+}
+
+// Brings candidate a's kept sum up to date for its centroid v: cut q took
+// the edges from cut_a and cut_b out and put the edge from cut_a to cut_c
+// in. False when it could not (the pool was emptied meanwhile, or the new
+// edge is not clean). A centroid covered at the fill stays covered: the
+// plain vertices' lattice is that of ear_start, and cuts only take odd
+// vertices away. So every vector from a vertex still there to it lies on
+// the lattice, and every edge between two of them is clean (winding.h):
+// the check is left out there.
+static bool catch_up(EarEngine* e, int16_t a, const Vector* v)
+{
+    const bool clean = e->kept_covered[a] != 0;
+    for (int16_t q = e->kept_synced[a]; q < e->cuts; q++) {
+        const int16_t k = e->cut_a[q];
+        const Vector* c = &e->vertex[e->cut_c[q]];
+        drop_entry(e, a, e->cut_b[q]);
+        if (!(clean || wind_clean(&e->vertex[k], c, v)) || !set_entry(e, a, k, plane_term(&e->vertex[k], c, v, &e->memo))) {
+            e->kept_at[a] = -1;
+            return false;
+        }
+    }
+    e->kept_synced[a] = e->cuts;
+    return true;
+}
+
+// poly_inside's outcome from the z of its sum: with every edge clean (v
+// covered, or each edge checked), x and y of every term and of the sum are
+// +-0, so the sum's length is |z|, as vect_mag finds it.
+static int outcome(float z)
+{
+    Vector sum;
+    vect_init(&sum, 0.0F, 0.0F, z);
+    return vect_mag(&sum) > inside_threshold ? 1 : 0;
+}
+
+// poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
+// sum, filled or brought up to date first. The answer is kept for the rest
+// of this step, in which the polygon does not change. Only the fill and
+// poly_inside read the buffer, in index order, so only they bring it up to
+// date: a sum that catches up works from the vertices by number.
+static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
+{
+    if (e->lit_step[a] == e->steps) {
+        return e->lit[a];
+    }
+    if (e->kept_at[a] < 0) {
+        adopt(e, n, a, v);
+    }
+    if (e->kept_at[a] < 0 || !catch_up(e, a, v)) {
+        ear_sync(e, poly);
+        if (!fill(e, poly, n, a, v, covered)) {
+            return poly_inside(poly, n, v);
+        }
+    }
+    const int32_t at = e->kept_at[a];
+    const int16_t len = e->kept_len[a];
+    if (e->kept_lo[a] <= e->kept_hi[a]) {
+        // The sum up to the first changed entry stands; from there on it is
+        // taken again until it meets the old partial sums past the last one.
+        const int16_t from = place_of(e, a, e->kept_lo[a]);
+        const int16_t settled = e->kept_hi[a] >= e->size ? len : place_of(e, a, static_cast<int16_t>(e->kept_hi[a] + 1));
+        float s = from > 0 ? e->pool_sum[at + from - 1] : 0.0F;
+        sum_in_turn_kept(&s, &e->pool_term[at + from], &e->pool_sum[at + from], len - from, settled - from);
+        e->kept_lo[a] = std::numeric_limits<int16_t>::max();
+        e->kept_hi[a] = -1;
+    }
+    const float z = len > 0 ? e->pool_sum[at + len - 1] : 0.0F;
+    e->lit[a] = static_cast<uint8_t>(outcome(z));
+    e->lit_step[a] = e->steps;
+    return e->lit[a];
 }
 
 // Judges the candidate keyed by a exactly as remove_triangle does, and
@@ -345,8 +353,11 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
 // Removes the tip at index ib (vertex number b) as remove_triangle does, and
 // forgets what the cut may have changed. The buffer's shift waits for
 // ear_sync: remove_triangle moves records ib + 1 .. n-1 down one and leaves
-// record n-1, the vertex before the head, as it was.
-static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tri)
+// record n-1, the vertex before the head, as it was. Out of line: it runs
+// once a step, the search's loop once a candidate, and inlined into the
+// step it would take the room the compiler's inliner leaves there for the
+// literal test (kept_inside), on every visit of a centroid on the boundary.
+[[gnu::noinline]] static void cut(EarEngine* e, int16_t n, int16_t a, int16_t ib, const Vector* tri)
 {
     const int16_t b = e->next[a];
     const int16_t c = e->next[b];

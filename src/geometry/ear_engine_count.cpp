@@ -3,7 +3,6 @@
 // which forgets the watched centroids a cut triangle covers.
 #include <algorithm>
 #include <bit>
-#include <limits>
 
 #include "geometry/block_mask.h"
 #include "geometry/ear_engine.h"

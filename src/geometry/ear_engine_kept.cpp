@@ -1,5 +1,9 @@
-// The ear engine's kept sums: poly_inside at a centroid on the boundary,
-// found again on every visit from terms kept across cuts.
+// The ear engine's pool of kept sums: poly_inside's terms at a centroid on
+// the boundary, kept across cuts so that a visit redoes only the sum. This
+// file fills a sum, finds it room in the pool and turns the entries of
+// edges cut away into zeros; bringing a sum up to date and adding it runs on
+// every visit and lives beside the step (ear_engine.cpp, kept_inside), so
+// that it inlines there whole.
 //
 // Such an answer depends on the order and rounding of every term, so it is
 // found again on every visit; but each term belongs to one edge, and a cut
@@ -15,14 +19,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
 
 #include "geometry/ear_engine.h"
 #include "geometry/ear_engine_parts.h"
-#include "geometry/rounded.h"
-#include "geometry/shared.h"
 #include "geometry/terms.h"
-#include "geometry/triangulate.h"
 #include "geometry/vector.h"
 #include "geometry/winding.h"
 
@@ -39,32 +39,14 @@
 // as a zero (the partial sums beside it unchanged), to be taken over by the
 // next edge that comes in at its place, or squeezed out later.
 //
-// Partial sums. Beside each term the pool keeps the partial sum through
-// it, as the last visit left it. A cut changes the entries of two edges
-// only; the sum up to the first changed entry is the same sequence of
-// additions as before, so it stands, and from there the terms are added
-// again. Past the last changed entry the terms are those of the last
-// visit: where a new partial sum equals the stored one at the same entry,
-// every later addition repeats an old one and the stored total is the
-// total. Float addition keeps a difference of whole units in the last
-// place while the sum stays in one binade, and loses it half the time
-// where the sum crosses into a larger one; sums of angles of both signs
-// cross binades again and again, so the pass often meets the old sums
-// long before the end: on an integer zigzag of 1999 vertices the visits
-// add a fifth of the entries from the first change on, on doubled walls
-// under half. Worked number: 3.0 and 3.0000002 (3 + 2^-22) are
-// one unit apart; adding 0.25 gives 3.25 and 3.2500002, apart by 2^-22
-// still; adding 1.5 instead gives 4.5 twice, for 4.5 + 2^-22 lies halfway
-// between 4.5 and the next float up, 4.5 + 2^-21, and rounds to the even 4.5.
-//
-// Cost. A visit applies the cuts since the last one -- each turns the
-// entry of the tip's edge into a zero and sets that of the edge from A:
-// one plane_term, two binary searches, and a shift of the entries only where
-// the new entry finds no zero to take over -- then adds the entries from
-// the first changed one until the sums meet: per visit (cuts since the
-// last) * (one term + len) + len additions at worst, where len is the count
-// of entries, at most n (past 32 entries zeros stay at most half of them),
-// and no addition where no entry changed.
+// Cost. A visit (kept_inside) applies the cuts since the last one -- each
+// turns the entry of the tip's edge into a zero and sets that of the edge
+// from A: one plane_term, two binary searches, and a shift of the entries
+// only where the new entry finds no zero to take over -- then adds the
+// entries from the first changed one until the sums meet: per visit (cuts
+// since the last) * (one term + len) + len additions at worst, where len is
+// the count of entries, at most n (past 32 entries zeros stay at most half
+// of them), and no addition where no entry changed.
 // Memory: the pool, ear_pool entries of ten bytes (5 MB), handed out front
 // to back. Where it runs out it is compacted (the sums still kept moved to
 // its front, a pass over the pool) if that frees a quarter of it, else
@@ -143,7 +125,7 @@ static void compact_pool(EarEngine* e)
 // room entries at the pool's end, or -1 when even an empty pool is too
 // small. Where the pool is full it is compacted if that frees a quarter of
 // it, else emptied: at most one compaction per ear_pool / 4 entries taken.
-static int32_t take(EarEngine* e, int32_t room, bool* emptied)
+int32_t take(EarEngine* e, int32_t room, bool* emptied)
 {
     if (e->pool_used + room > ear_pool) {
         compact_pool(e);
@@ -160,15 +142,10 @@ static int32_t take(EarEngine* e, int32_t room, bool* emptied)
     return at;
 }
 
-static int16_t room_for(int len)
-{
-    return static_cast<int16_t>(std::min(len + len / 4 + 4, static_cast<int>(ear_capacity)));
-}
-
 // Fills candidate a's kept sum for its centroid v from the polygon as it
 // is; false when the pool cannot hold it, or when v is not covered and some
 // edge is not clean (winding.h) there.
-static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
+bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
 {
     for (int16_t j = 0; j < n && !covered; j++) {
         if (!wind_clean(&poly[j], &poly[j + 1 < n ? j + 1 : 0], v)) {
@@ -204,37 +181,6 @@ static bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const V
     return true;
 }
 
-// Notes that the entry of edge r of candidate a changed.
-static void changed(EarEngine* e, int16_t a, int16_t r)
-{
-    e->kept_lo[a] = std::min(e->kept_lo[a], r);
-    e->kept_hi[a] = std::max(e->kept_hi[a], r);
-}
-
-// The place of edge r among candidate a's entries: where it is or would go.
-// A binary search whose halving is a conditional move, not a branch: the
-// entries a visit looks for land anywhere, and a mispredicted branch per
-// halving cost more than the halving. It keeps b[0] < r for every entry
-// before b (none at first) and narrows the count m to 1; the place is then
-// b, or the one after it where b[0] < r too. Worked number: entries 3 5 8,
-// r = 6: m = 3, b[1] = 5 < 6 moves b to 5 and m to 2; b[1] = 8 keeps it,
-// m = 1; 5 < 6 gives place 2, before the 8.
-static int16_t place_of(const EarEngine* e, int16_t a, int16_t r)
-{
-    const int16_t* first = &e->pool_edge[e->kept_at[a]];
-    int32_t m = e->kept_len[a];
-    if (m == 0) {
-        return 0;
-    }
-    const int16_t* b = first;
-    while (m > 1) {
-        const int32_t half = m / 2;
-        b = b[half] < r ? b + half : b;
-        m -= half;
-    }
-    return static_cast<int16_t>(b - first + (b[0] < r ? 1 : 0));
-}
-
 // Takes candidate a's zero entries out. A zero added nothing to any
 // partial sum, so those of the other entries stand.
 static void squeeze(EarEngine* e, int16_t a)
@@ -257,7 +203,7 @@ static void squeeze(EarEngine* e, int16_t a)
 // after it, and the next edge to come in there takes it over. Once zeros
 // are half the entries they are squeezed out (a pass over the entries per
 // len / 2 zeros made).
-static void drop_entry(EarEngine* e, int16_t a, int16_t r)
+void drop_entry(EarEngine* e, int16_t a, int16_t r)
 {
     const int16_t i = place_of(e, a, r);
     const int32_t at = e->kept_at[a];
@@ -270,98 +216,6 @@ static void drop_entry(EarEngine* e, int16_t a, int16_t r)
             squeeze(e, a);
         }
     }
-}
-
-// Sets edge r's term to t (0: a zero entry, or none); false when a's
-// entries would need more room than the pool has left (the pool is then
-// emptied). A new entry takes over a zero at its place where there is one:
-// that zero's edge sorts after r and every entry before it before r, so
-// the order stands, and an edge without an entry has the term 0 the zero
-// had.
-static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
-{
-    const int16_t i = place_of(e, a, r);
-    int32_t at = e->kept_at[a];
-    const int16_t len = e->kept_len[a];
-    if (i < len && e->pool_edge[at + i] == r) {
-        if (t == 0.0F) {
-            drop_entry(e, a, r);
-        } else if (t != e->pool_term[at + i]) {
-            e->kept_zeros[a] = static_cast<int16_t>(e->kept_zeros[a] - (e->pool_term[at + i] == 0.0F ? 1 : 0));
-            e->pool_term[at + i] = t;
-            changed(e, a, r);
-        }
-        return true;
-    }
-    if (t == 0.0F) {
-        return true;
-    }
-    if (i < len && e->pool_term[at + i] == 0.0F) {
-        e->pool_edge[at + i] = r;
-        e->pool_term[at + i] = t;
-        e->kept_zeros[a]--;
-        changed(e, a, r);
-        return true;
-    }
-    if (len == e->kept_room[a]) {
-        // Moved to the pool's end with more room.
-        bool emptied = false;
-        const int16_t room = room_for(len + 1);
-        const int32_t to = take(e, room, &emptied);
-        if (emptied) {
-            return false;
-        }
-        at = e->kept_at[a];  // compacted meanwhile, maybe
-        std::memcpy(&e->pool_edge[to], &e->pool_edge[at], static_cast<size_t>(len) * sizeof(int16_t));
-        std::memcpy(&e->pool_term[to], &e->pool_term[at], static_cast<size_t>(len) * sizeof(float));
-        std::memcpy(&e->pool_sum[to], &e->pool_sum[at], static_cast<size_t>(len) * sizeof(float));
-        e->kept_at[a] = to;
-        e->kept_room[a] = room;
-        at = to;
-    }
-    const auto tail = static_cast<size_t>(len - i);
-    std::memmove(&e->pool_edge[at + i + 1], &e->pool_edge[at + i], tail * sizeof(int16_t));
-    std::memmove(&e->pool_term[at + i + 1], &e->pool_term[at + i], tail * sizeof(float));
-    std::memmove(&e->pool_sum[at + i + 1], &e->pool_sum[at + i], tail * sizeof(float));
-    e->pool_edge[at + i] = r;
-    e->pool_term[at + i] = t;
-    e->kept_len[a] = static_cast<int16_t>(len + 1);
-    changed(e, a, r);
-    return true;
-}
-
-// Brings candidate a's kept sum up to date for its centroid v: cut q took
-// the edges from cut_a and cut_b out and put the edge from cut_a to cut_c
-// in. False when it could not (the pool was emptied meanwhile, or the new
-// edge is not clean). A centroid covered at the fill stays covered: the
-// plain vertices' lattice is that of ear_start, and cuts only take odd
-// vertices away. So every vector from a vertex still there to it lies on
-// the lattice, and every edge between two of them is clean (winding.h):
-// the check is left out there.
-static bool catch_up(EarEngine* e, int16_t a, const Vector* v)
-{
-    const bool clean = e->kept_covered[a] != 0;
-    for (int16_t q = e->kept_synced[a]; q < e->cuts; q++) {
-        const int16_t k = e->cut_a[q];
-        const Vector* c = &e->vertex[e->cut_c[q]];
-        drop_entry(e, a, e->cut_b[q]);
-        if (!(clean || wind_clean(&e->vertex[k], c, v)) || !set_entry(e, a, k, plane_term(&e->vertex[k], c, v, &e->memo))) {
-            e->kept_at[a] = -1;
-            return false;
-        }
-    }
-    e->kept_synced[a] = e->cuts;
-    return true;
-}
-
-// poly_inside's outcome from the z of its sum: with every edge clean (v
-// covered, or each edge checked), x and y of every term and of the sum are
-// +-0, so the sum's length is |z|, as vect_mag finds it.
-static int outcome(float z)
-{
-    Vector sum;
-    vect_init(&sum, 0.0F, 0.0F, z);
-    return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 
 // Moves the kept sum of slot from to slot to (to's own is dropped).
@@ -392,7 +246,7 @@ void park(EarEngine* e, int16_t k)
 
 // Candidate a takes over a spare sum at its centroid v, if there is one
 // young enough (see "Spare sums").
-static void adopt(EarEngine* e, int16_t n, int16_t a, const Vector* v)
+void adopt(EarEngine* e, int16_t n, int16_t a, const Vector* v)
 {
     for (int16_t s = 0; s < ear_spares; s++) {
         const auto slot = static_cast<int16_t>(ear_capacity + s);
@@ -405,41 +259,4 @@ static void adopt(EarEngine* e, int16_t n, int16_t a, const Vector* v)
             return;
         }
     }
-}
-
-// poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
-// sum, filled or brought up to date first. The answer is kept for the rest
-// of this step, in which the polygon does not change. Only the fill and
-// poly_inside read the buffer, in index order, so only they bring it up to
-// date: a sum that catches up works from the vertices by number.
-int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
-{
-    if (e->lit_step[a] == e->steps) {
-        return e->lit[a];
-    }
-    if (e->kept_at[a] < 0) {
-        adopt(e, n, a, v);
-    }
-    if (e->kept_at[a] < 0 || !catch_up(e, a, v)) {
-        ear_sync(e, poly);
-        if (!fill(e, poly, n, a, v, covered)) {
-            return poly_inside(poly, n, v);
-        }
-    }
-    const int32_t at = e->kept_at[a];
-    const int16_t len = e->kept_len[a];
-    if (e->kept_lo[a] <= e->kept_hi[a]) {
-        // The sum up to the first changed entry stands; from there on it is
-        // taken again until it meets the old partial sums past the last one.
-        const int16_t from = place_of(e, a, e->kept_lo[a]);
-        const int16_t settled = e->kept_hi[a] >= e->size ? len : place_of(e, a, static_cast<int16_t>(e->kept_hi[a] + 1));
-        float s = from > 0 ? e->pool_sum[at + from - 1] : 0.0F;
-        sum_in_turn_kept(&s, &e->pool_term[at + from], &e->pool_sum[at + from], len - from, settled - from);
-        e->kept_lo[a] = std::numeric_limits<int16_t>::max();
-        e->kept_hi[a] = -1;
-    }
-    const float z = len > 0 ? e->pool_sum[at + len - 1] : 0.0F;
-    e->lit[a] = static_cast<uint8_t>(outcome(z));
-    e->lit_step[a] = e->steps;
-    return e->lit[a];
 }

@@ -1,10 +1,13 @@
 // What the files of the ear engine share, and nothing outside them uses:
-//   ear_engine.cpp         start, sync, step and cut; the candidates' states
-//   ear_engine_kept.cpp    the kept sums of centroids on the boundary, their pool
+//   ear_engine.cpp         step and cut, the candidates' states, and a kept
+//                          sum brought up to date and added (kept_inside)
+//   ear_engine_start.cpp   the start and the buffer's sync
+//   ear_engine_kept.cpp    the pool of kept sums: fills, room, spare sums
 //   ear_engine_vertex.cpp  the vertex test and its walk over the cells
 //   ear_engine_count.cpp   the crossing counts at a centroid, and uncover
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "geometry/block_mask.h"
@@ -39,10 +42,54 @@ inline Cells cells_of(const EarIndex* ix, const Box& box)
 // in step.
 void set_state(EarEngine* e, int16_t k, uint8_t state);
 
-// ear_engine_kept.cpp: candidate k's kept sum, if any, to the spare slots;
-// poly_inside at candidate a's centroid v from its kept sum.
+// The kept sums' entries, used both where a sum is brought up to date
+// (ear_engine.cpp) and where the pool is managed (ear_engine_kept.cpp).
+// The room a kept sum of len entries is given: a quarter more, for the
+// entries that come in later.
+inline int16_t room_for(int len)
+{
+    return static_cast<int16_t>(std::min(len + len / 4 + 4, static_cast<int>(ear_capacity)));
+}
+
+// Notes that the entry of edge r of candidate a changed.
+inline void changed(EarEngine* e, int16_t a, int16_t r)
+{
+    e->kept_lo[a] = std::min(e->kept_lo[a], r);
+    e->kept_hi[a] = std::max(e->kept_hi[a], r);
+}
+
+// The place of edge r among candidate a's entries: where it is or would go.
+// A binary search whose halving is a conditional move, not a branch: the
+// entries a visit looks for land anywhere, and a mispredicted branch per
+// halving cost more than the halving. It keeps b[0] < r for every entry
+// before b (none at first) and narrows the count m to 1; the place is then
+// b, or the one after it where b[0] < r too. Worked number: entries 3 5 8,
+// r = 6: m = 3, b[1] = 5 < 6 moves b to 5 and m to 2; b[1] = 8 keeps it,
+// m = 1; 5 < 6 gives place 2, before the 8.
+inline int16_t place_of(const EarEngine* e, int16_t a, int16_t r)
+{
+    const int16_t* first = &e->pool_edge[e->kept_at[a]];
+    int32_t m = e->kept_len[a];
+    if (m == 0) {
+        return 0;
+    }
+    const int16_t* b = first;
+    while (m > 1) {
+        const int32_t half = m / 2;
+        b = b[half] < r ? b + half : b;
+        m -= half;
+    }
+    return static_cast<int16_t>(b - first + (b[0] < r ? 1 : 0));
+}
+
+// ear_engine_kept.cpp: room at the pool's end; candidate a's sum filled from
+// the polygon; edge r's entry made a zero; a spare sum at centroid v taken
+// over; candidate k's kept sum, if any, to the spare slots.
+int32_t take(EarEngine* e, int32_t room, bool* emptied);
+bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered);
+void drop_entry(EarEngine* e, int16_t a, int16_t r);
+void adopt(EarEngine* e, int16_t n, int16_t a, const Vector* v);
 void park(EarEngine* e, int16_t k);
-int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered);
 
 // ear_engine_vertex.cpp: a vertex other than corners a, b, c inside the
 // triangle, or -1.
