@@ -1,5 +1,6 @@
 // Linked rings of points and the exact local tests on them, shared by the
-// steps of the region filler (fill.cpp, fill_cross.cpp).
+// steps of the region filler (fill.cpp, fill_cross.cpp, fill_walk.cpp,
+// fill_bridge.cpp).
 #pragma once
 
 #include <cstddef>
