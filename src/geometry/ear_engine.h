@@ -35,8 +35,9 @@ inline constexpr int ear_words = (ear_capacity + 63) / 64;
 #define TRIFILL_EAR_POOL (1 << 19)
 #endif
 inline constexpr int ear_pool = TRIFILL_EAR_POOL;
-// Kept sums of candidates forgotten lately, by their centroid (ear_engine.cpp,
-// "Spare sums"), kept in slots after the candidates' own.
+// Kept sums of candidates forgotten lately, by their centroid
+// (ear_engine_kept.cpp, "Spare sums"), kept in slots after the candidates'
+// own.
 inline constexpr int ear_spares = 32;
 inline constexpr int ear_slots = ear_capacity + ear_spares;
 

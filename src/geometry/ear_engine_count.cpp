@@ -1,0 +1,221 @@
+// The ear engine's crossing counts: wind_inside and wind_boundary at a
+// centroid from the edges of its row or column of the index; and uncover,
+// which forgets the watched centroids a cut triangle covers.
+#include <algorithm>
+#include <bit>
+
+#include "geometry/block_mask.h"
+#include "geometry/ear_engine.h"
+#include "geometry/ear_engine_index.h"
+#include "geometry/ear_engine_parts.h"
+#include "geometry/low_bit.h"
+#include "geometry/vector.h"
+#include "geometry/winding.h"
+
+// Past one cell per cell_cost points, walking the cells of watched
+// centroids costs more than the plain pass over every point in blocks,
+// which finds the same points.
+static constexpr int cell_cost = 1;
+static bool few(const Cells& c, int points)
+{
+    return (c.c1 - c.c0 + 1) * (c.r1 - c.r0 + 1) <= points / cell_cost;
+}
+
+// wind_inside(poly, n, v) over every edge, by number, in blocks flagged
+// without branches as wind_inside_xy does: for a point whose row and column
+// both hold most edges (a polygon squeezed into a few cells).
+static int dense_inside(const EarEngine* e, const Vector* v)
+{
+    const float x = v->x;
+    const float y = v->y;
+    int w = 0;
+    for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
+        const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
+        // Gone edges are NaN: no flag.
+        for (uint32_t m = row_mask(e->py, e->qy, y, k0, k1); m != 0; m &= m - 1) {
+            const auto k = static_cast<int16_t>(k0 + std::countr_zero(m));
+            if (!wind_edge(e->px[k], e->py[k], e->qx[k], e->qy[k], x, y, &w)) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
+}
+
+// wind_inside(poly, n, v) from the edges in v's row of the index, or in its
+// column with x and y swapped, whichever holds fewer: every edge that can
+// add to the count or make it undecided is there (ear_engine_index.cpp, 4.
+// and 5.).
+int row_inside(const EarEngine* e, const Vector* v)
+{
+    const EarIndex* ix = &e->index;
+    const int r = index_row(ix, v->y);
+    const int c = index_col(ix, v->x);
+    const bool swap = ix->in_col[c] < ix->in_row[r];
+    if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
+        return dense_inside(e, v);
+    }
+    const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
+    const auto* const edges = swap ? ix->col_bits : ix->row_bits;
+    const auto* const begun = swap ? ix->begun_row : ix->begun_col;
+    const int at = swap ? c : r;
+    const int upto = (swap ? r : c) / index_group;
+    const float x = swap ? v->y : v->x;
+    const float y = swap ? v->x : v->y;
+    // Each edge's two ends by the number of its first vertex, x and y
+    // swapped where the column counts.
+    const float* ax = swap ? e->py : e->px;
+    const float* ay = swap ? e->px : e->py;
+    const float* bx = swap ? e->qy : e->qx;
+    const float* by = swap ? e->qx : e->qy;
+    int w = 0;
+    for (uint32_t left = words; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (uint64_t m = edges[k][at] & begun[k][upto]; m != 0; m &= m - 1) {
+            const int a = k * 64 + low_bit(m);
+            if (!wind_edge(ax[a], ay[a], bx[a], by[a], x, y, &w)) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
+}
+
+// wind_boundary(poly, n, v) from the edges in v's row of the index, or in
+// its column with x and y swapped, whichever holds fewer; the full pass
+// where both hold most edges (a polygon squeezed into a few cells).
+// wind_boundary counts, pair by pair, the non-zero vectors next to each other once the
+// vectors on v are dropped: an edge a -> b, or bridged, the vertex before a
+// run of vertices on v and the one after it. A pair adds something only
+// when bridged or when some end lies on v's line (y = v.y) or the two lie
+// on both sides of it; then every edge it is made of has y in its range and
+// is in the row. So each vertex a off v whose edge is in the row, paired
+// with the first vertex off v after it, gives every pair that counts, each
+// once, and sums of integers do not depend on the order. Swapping x and y
+// mirrors every rounded vector: the exact angles turn into their negatives
+// and the zero vectors, bridges and opposite pairs stay, so 2 W* - m (the
+// sum S in units of pi) only changes its sign, and the answer, which looks
+// at its magnitude alone, stays. Worked number: the square (0, 0), (2, 0),
+// (2, 2), (0, 2) seen from v = (1, 0): row 0 holds the bottom and the two
+// sides. The bottom's vectors (1, 0) and (-1, 0) are opposite: m = 1, and
+// the turn by +pi from below the ray counts w = 1; the right side, (-1, 0)
+// to (-1, -2), and the left, (1, -2) to (1, 0), stay below the ray and add
+// nothing. 2 w - m = 1: S = pi, undecided, as the pass over all four edges
+// finds (the top, wholly above y = 0, adds nothing there either).
+int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
+{
+    const EarIndex* ix = &e->index;
+    const int r = index_row(ix, v->y);
+    const int c = index_col(ix, v->x);
+    const bool swap = ix->in_col[c] < ix->in_row[r];
+    if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
+        ear_sync(e, poly);
+        return wind_boundary(poly, n, v);
+    }
+    const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
+    const auto* const edges = swap ? ix->col_bits : ix->row_bits;
+    const int at = swap ? c : r;
+    const float x = swap ? v->y : v->x;
+    const float y = swap ? v->x : v->y;
+    const auto on_v = [&](int16_t k) { return e->vertex[k].x == v->x && e->vertex[k].y == v->y; };
+    int w = 0;
+    int m = 0;
+    for (uint32_t left = words; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (uint64_t bits = edges[k][at]; bits != 0; bits &= bits - 1) {
+            const auto a = static_cast<int16_t>(k * 64 + low_bit(bits));
+            if (on_v(a)) {
+                continue;  // its pair starts at the vertex before
+            }
+            int16_t b = e->next[a];
+            bool bridged = false;
+            while (on_v(b)) {
+                b = e->next[b];
+                bridged = true;
+            }
+            const Vector* pa = &e->vertex[a];
+            const Vector* pb = &e->vertex[b];
+            const bool ok = swap ? wind_pair(pa->y, pa->x, pb->y, pb->x, bridged, x, y, &w, &m)
+                                 : wind_pair(pa->x, pa->y, pb->x, pb->y, bridged, x, y, &w, &m);
+            if (!ok) {
+                return undecided;
+            }
+        }
+    }
+    return wind_turns(w, m);
+}
+
+// wind_nan_edge(poly, n, v), trying first the edge that turned the last
+// such centroid's sum NaN: off the lattice the same few edges (a cross
+// product too small for its reciprocal) do so for centroid after centroid,
+// and any one of them makes poly_inside 0. That edge's check alone is
+// wind_nan_edge on its two ends, which takes it both ways round.
+bool nan_edge(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
+{
+    const int16_t h = e->nan_hint;
+    if (h >= 0 && e->gone[h] == 0) {
+        const Vector ends[2] = {e->vertex[h], e->vertex[e->next[h]]};
+        if (wind_nan_edge(ends, 2, v)) {
+            return true;
+        }
+    }
+    ear_sync(e, poly);
+    const int16_t k = wind_nan_at(poly, n, v);
+    if (k >= 0) {
+        e->nan_hint = e->number[k];
+    }
+    return k >= 0;
+}
+
+// Forgets the watched centroids (state outside) that the cut triangle
+// covers; only those in its box can be covered, and gone vertices were
+// forgotten. The index lists every one in the box's cells, and counts them
+// by row: with none in the box's rows (a convex polygon's fan watches none)
+// there is nothing to do, and within a row only the cells its bits mark as
+// listing one are walked.
+// uncover over the cells of the box; false when they hold so many centroids
+// that the pass in blocks would have cost less (it then does the rest).
+static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const Cells& cl)
+{
+    const EarIndex* ix = &e->index;
+    int seen = 0;
+    // The box's columns as bits, c0 .. c1 of a row's watched cells.
+    const uint64_t span = (~uint64_t{0} >> (63 - (cl.c1 - cl.c0))) << cl.c0;
+    for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
+        for (uint64_t cols = ix->watched_cols[r] & span; cols != 0; cols &= cols - 1) {
+            const int col = low_bit(cols);
+            for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
+                seen++;
+                const int16_t after = ix->wnext[k];  // set_state takes k off the list
+                if (in_box(box, e->wx[k], e->wy[k]) != 0 && wind_in_triangle(tri, &e->center[k]) != 0) {
+                    set_state(e, k, unknown);
+                }
+                k = after;
+            }
+        }
+    }
+    return 4 * seen <= e->size;
+}
+
+void uncover(EarEngine* e, const Vector* tri)
+{
+    const Box box = box_of(tri);
+    const Cells cl = cells_of(&e->index, box);
+    int watched = 0;
+    for (int r = cl.r0; r <= cl.r1; r++) {
+        watched += e->index.watched_in_row[r];
+    }
+    // As in blocker_in, crowded cells give way to the pass in blocks.
+    if (watched == 0 || (few(cl, e->size) && uncover_cells(e, tri, box, cl))) {
+        return;
+    }
+    for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
+        const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
+        for (uint32_t m = in_box_mask(box, e->wx, e->wy, k0, k1); m != 0; m &= m - 1) {
+            const auto k = static_cast<int16_t>(k0 + std::countr_zero(m));
+            if (wind_in_triangle(tri, &e->center[k]) != 0) {
+                set_state(e, k, unknown);
+            }
+        }
+    }
+}

@@ -1,0 +1,104 @@
+// What the files of the ear engine share, and nothing outside them uses:
+//   ear_engine.cpp         step and cut, the candidates' states, and a kept
+//                          sum brought up to date and added (kept_inside)
+//   ear_engine_start.cpp   the start and the buffer's sync
+//   ear_engine_kept.cpp    the pool of kept sums: fills, room, spare sums
+//   ear_engine_vertex.cpp  the vertex test and its walk over the cells
+//   ear_engine_count.cpp   the crossing counts at a centroid, and uncover
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "geometry/block_mask.h"
+#include "geometry/ear_engine.h"
+#include "geometry/vector.h"
+#include "geometry/winding.h"
+
+// What is known of a candidate (EarEngine::state).
+enum : uint8_t { unknown = 0, outside = 1, blocked = 2 };
+
+// Blocks of this many vertices or centroids are tested against a box
+// together, without branches, into a mask; only the points in the box are
+// then looked at one by one.
+inline constexpr int16_t block = 32;
+
+inline uint32_t in_box_mask(const Box& box, const float* x, const float* y, int16_t k0, int16_t k1)
+{
+    return box_mask(box, x, y, k0, k1);
+}
+
+// Cells of the index a box covers, as columns c0..c1 and rows r0..r1.
+struct Cells {
+    int c0, c1, r0, r1;
+};
+
+inline Cells cells_of(const EarIndex* ix, const Box& box)
+{
+    return {index_col(ix, box.lox), index_col(ix, box.hix), index_row(ix, box.loy), index_row(ix, box.hiy)};
+}
+
+// ear_engine.cpp: sets candidate k's state, keeping the watched centroids
+// in step.
+void set_state(EarEngine* e, int16_t k, uint8_t state);
+
+// The kept sums' entries, used both where a sum is brought up to date
+// (ear_engine.cpp) and where the pool is managed (ear_engine_kept.cpp).
+// The room a kept sum of len entries is given: a quarter more, for the
+// entries that come in later.
+inline int16_t room_for(int len)
+{
+    return static_cast<int16_t>(std::min(len + len / 4 + 4, static_cast<int>(ear_capacity)));
+}
+
+// Notes that the entry of edge r of candidate a changed.
+inline void changed(EarEngine* e, int16_t a, int16_t r)
+{
+    e->kept_lo[a] = std::min(e->kept_lo[a], r);
+    e->kept_hi[a] = std::max(e->kept_hi[a], r);
+}
+
+// The place of edge r among candidate a's entries: where it is or would go.
+// A binary search whose halving is a conditional move, not a branch: the
+// entries a visit looks for land anywhere, and a mispredicted branch per
+// halving cost more than the halving. It keeps b[0] < r for every entry
+// before b (none at first) and narrows the count m to 1; the place is then
+// b, or the one after it where b[0] < r too. Worked number: entries 3 5 8,
+// r = 6: m = 3, b[1] = 5 < 6 moves b to 5 and m to 2; b[1] = 8 keeps it,
+// m = 1; 5 < 6 gives place 2, before the 8.
+inline int16_t place_of(const EarEngine* e, int16_t a, int16_t r)
+{
+    const int16_t* first = &e->pool_edge[e->kept_at[a]];
+    int32_t m = e->kept_len[a];
+    if (m == 0) {
+        return 0;
+    }
+    const int16_t* b = first;
+    while (m > 1) {
+        const int32_t half = m / 2;
+        b = b[half] < r ? b + half : b;
+        m -= half;
+    }
+    return static_cast<int16_t>(b - first + (b[0] < r ? 1 : 0));
+}
+
+// ear_engine_kept.cpp: room at the pool's end; candidate a's sum filled from
+// the polygon; edge r's entry made a zero; a spare sum at centroid v taken
+// over; candidate k's kept sum, if any, to the spare slots.
+int32_t take(EarEngine* e, int32_t room, bool* emptied);
+bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered);
+void drop_entry(EarEngine* e, int16_t a, int16_t r);
+void adopt(EarEngine* e, int16_t n, int16_t a, const Vector* v);
+void park(EarEngine* e, int16_t k);
+
+// ear_engine_vertex.cpp: a vertex other than corners a, b, c inside the
+// triangle, or -1.
+int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri);
+
+// ear_engine_count.cpp: wind_inside and wind_boundary at v from the edges
+// of v's row or column; wind_nan_edge with the last NaN edge tried first;
+// forgets the watched centroids a cut triangle covers.
+int row_inside(const EarEngine* e, const Vector* v);
+int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v);
+bool nan_edge(EarEngine* e, Vector* poly, int16_t n, const Vector* v);
+void uncover(EarEngine* e, const Vector* tri);

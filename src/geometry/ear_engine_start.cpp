@@ -1,0 +1,159 @@
+// The ear engine's start, which reads the polygon into the engine's
+// records and finds the lattice of its coordinates, and its sync, which
+// brings the caller's buffer, left stale by the cuts, up to date.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "geometry/ear_engine.h"
+#include "geometry/ear_engine_index.h"
+#include "geometry/ear_engine_parts.h"
+#include "geometry/vector.h"
+#include "geometry/winding.h"
+
+// The lattice of one axis: the smallest last_place of the coordinates whose
+// last_place is at least t and that lie within 2^61.
+static int smallest_place(const Vector* poly, int16_t n, bool y, int t)
+{
+    int l = no_place;
+    for (int16_t i = 0; i < n; i++) {
+        const float c = y ? poly[i].y : poly[i].x;
+        const int p = last_place(c);
+        if (in_reach(c) && p >= t) {
+            l = std::min(l, p);
+        }
+    }
+    return l;
+}
+
+// Splits the vertices into plain ones, whose coordinates set the lattice,
+// and odd ones. Coordinates that are no multiple of 2^-126 (subnormals, as
+// 1e-40) or lie beyond 2^61 are odd; where the two axes' lattices together
+// fall below 2^-126, the coarser axis' lattice is kept and coordinates
+// finer than what it allows the other axis become odd too.
+static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
+{
+    int tx = -126;
+    int ty = -126;
+    int lx = smallest_place(poly, n, false, tx);
+    int ly = smallest_place(poly, n, true, ty);
+    if (!lattice_holds(lx, ly)) {
+        if (lx < ly) {
+            tx = std::max(tx, -126 - ly);
+            lx = smallest_place(poly, n, false, tx);
+        } else {
+            ty = std::max(ty, -126 - lx);
+            ly = smallest_place(poly, n, true, ty);
+        }
+    }
+    e->lx = static_cast<int16_t>(std::min(lx, 127));
+    e->ly = static_cast<int16_t>(std::min(ly, 127));
+    e->odds = 0;
+    for (int16_t i = 0; i < n; i++) {
+        const auto plain = [](float c, int t) { return c == 0.0F || (in_reach(c) && last_place(c) >= t); };
+        const bool odd = !plain(poly[i].x, tx) || !plain(poly[i].y, ty);
+        e->is_odd[i] = static_cast<uint8_t>(odd);
+        if (odd) {
+            e->odd[e->odds++] = i;
+        }
+    }
+}
+
+void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
+{
+    e->n = -1;
+    if (polysize < 0 || polysize >= ear_capacity) {
+        return;
+    }
+    for (int16_t i = 0; i < polysize; i++) {
+        if (poly[i].z != 0.0F || !std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) {
+            return;  // outside the plane z = 0: remove_triangle cuts it all
+        }
+    }
+    find_lattice(e, poly, polysize);
+    for (int16_t i = 0; i < polysize; i++) {
+        e->next[i] = static_cast<int16_t>(i + 1 == polysize ? 0 : i + 1);
+        e->prev[i] = static_cast<int16_t>(i == 0 ? polysize - 1 : i - 1);
+        e->number[i] = i;
+        e->gone[i] = 0;
+        e->state[i] = unknown;
+        e->clear[i] = 0;
+        e->kept_at[i] = -1;
+        e->lit_step[i] = 0;
+        e->center[i] = Vector{0.0F, 0.0F, 0.0F};
+        e->wx[i] = std::numeric_limits<float>::quiet_NaN();
+        e->wy[i] = e->wx[i];
+        e->px[i] = poly[i].x;
+        e->py[i] = poly[i].y;
+        e->vertex[i] = poly[i];
+        e->qx[i] = poly[i + 1 == polysize ? 0 : i + 1].x;
+        e->qy[i] = poly[i + 1 == polysize ? 0 : i + 1].y;
+    }
+    index_start(&e->index, e->vertex, e->next, polysize);
+    std::memset(e->todo, 0, sizeof e->todo);
+    for (int16_t k = 0; k < polysize; k++) {
+        e->todo[k >> 6] |= uint64_t{1} << (k & 63);
+        e->by_blocker[k] = -1;
+    }
+    std::memcpy(e->live, e->todo, sizeof e->live);
+    for (int k = ear_capacity; k < ear_slots; k++) {
+        e->kept_at[k] = -1;
+    }
+    e->spare_next = 0;
+    for (int w = 0; w < ear_words; w++) {
+        e->live_in[w] = static_cast<uint8_t>(std::clamp(polysize - 64 * w, 0, 64));
+    }
+    e->pool_used = 0;
+    e->nan_hint = -1;
+    e->cuts = 0;
+    e->steps = 0;
+    e->head = 0;
+    e->size = polysize;
+    e->synced = polysize;
+    e->dirty = polysize;
+    e->n = polysize;
+}
+
+// The records from index dirty on still hold the polygon of count synced,
+// with the tips cut since among them: the live ones close up, in runs moved
+// down whole (after a single cut, one run: remove_triangle's own shift),
+// then the records the cuts left behind the count get the vertex
+// remove_triangle's shift left in each. A call moves each record at most
+// once and follows at least one cut, so it never costs more than the shifts
+// it stands for; a polygon whose tests never read the buffer (a convex
+// fan's) pays one pass, at its end.
+void ear_sync(EarEngine* e, Vector* poly)
+{
+    if (e->n < 0 || e->synced == e->n) {
+        return;
+    }
+    int16_t to = e->dirty;
+    int16_t j = e->dirty;
+    if (e->synced - e->n == 1) {
+        // The one tip is at dirty.
+        const auto rest = static_cast<size_t>(e->synced - 1 - e->dirty);
+        std::memmove(&poly[to], &poly[to + 1], sizeof(Vector) * rest);
+        std::memmove(&e->number[to], &e->number[to + 1], sizeof(int16_t) * rest);
+        j = e->synced;
+    }
+    while (j < e->synced) {
+        if (e->gone[e->number[j]] != 0) {
+            j++;
+            continue;
+        }
+        int16_t k = j;
+        while (k < e->synced && e->gone[e->number[k]] == 0) {
+            k++;
+        }
+        std::memmove(&poly[to], &poly[j], sizeof(Vector) * static_cast<size_t>(k - j));
+        std::memmove(&e->number[to], &e->number[j], sizeof(int16_t) * static_cast<size_t>(k - j));
+        to = static_cast<int16_t>(to + k - j);
+        j = k;
+    }
+    for (int16_t i = e->n; i < e->synced; i++) {
+        poly[i] = e->vertex[e->tail[i]];
+    }
+    e->synced = e->n;
+    e->dirty = e->n;
+}

@@ -1,0 +1,211 @@
+// The ear engine's vertex test: a vertex of the polygon inside a
+// candidate's triangle, found from the cells of the triangle's box, or in
+// blocks over every vertex where the cells cannot answer.
+#include <bit>
+
+#include "geometry/block_mask.h"
+#include "geometry/ear_engine.h"
+#include "geometry/ear_engine_index.h"
+#include "geometry/ear_engine_parts.h"
+#include "geometry/low_bit.h"
+#include "geometry/triangulate.h"
+#include "geometry/vector.h"
+#include "geometry/winding.h"
+
+// Whether the winding proof covers the vertex test of p against tri, where
+// one of the four is odd (covered in ear_engine.cpp does the same for the
+// centroid test): the three vectors from the corners on the plain vertices'
+// lattice.
+static bool covered_in(const EarEngine* e, const Vector* tri, const Vector* p)
+{
+    for (int k = 0; k < 3; k++) {
+        if (!component_fits(p->x, tri[k].x, e->lx) || !component_fits(p->y, tri[k].y, e->ly)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The live vertices numbered j0 .. j1-1 whose test the box cannot answer:
+// all of them when a corner is odd, else the odd ones. j0 is a multiple of
+// block, so the block's live bits lie in one word.
+static uint32_t odd_mask(const EarEngine* e, bool odd_corner, int16_t j0, int16_t j1)
+{
+    const auto live = static_cast<uint32_t>(e->live[j0 >> 6] >> (j0 & 63));
+    if (odd_corner) {
+        return live;
+    }
+    uint32_t m = 0;
+    for (int16_t j = j0; j < j1; j++) {
+        m |= static_cast<uint32_t>(e->is_odd[j]) << (j - j0);
+    }
+    return m & live;
+}
+
+// Past this many columns in a box, a row's span costs less than its cells.
+static constexpr int span_columns = 4;
+
+// The bits of columns c0 .. c1 of a row's occupancy (0 <= c0 <= c1 < 64).
+static uint64_t columns(int c0, int c1)
+{
+    return (~uint64_t{0} >> (index_side - 1 - c1)) & (~uint64_t{0} << c0);
+}
+
+// Whether vertex p (number j) lies inside the triangle, exactly as
+// poly_inside(tri, 3, p) says. Where p's vectors from the corners lie on
+// the lattice (all four plain, or covered_in), the winding proof holds and
+// p is inside only if it is in the triangle's box, odd or not.
+static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box, bool odd_corner, int16_t j,
+                          const Vector* p)
+{
+    const bool odd = odd_corner || e->is_odd[j] != 0;
+    const bool fits = !odd || covered_in(e, tri, p);
+    if (fits && in_box(box, p->x, p->y) == 0) {
+        return false;
+    }
+    int w = fits ? wind_in_triangle(tri, p) : undecided;
+    if (w == undecided) {
+        w = odd && wind_nan_edge(tri, 3, p) ? 0 : poly_inside(tri, 3, p);
+    }
+    return w == 1;
+}
+
+// The triangle's Span, worked out when first needed.
+struct LazySpan {
+    Span s;
+    bool set;
+};
+
+static const Span* span_of(LazySpan* l, const Vector* tri, const Box& box)
+{
+    if (!l->set) {
+        index_span_of(&l->s, tri, box);
+        l->set = true;
+    }
+    return &l->s;
+}
+
+// blocker_in over the vertices of one cell, passing over those beyond near
+// (the triangle's box, or within it the x range of the cell's row that can
+// hold a vertex inside) and those the span's sides certainly leave out.
+static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, bool odd_corner, const Box& box,
+                          const Box& near, LazySpan* span, const Vector* tri, int* seen)
+{
+    for (int16_t j = e->index.vhead[cell]; j >= 0; j = e->index.vnext[j]) {
+        (*seen)++;
+        const Vector* p = &e->vertex[j];
+        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(near, p->x, p->y) == 0 ||
+                                    !index_may_hold(span_of(span, tri, box), p);
+        if (!corner_or_away && vertex_inside(e, tri, box, odd_corner, j, p)) {
+            return j;
+        }
+    }
+    return -1;
+}
+
+// The odd vertex still there, other than the plain corners, that lies
+// inside the triangle, or -1: each tested whether in the box or not.
+static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box& box, const Vector* tri)
+{
+    for (int16_t k = 0; k < e->odds; k++) {
+        const int16_t j = e->odd[k];
+        const bool other = j != corner[0] && j != corner[1] && j != corner[2];
+        if (e->gone[j] == 0 && other && vertex_inside(e, tri, box, false, j, &e->vertex[j])) {
+            return j;
+        }
+    }
+    return -1;
+}
+
+// The number of a vertex other than corners a, b, c that lies inside the
+// triangle, or -1. Any one will do: the candidate fails either way. On the
+// lattice only vertices in the triangle's box can be inside, and the index
+// lists every one of them in the box's cells (ear_engine_index.cpp). Off
+// it the box rejects nothing: a product may underflow to 0 and poly_inside
+// find a point beyond the box inside. Worked number: seen from
+// (-2.66e-23, 3.50e-38), just above the box of the triangle
+// (-5.17e-9, 1.63e-38) (0, 0) (-1.34e8, -2.00e8), the edge of the first two
+// corners has t = 5.17e-9 * 3.50e-38 - 1.87e-38 * -2.66e-23 = 1.8e-46, below
+// half of 2^-149: rounded to 0, it adds nothing where its angle is nearly
+// pi, and the other two edges add up to more than the threshold: inside.
+// So where a corner is odd, every vertex is tested, in blocks, whether in
+// the box or not. Where the corners are plain, a plain vertex's vectors from
+// them lie on the lattice and the box rejects it as before: the cells give
+// the plain vertices, and the odd ones, few, are tested one by one.
+// blocker_in's walk over the cells of the box cl of a triangle with plain
+// corners; stops early, with -1, once *seen passes a quarter of the
+// vertices. A box of many columns walks, row by row, only the columns the
+// triangle can meet there: a fan's long thin triangles cross a few. Only
+// the cells that list a vertex are walked: a row whose box columns hold
+// none is passed over before its span is worked out.
+static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Vector* tri,
+                          int* seen)
+{
+    const bool narrow = cl.c1 - cl.c0 >= span_columns;
+    LazySpan span;  // its Span is written before it is read
+    span.set = false;
+    if (narrow) {
+        span_of(&span, tri, box);
+    }
+    const uint64_t in_cols = columns(cl.c0, cl.c1);
+    for (int r = cl.r0; r <= cl.r1; r++) {
+        uint64_t m = e->index.vrow[r] & in_cols;
+        if (m == 0) {
+            continue;
+        }
+        if (4 * *seen > e->size) {
+            return -1;
+        }
+        Box near = box;
+        if (narrow) {
+            if (!index_span(&e->index, &span.s, r, &near.lox, &near.hix)) {
+                continue;
+            }
+            m &= columns(index_col(&e->index, near.lox), index_col(&e->index, near.hix));
+        }
+        for (; m != 0; m &= m - 1) {
+            const int cell = r * index_side + low_bit(m);
+            const int16_t j = blocker_at(e, cell, corner, false, box, near, &span, tri, seen);
+            if (j >= 0) {
+                return j;
+            }
+        }
+    }
+    return -1;
+}
+
+int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
+{
+    const Box box = box_of(tri);
+    const int16_t corner[3] = {a, b, c};
+    const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
+    // The walk costs a word per row of the box and a visit per cell that
+    // lists a vertex, however many cells the box covers. Where the cells
+    // hold most vertices (a polygon squeezed into a few of them), the
+    // search starts over in blocks; it finds the same vertices.
+    int seen = e->odds;
+    const bool cells = !odd_corner;
+    if (cells) {
+        const int16_t j = walk_cells(e, cells_of(&e->index, box), corner, box, tri, &seen);
+        if (j >= 0) {
+            return j;
+        }
+    }
+    if (cells && 4 * seen <= e->size) {
+        return odd_blocker(e, corner, box, tri);
+    }
+    for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
+        const int16_t j1 = e->size - j0 < block ? e->size : static_cast<int16_t>(j0 + block);
+        uint32_t m = in_box_mask(box, e->px, e->py, j0, j1);
+        if (e->odds > 0) {
+            m |= odd_mask(e, odd_corner, j0, j1);
+        }
+        for (; m != 0; m &= m - 1) {
+            const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
+            if (j != corner[0] && j != corner[1] && j != corner[2] && vertex_inside(e, tri, box, odd_corner, j, &e->vertex[j])) {
+                return j;
+            }
+        }
+    }
+    return -1;
+}
