@@ -252,7 +252,11 @@ static bool add_edge(const float* px, const float* py, int j, int k, float x, fl
     return pa == pb || cross_ray(x, y, &a, &b, pb, w);
 }
 
+#if FLT_EVAL_METHOD == 0
+bool wind_edge(float ax, float ay, float bx, float by, float x, float y, int* w)
+#else
 bool wind_edge_full(float ax, float ay, float bx, float by, float x, float y, int* w)
+#endif
 {
     const float px[2] = {ax, bx};
     const float py[2] = {ay, by};

@@ -4,6 +4,7 @@
 // the caller runs poly_inside itself.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "geometry/vector.h"
@@ -52,9 +53,13 @@ int wind_inside_xy(const float* px, const float* py, int16_t n, const Vector* v)
 // wind_inside's step for one edge a -> b at v = (x, y): adds its crossing
 // to *w; false where v lies on b or on the edge (undecided). An edge with
 // both ends strictly above or below y adds nothing and returns true.
-// Inline for the cases that need no product (most edges of a row: wholly
-// to one side of v, or across the ray on its left), wind_edge_full for the
-// rest; the same answers as wind_inside's steps, which winding.cpp gives.
+#if FLT_EVAL_METHOD == 0
+bool wind_edge(float ax, float ay, float bx, float by, float x, float y, int* w);
+#else
+// Where float expressions are evaluated wider (the x87), the build does not
+// inline across files: here the cases that need no product (most edges of a
+// row: wholly to one side of v, or across the ray on its left) inline, and
+// wind_edge_full, the whole step, for the rest.
 bool wind_edge_full(float ax, float ay, float bx, float by, float x, float y, int* w);
 
 inline bool wind_edge(float ax, float ay, float bx, float by, float x, float y, int* w)
@@ -75,6 +80,7 @@ inline bool wind_edge(float ax, float ay, float bx, float by, float x, float y, 
     }
     return wind_edge_full(ax, ay, bx, by, x, y, w);
 }
+#endif
 
 // poly_inside(poly, n, v) for a point on a vertex or an edge, under the
 // same conditions as wind_inside: 1 or 0 where the angle sum of the edges
