@@ -88,7 +88,7 @@ int last_place(float c)
     if (c == 0.0F) {
         return no_place;
     }
-    const uint32_t b = std::bit_cast<uint32_t>(c);
+    const auto b = std::bit_cast<uint32_t>(c);
     const int e = static_cast<int>((b >> 23) & 0xFFU);
     const uint32_t m = (b & 0x7FFFFFU) | (e == 0 ? 0U : 0x800000U);
     // The last place (subnormals: the grid of 2^-149), raised by the zeros
