@@ -30,12 +30,16 @@ float chain(float z, const std::vector<float>& terms)
 
 using SumForm = void (*)(float*, const float*, int32_t);
 
+// A form of a sum by its name, for the tables of forms below.
+template <class F>
+struct Named {
+    const char* name;
+    F sum;
+};
+
 // sum_in_turn, and on 32-bit x86 its x87 form too, which a processor with
 // SSE never takes on its own.
-struct Form {
-    const char* name;
-    SumForm sum;
-};
+using Form = Named<SumForm>;
 const Form forms[] = {
     {"sum_in_turn", sum_in_turn},
 #ifdef TRIFILL_SUM_IN_TURN_X87
@@ -115,11 +119,7 @@ TEST(SumInTurn, MatchesTheVectorArithmetic)
 // stopping where it meets the old sums, leaves the same total and the same
 // partial sums as a fresh pass over the new terms.
 using KeptForm = void (*)(float*, const float*, float*, int32_t, int32_t);
-struct KeptFormName {
-    const char* name;
-    KeptForm sum;
-};
-const KeptFormName kept_forms[] = {
+const Named<KeptForm> kept_forms[] = {
     {"sum_in_turn_kept", sum_in_turn_kept},
 #ifdef TRIFILL_SUM_IN_TURN_X87
     {"sum_in_turn_kept_plain", sum_in_turn_kept_plain},
@@ -147,7 +147,7 @@ TEST(SumInTurnKept, PassFromAChangeIsAFreshPass)
         for (int k = 0; k < len; k++) {
             terms.push_back(r.below(5) == 0 ? 0.0F : static_cast<float>(r.range(-3.2, 3.2)));
         }
-        for (const KeptFormName& f : kept_forms) {
+        for (const Named<KeptForm>& f : kept_forms) {
             std::vector<float> sums(terms.size(), -7.0F);
             float z = 0.0F;
             f.sum(&z, terms.data(), sums.data(), len, len);
