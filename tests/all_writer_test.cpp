@@ -58,7 +58,7 @@ TEST(AllWriter, TextsReadBack)
 {
     std::mt19937_64 rng(13);
     for (int i = 0; i < 50000; i++) {
-        const double v = std::bit_cast<double>(rng());
+        const auto v = std::bit_cast<double>(rng());
         if (!std::isfinite(v)) {
             continue;
         }
