@@ -140,6 +140,61 @@ void expect_reads_as_reference(const std::string& text)
     }
 }
 
+// A number below n drawn from rng.
+int pick(std::mt19937* rng, int n)
+{
+    return static_cast<int>((*rng)() % static_cast<unsigned>(n));
+}
+
+// n random decimal digits, more zeros among them when lead_zeros.
+std::string random_digits(std::mt19937* rng, int n, bool lead_zeros)
+{
+    std::string d;
+    for (int i = 0; i < n; i++) {
+        d += static_cast<char>('0' + (lead_zeros && pick(rng, 3) == 0 ? 0 : pick(rng, 10)));
+    }
+    return d;
+}
+
+// An exponent: e or E, a sign or none, leading zeros or none, then a value.
+std::string random_exponent(std::mt19937* rng)
+{
+    std::string t = pick(rng, 2) == 0 ? "e" : "E";
+    t += pick(rng, 3) == 0 ? "-" : pick(rng, 4) == 0 ? "+" : "";
+    t += std::string(static_cast<std::size_t>(pick(rng, 3) == 0 ? pick(rng, 3) : 0), '0');
+    // Exponents around the shortcut's edge of 22 and the range's ends.
+    const int e = pick(rng, 4) == 0 ? pick(rng, 400) : pick(rng, 40);
+    t += std::to_string(e);
+    return t;
+}
+
+// One random text, of the shapes the test below names, or "" when it drew
+// neither integer nor fraction digits.
+std::string random_text(std::mt19937* rng)
+{
+    const int width = pick(rng, 4) == 0 ? 40 : pick(rng, 3) == 0 ? 20 : 9;  // most texts are short
+    const int int_digits = pick(rng, width + 1);
+    const bool point = pick(rng, 4) != 0;
+    const int frac_digits = point ? pick(rng, width + 1) : 0;
+    if (int_digits + frac_digits == 0) {
+        return "";
+    }
+    std::string t = pick(rng, 3) == 0 ? "-" : pick(rng, 8) == 0 ? "+" : "";
+    t += random_digits(rng, int_digits, pick(rng, 3) == 0);
+    if (point) {
+        t += '.';
+        t += random_digits(rng, frac_digits, pick(rng, 3) == 0);
+    }
+    if (pick(rng, 3) == 0) {
+        t += random_exponent(rng);
+    }
+    if (pick(rng, 50) == 0) {
+        t.insert(0, " ");
+        t += "\t";
+    }
+    return t;
+}
+
 // Random texts of every shape the grammar allows: sign or none; integer
 // digits, a point, fraction digits (any of them empty, not all digits);
 // leading zeros; an exponent with e or E, sign or none and leading zeros;
@@ -147,40 +202,11 @@ void expect_reads_as_reference(const std::string& text)
 TEST(ReadNumber, RandomTextsAgreeWithFromChars)
 {
     std::mt19937 rng(314159);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    auto digits = [&](int n, bool lead_zeros) {
-        std::string d;
-        for (int i = 0; i < n; i++) {
-            d += static_cast<char>('0' + (lead_zeros && pick(3) == 0 ? 0 : pick(10)));
-        }
-        return d;
-    };
     for (int i = 0; i < 2000000; i++) {
-        const int width = pick(4) == 0 ? 40 : pick(3) == 0 ? 20 : 9;  // most texts are short
-        const int int_digits = pick(width + 1);
-        const bool point = pick(4) != 0;
-        const int frac_digits = point ? pick(width + 1) : 0;
-        if (int_digits + frac_digits == 0) {
-            continue;
+        const std::string t = random_text(&rng);
+        if (!t.empty()) {
+            expect_reads_as_reference(t);
         }
-        std::string t = pick(3) == 0 ? "-" : pick(8) == 0 ? "+" : "";
-        t += digits(int_digits, pick(3) == 0);
-        if (point) {
-            t += '.';
-            t += digits(frac_digits, pick(3) == 0);
-        }
-        if (pick(3) == 0) {
-            t += pick(2) == 0 ? "e" : "E";
-            t += pick(3) == 0 ? "-" : pick(4) == 0 ? "+" : "";
-            t += std::string(static_cast<std::size_t>(pick(3) == 0 ? pick(3) : 0), '0');
-            // Exponents around the shortcut's edge of 22 and the range's ends.
-            const int e = pick(4) == 0 ? pick(400) : pick(40);
-            t += std::to_string(e);
-        }
-        if (pick(50) == 0) {
-            t = " " + t + "\t";
-        }
-        expect_reads_as_reference(t);
     }
 }
 
