@@ -228,8 +228,9 @@ std::vector<P2> spiral(int n, double turns)
 {
     std::vector<P2> out;
     std::vector<P2> in;
-    for (int k = 0; k < n / 2; ++k) {
-        const double a = 2 * std::numbers::pi * turns * k / (n / 2);
+    const int half = n / 2;  // points on each arm, outer and inner
+    for (int k = 0; k < half; ++k) {
+        const double a = 2 * std::numbers::pi * turns * k / half;
         out.push_back({(1 + a) * std::cos(a), (1 + a) * std::sin(a)});
         in.push_back({(0.5 + a) * std::cos(a), (0.5 + a) * std::sin(a)});
     }
@@ -490,44 +491,67 @@ TEST(Fill, LongOutline)
 
 }  // namespace
 
+namespace {
+
+// The key of cell (x, y): x's bits at the even places, y's at the odd.
+uint32_t zkey(uint32_t x, uint32_t y)
+{
+    uint32_t z = 0;
+    for (int b = 0; b < 16; ++b) {
+        z |= ((x >> b) & 1U) << (2 * b) | ((y >> b) & 1U) << (2 * b + 1);
+    }
+    return z;
+}
+
+// The cell of key z, the other way round.
+void zcell(uint32_t* x, uint32_t* y, uint32_t z)
+{
+    *x = 0;
+    *y = 0;
+    for (int b = 0; b < 16; ++b) {
+        *x |= ((z >> (2 * b)) & 1U) << b;
+        *y |= ((z >> (2 * b + 1)) & 1U) << b;
+    }
+}
+
+// Every key from the box's top corner's down to its bottom corner's: inside
+// the box as its cell is, and where it leaves the box, leaping to the least
+// key above that lies inside; adds the leaps to *leaps.
+void check_leaps(int* leaps, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
+{
+    const uint32_t lo = zkey(x0, y0);
+    const uint32_t hi = zkey(x1, y1);
+    uint32_t next = hi;  // the least inside key at or above z
+    for (uint32_t z = hi; z >= lo && z != 0; --z) {
+        uint32_t x = 0;
+        uint32_t y = 0;
+        zcell(&x, &y, z);
+        const bool in = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+        ASSERT_EQ(zinside(z, lo, hi), in);
+        if (!in) {
+            ASSERT_EQ(zjump(z, lo, hi), next) << x0 << " " << y0 << " " << x1 << " " << y1 << " " << z;
+            ++*leaps;
+        } else {
+            next = z;
+        }
+    }
+}
+
+}  // namespace
+
 // The range search's leap: for every box of cells in an 8 x 8 corner of the
 // grid, at offsets that put its edges across every level of the key's bits,
 // and every key between its corners' keys that leaves it, the leap lands on
 // the least key above that lies inside: no node inside can be leapt over.
 TEST(ZOrder, LeapLandsOnTheNextKeyInsideTheBox)
 {
-    const auto key = [](uint32_t x, uint32_t y) {
-        uint32_t z = 0;
-        for (int b = 0; b < 16; ++b) {
-            z |= ((x >> b) & 1U) << (2 * b) | ((y >> b) & 1U) << (2 * b + 1);
-        }
-        return z;
-    };
     int leaps = 0;
     for (const uint32_t base : {0U, 5U, 28U}) {
         for (uint32_t x0 = base; x0 < base + 8; ++x0) {
             for (uint32_t y0 = base; y0 < base + 8; ++y0) {
                 for (uint32_t x1 = x0; x1 < base + 8; ++x1) {
                     for (uint32_t y1 = y0; y1 < base + 8; ++y1) {
-                        const uint32_t lo = key(x0, y0);
-                        const uint32_t hi = key(x1, y1);
-                        uint32_t next = hi;  // the least inside key at or above z
-                        for (uint32_t z = hi; z >= lo && z != 0; --z) {
-                            uint32_t x = 0;
-                            uint32_t y = 0;
-                            for (int b = 0; b < 16; ++b) {
-                                x |= ((z >> (2 * b)) & 1U) << b;
-                                y |= ((z >> (2 * b + 1)) & 1U) << b;
-                            }
-                            const bool in = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                            ASSERT_EQ(zinside(z, lo, hi), in);
-                            if (!in) {
-                                ASSERT_EQ(zjump(z, lo, hi), next) << x0 << " " << y0 << " " << x1 << " " << y1 << " " << z;
-                                ++leaps;
-                            } else {
-                                next = z;
-                            }
-                        }
+                        ASSERT_NO_FATAL_FAILURE(check_leaps(&leaps, x0, y0, x1, y1));
                     }
                 }
             }
