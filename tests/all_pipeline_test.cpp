@@ -31,6 +31,49 @@ Result run(const std::string& text, bool ahead)
     return r;
 }
 
+// A 2D outline of six points from (x, y), closed or open, with one arc.
+void add_lwpolyline(std::string* s, const std::string& layer, bool open, double x, double y)
+{
+    *s += "0\nLWPOLYLINE\n8\n" + layer + "\n70\n" + (open ? "0" : "1") + "\n";
+    for (int k = 0; k < 6; k++) {
+        *s += "10\n" + std::to_string(x + (k < 3 ? k : 5 - k)) + "\n20\n" + std::to_string(y + (k < 3 ? 0 : 2)) +
+              "\n" + (k == 2 ? "42\n0.5\n" : "");
+    }
+}
+
+// A closed 2D POLYLINE of five points from (x, y), at elevation 2.
+void add_polyline2d(std::string* s, const std::string& layer, double x, double y)
+{
+    *s += "0\nPOLYLINE\n8\n" + layer + "\n70\n1\n30\n2\n";
+    for (int k = 0; k < 5; k++) {
+        *s += "0\nVERTEX\n10\n" + std::to_string(x + k) + "\n20\n" + std::to_string(y + k * k % 3) + "\n";
+    }
+    *s += "0\nSEQEND\n";
+}
+
+// A closed 3D POLYLINE of four points from (x, y), upright.
+void add_polyline3d(std::string* s, const std::string& layer, double x, double y)
+{
+    *s += "0\nPOLYLINE\n8\n" + layer + "\n70\n9\n";
+    for (int k = 0; k < 4; k++) {
+        *s += "0\nVERTEX\n10\n" + std::to_string(x + (k == 1 || k == 2 ? 1.0 : 0.0)) + "\n20\n" + std::to_string(y) +
+              "\n30\n" + std::to_string(k < 2 ? 0 : 3) + "\n";
+    }
+    *s += "0\nSEQEND\n";
+}
+
+// A polyface mesh of one face on the unit square from (x, y), then a LINE.
+void add_mesh(std::string* s, double x, double y)
+{
+    *s += "0\nPOLYLINE\n8\nMESH\n70\n64\n";
+    for (int k = 0; k < 4; k++) {
+        const int row = k / 2;
+        *s += "0\nVERTEX\n10\n" + std::to_string(x + k % 2) + "\n20\n" + std::to_string(y + static_cast<double>(row)) +
+              "\n30\n1\n70\n192\n";
+    }
+    *s += "0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n4\n74\n3\n0\nSEQEND\n0\nLINE\n10\n0\n20\n0\n";
+}
+
 // Outlines of every kind, some open, some with arcs, and a mesh now and
 // then, on layers of their own; n of them.
 std::string drawing(int n, std::mt19937* rng)
@@ -44,34 +87,16 @@ std::string drawing(int n, std::mt19937* rng)
         switch (i % 5) {
         case 0:
         case 1:
-            s += "0\nLWPOLYLINE\n8\n" + layer + "\n70\n" + (i % 10 == 1 ? "0" : "1") + "\n";
-            for (int k = 0; k < 6; k++) {
-                s += "10\n" + std::to_string(x + (k < 3 ? k : 5 - k)) + "\n20\n" + std::to_string(y + (k < 3 ? 0 : 2)) +
-                     "\n" + (k == 2 ? "42\n0.5\n" : "");
-            }
+            add_lwpolyline(&s, layer, i % 10 == 1, x, y);
             break;
         case 2:
-            s += "0\nPOLYLINE\n8\n" + layer + "\n70\n1\n30\n2\n";
-            for (int k = 0; k < 5; k++) {
-                s += "0\nVERTEX\n10\n" + std::to_string(x + k) + "\n20\n" + std::to_string(y + k * k % 3) + "\n";
-            }
-            s += "0\nSEQEND\n";
+            add_polyline2d(&s, layer, x, y);
             break;
         case 3:
-            s += "0\nPOLYLINE\n8\n" + layer + "\n70\n9\n";
-            for (int k = 0; k < 4; k++) {
-                s += "0\nVERTEX\n10\n" + std::to_string(x + (k == 1 || k == 2 ? 1.0 : 0.0)) + "\n20\n" + std::to_string(y) +
-                     "\n30\n" + std::to_string(k < 2 ? 0 : 3) + "\n";
-            }
-            s += "0\nSEQEND\n";
+            add_polyline3d(&s, layer, x, y);
             break;
         default:
-            s += "0\nPOLYLINE\n8\nMESH\n70\n64\n";
-            for (int k = 0; k < 4; k++) {
-                s += "0\nVERTEX\n10\n" + std::to_string(x + k % 2) + "\n20\n" + std::to_string(y + static_cast<double>(k / 2)) +
-                     "\n30\n1\n70\n192\n";
-            }
-            s += "0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n4\n74\n3\n0\nSEQEND\n0\nLINE\n10\n0\n20\n0\n";
+            add_mesh(&s, x, y);
             break;
         }
     }
