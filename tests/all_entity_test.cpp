@@ -27,89 +27,122 @@ std::string show_point(const V3& p)
     return o.str();
 }
 
+void show_outline(std::ostringstream* o, const Outline& ol)
+{
+    static const char* const kinds[] = {"LWPOLYLINE", "POLYLINE2D", "POLYLINE3D"};
+    *o << ' ' << kinds[static_cast<int>(ol.kind)] << (ol.closed_flag ? " closed" : " open");
+    if (ol.kind == OutlineKind::polyline3d) {
+        for (const V3& p : ol.pts3) {
+            *o << ' ' << show_point(p);
+        }
+        return;
+    }
+    *o << " elev " << ol.elevation << " extr " << show_point(ol.extrusion);
+    for (std::size_t i = 0; i < ol.pts.size(); i++) {
+        *o << ' ' << show_point(ol.pts[i].x, ol.pts[i].y);
+        if (ol.bulges[i] != 0) {
+            *o << "b" << ol.bulges[i];
+        }
+    }
+}
+
+void show_mesh(std::ostringstream* o, const Mesh& m)
+{
+    *o << (m.kind == MeshKind::polyface ? " polyface" : " polygon mesh");
+    for (const V3& p : m.verts) {
+        *o << ' ' << show_point(p);
+    }
+    for (const MeshFace& f : m.faces) {
+        *o << " [";
+        for (int k = 0; k < f.n; k++) {
+            *o << (k > 0 ? " " : "") << f.v[k];
+        }
+        *o << ']';
+        if (f.hidden != 0) {
+            *o << "h" << f.hidden;
+        }
+    }
+    if (m.bad_faces > 0) {
+        *o << " bad " << m.bad_faces;
+    }
+}
+
+void show_spline(std::ostringstream* o, const Curve& c)
+{
+    *o << " flags " << c.flags << " degree " << c.spline.degree << " knots";
+    for (const double k : c.spline.knots) {
+        *o << ' ' << k;
+    }
+    for (const V3& p : c.spline.ctrl) {
+        *o << ' ' << show_point(p);
+    }
+    *o << " weights " << c.spline.weights.size() << " fit";
+    for (const V3& p : c.fit) {
+        *o << ' ' << show_point(p);
+    }
+    if (c.have_start_tangent && c.have_end_tangent) {
+        *o << " tangents " << show_point(c.start_tangent) << ' ' << show_point(c.end_tangent);
+    }
+}
+
+void show_curve(std::ostringstream* o, const Entity& e)
+{
+    static const char* const curves[] = {"circle", "arc", "ellipse", "spline"};
+    const Curve& c = e.curve;
+    *o << ' ' << curves[static_cast<int>(c.kind)];
+    if (c.kind == CurveKind::spline) {
+        show_spline(o, c);
+    } else {
+        *o << ' ' << show_point(c.centre) << " r " << c.radius << " major " << show_point(c.major) << " ratio "
+           << c.ratio << " from " << c.start << " to " << c.end << " extr " << show_point(e.extrusion);
+    }
+}
+
+void show_insert(std::ostringstream* o, const Entity& e)
+{
+    const Insert& a = e.insert.at;
+    *o << " insert " << e.insert.block << " at " << show_point(a.at) << " scale " << show_point(a.scale) << " rot "
+       << a.rotation << " grid " << a.cols << 'x' << a.rows << " gaps " << a.col_gap << ',' << a.row_gap << " extr "
+       << show_point(a.extrusion);
+}
+
+void show_hatch(std::ostringstream* o, const Entity& e)
+{
+    const Hatch& h = e.hatch;
+    *o << " hatch style " << h.style << " elev " << h.elevation << " extr " << show_point(e.extrusion) << " paths";
+    for (const HatchPath& p : h.paths) {
+        *o << ' ' << (p.polyline ? p.pts.size() : p.edges.size()) << (p.polyline ? " points" : " edges");
+    }
+}
+
+void show_face(std::ostringstream* o, const Entity& e)
+{
+    *o << " face";
+    for (const V3& p : e.face.c) {
+        *o << ' ' << show_point(p);
+    }
+    if (e.face.hidden != 0) {
+        *o << " h" << e.face.hidden;
+    }
+}
+
 // One entity as text: kind, layer, colour, line, then what it holds.
 std::string show(const Entity& e)
 {
-    static const char* const kinds[] = {"LWPOLYLINE", "POLYLINE2D", "POLYLINE3D"};
     std::ostringstream o;
     o << "line " << e.line << " layer " << e.layer << (e.colour >= 0 ? " colour " + std::to_string(e.colour) : "");
     if (e.what == EntityWhat::outline) {
-        const Outline& ol = e.outline;
-        o << ' ' << kinds[static_cast<int>(ol.kind)] << (ol.closed_flag ? " closed" : " open");
-        if (ol.kind == OutlineKind::polyline3d) {
-            for (const V3& p : ol.pts3) {
-                o << ' ' << show_point(p);
-            }
-        } else {
-            o << " elev " << ol.elevation << " extr " << show_point(ol.extrusion);
-            for (std::size_t i = 0; i < ol.pts.size(); i++) {
-                o << ' ' << show_point(ol.pts[i].x, ol.pts[i].y);
-                if (ol.bulges[i] != 0) {
-                    o << "b" << ol.bulges[i];
-                }
-            }
-        }
+        show_outline(&o, e.outline);
     } else if (e.what == EntityWhat::mesh) {
-        const Mesh& m = e.mesh;
-        o << (m.kind == MeshKind::polyface ? " polyface" : " polygon mesh");
-        for (const V3& p : m.verts) {
-            o << ' ' << show_point(p);
-        }
-        for (const MeshFace& f : m.faces) {
-            o << " [";
-            for (int k = 0; k < f.n; k++) {
-                o << (k > 0 ? " " : "") << f.v[k];
-            }
-            o << ']';
-            if (f.hidden != 0) {
-                o << "h" << f.hidden;
-            }
-        }
-        if (m.bad_faces > 0) {
-            o << " bad " << m.bad_faces;
-        }
+        show_mesh(&o, e.mesh);
     } else if (e.what == EntityWhat::curve) {
-        static const char* const curves[] = {"circle", "arc", "ellipse", "spline"};
-        const Curve& c = e.curve;
-        o << ' ' << curves[static_cast<int>(c.kind)];
-        if (c.kind == CurveKind::spline) {
-            o << " flags " << c.flags << " degree " << c.spline.degree << " knots";
-            for (const double k : c.spline.knots) {
-                o << ' ' << k;
-            }
-            for (const V3& p : c.spline.ctrl) {
-                o << ' ' << show_point(p);
-            }
-            o << " weights " << c.spline.weights.size() << " fit";
-            for (const V3& p : c.fit) {
-                o << ' ' << show_point(p);
-            }
-            if (c.have_start_tangent && c.have_end_tangent) {
-                o << " tangents " << show_point(c.start_tangent) << ' ' << show_point(c.end_tangent);
-            }
-        } else {
-            o << ' ' << show_point(c.centre) << " r " << c.radius << " major " << show_point(c.major) << " ratio "
-              << c.ratio << " from " << c.start << " to " << c.end << " extr " << show_point(e.extrusion);
-        }
+        show_curve(&o, e);
     } else if (e.what == EntityWhat::insert) {
-        const Insert& a = e.insert.at;
-        o << " insert " << e.insert.block << " at " << show_point(a.at) << " scale " << show_point(a.scale) << " rot "
-          << a.rotation << " grid " << a.cols << 'x' << a.rows << " gaps " << a.col_gap << ',' << a.row_gap << " extr "
-          << show_point(a.extrusion);
+        show_insert(&o, e);
     } else if (e.what == EntityWhat::hatch) {
-        const Hatch& h = e.hatch;
-        o << " hatch style " << h.style << " elev " << h.elevation << " extr " << show_point(e.extrusion) << " paths";
-        for (const HatchPath& p : h.paths) {
-            o << ' ' << (p.polyline ? p.pts.size() : p.edges.size()) << (p.polyline ? " points" : " edges");
-        }
+        show_hatch(&o, e);
     } else if (e.what == EntityWhat::face) {
-        o << " face";
-        for (const V3& p : e.face.c) {
-            o << ' ' << show_point(p);
-        }
-        if (e.face.hidden != 0) {
-            o << " h" << e.face.hidden;
-        }
+        show_face(&o, e);
     }
     return o.str();
 }
@@ -242,8 +275,9 @@ TEST(AllEntities, Readers)
          "0\nPOLYLINE\n70\nclosed\n", "Line 18: expected an integer, found 'closed'"},
     };
     for (const EntityCase& c : cases) {
+        const std::string text = std::string(head).append(c.body).append(tail);
         for (const std::size_t chunk : chunks) {
-            EXPECT_EQ(read(head + c.body + tail, chunk), c.want) << c.what << ", chunk " << chunk;
+            EXPECT_EQ(read(text, chunk), c.want) << c.what << ", chunk " << chunk;
         }
     }
 }
