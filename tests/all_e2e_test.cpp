@@ -109,7 +109,7 @@ TEST_F(AllE2e, CrossingsAndTheirRounding)
              "that rounding; the first at line 5\n"},
     };
     for (const auto& c : cases) {
-        write("plan.dxf", head + c.outline + tail);
+        write("plan.dxf", std::string(head).append(c.outline).append(tail));
         const Outcome r = run("--all plan.dxf out.dxf");
         EXPECT_EQ(r.status, 0) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
@@ -204,13 +204,13 @@ TEST_F(AllE2e, BlocksWhereTheirInsertsPutThem)
     int keep = 0;
     double lo = 1e9;
     double hi = -1e9;
-    for (std::size_t i = 0; i < g.size(); i++) {
-        room += g[i] == std::make_pair(std::string("8"), std::string("ROOM")) ? 1 : 0;
-        keep += g[i] == std::make_pair(std::string("8"), std::string("KEEP")) ? 1 : 0;
-        EXPECT_NE(g[i].second, "GONE");
-        if (g[i].first == "10" || g[i].first == "11" || g[i].first == "12") {
-            lo = std::min(lo, std::stod(g[i].second));
-            hi = std::max(hi, std::stod(g[i].second));
+    for (const auto& group : g) {
+        room += group == std::make_pair(std::string("8"), std::string("ROOM")) ? 1 : 0;
+        keep += group == std::make_pair(std::string("8"), std::string("KEEP")) ? 1 : 0;
+        EXPECT_NE(group.second, "GONE");
+        if (group.first == "10" || group.first == "11" || group.first == "12") {
+            lo = std::min(lo, std::stod(group.second));
+            hi = std::max(hi, std::stod(group.second));
         }
     }
     EXPECT_EQ(room, 4);
