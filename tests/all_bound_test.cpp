@@ -102,8 +102,9 @@ TEST(Bound, FacesWrittenInPartsAreTheWhole)
         {"the bound met inside the second INSERT", "0\nENDSEC\n0\nEOF\n", 40},
         {"reading fails after the INSERTs", "0\nLINE\n10\nx\n", 1000},
     };
+    const std::string start = blocks + "0\nSECTION\n2\nENTITIES\n" + body;
     for (const auto& c : cases) {
-        const std::string text = blocks + "0\nSECTION\n2\nENTITIES\n" + body + c.tail;
+        const std::string text = start + c.tail;
         AllOptions opt;
         opt.max_copies = c.max_copies;
         const AllRun whole = all_run_text(text, opt, false);
