@@ -2,6 +2,8 @@
 // first difference: a triangle, a result, the final count or the buffer.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,9 +32,11 @@ inline std::string hex(const Vector& v)
     return s;
 }
 
+// Bit for bit, so that -0 and 0 differ, and a NaN is the same as itself.
 inline bool same(const Vector& a, const Vector& b)
 {
-    return std::memcmp(&a, &b, sizeof(Vector)) == 0;
+    const auto word = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return word(a.x) == word(b.x) && word(a.y) == word(b.y) && word(a.z) == word(b.z);
 }
 
 // "" when both cut p identically, else what differed first. *cuts is the
