@@ -9,6 +9,7 @@
 // 10^112 need at most 5 and 13 limbs.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -158,7 +159,7 @@ inline std::size_t coord_text(float f, char* out)
         return n + 7;
     }
     out[n++] = '.';
-    std::memcpy(out + n, digits + keep - 6, 6);
+    std::copy_n(digits + keep - 6, 6, out + n);
     return n + 6;
 }
 
