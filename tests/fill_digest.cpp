@@ -69,6 +69,56 @@ void star(std::vector<P2>* p, Rng* r, int n, int cx, int cy, int scale)
     }
 }
 
+// Region k: simple, with holes and an island, or tangled, by k % 4.
+void make_region(std::vector<P2>* pts, std::vector<uint32_t>* ends, Rng* r, int k)
+{
+    pts->clear();
+    ends->clear();
+    switch (k % 4) {
+    case 0:  // simple
+        star(pts, r, 4 + static_cast<int>(r->next() % 200), 10, 10, 8);
+        ends->push_back(static_cast<uint32_t>(pts->size()));
+        break;
+    case 1:  // an outer loop with holes and an island
+        star(pts, r, 40, 10, 10, 9);
+        ends->push_back(static_cast<uint32_t>(pts->size()));
+        star(pts, r, 12, 6, 10, 2);
+        ends->push_back(static_cast<uint32_t>(pts->size()));
+        star(pts, r, 12, 14, 10, 2);
+        ends->push_back(static_cast<uint32_t>(pts->size()));
+        star(pts, r, 6, 14, 10, 1);
+        ends->push_back(static_cast<uint32_t>(pts->size()));
+        break;
+    default:  // tangled: points in random order, one loop or two
+        for (int j = 0, n = 4 + static_cast<int>(r->next() % 12); j < n; ++j) {
+            pts->push_back({r->coord(), r->coord()});
+        }
+        ends->push_back(static_cast<uint32_t>(pts->size()));
+        if (k % 4 == 3) {
+            for (int j = 0; j < 5; ++j) {
+                pts->push_back({r->coord(), r->coord()});
+            }
+            ends->push_back(static_cast<uint32_t>(pts->size()));
+        }
+        break;
+    }
+}
+
+// The filler's whole output into h: corners, faces, and the record.
+void add_fill(Hash* h, const Fill& out)
+{
+    h->add(static_cast<uint64_t>(out.corners.size()));
+    for (const P2& c : out.corners) {
+        h->add(c.x);
+        h->add(c.y);
+    }
+    for (const uint32_t t : out.tris) {
+        h->add(static_cast<uint64_t>(t));
+    }
+    const FillStats& s = out.stats;
+    h->add(static_cast<uint64_t>(s.removed + 131 * s.crossings + 8191 * s.holes + (s.simple ? 1 : 0) + (s.exact ? 2 : 0)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -92,36 +142,7 @@ int main(int argc, char** argv)
     std::vector<P2> pts;
     std::vector<uint32_t> ends;
     for (int k = 0; k < rounds; ++k) {
-        pts.clear();
-        ends.clear();
-        switch (k % 4) {
-        case 0:  // simple
-            star(&pts, &r, 4 + static_cast<int>(r.next() % 200), 10, 10, 8);
-            ends.push_back(static_cast<uint32_t>(pts.size()));
-            break;
-        case 1:  // an outer loop with holes and an island
-            star(&pts, &r, 40, 10, 10, 9);
-            ends.push_back(static_cast<uint32_t>(pts.size()));
-            star(&pts, &r, 12, 6, 10, 2);
-            ends.push_back(static_cast<uint32_t>(pts.size()));
-            star(&pts, &r, 12, 14, 10, 2);
-            ends.push_back(static_cast<uint32_t>(pts.size()));
-            star(&pts, &r, 6, 14, 10, 1);
-            ends.push_back(static_cast<uint32_t>(pts.size()));
-            break;
-        default:  // tangled: points in random order, one loop or two
-            for (int j = 0, n = 4 + static_cast<int>(r.next() % 12); j < n; ++j) {
-                pts.push_back({r.coord(), r.coord()});
-            }
-            ends.push_back(static_cast<uint32_t>(pts.size()));
-            if (k % 4 == 3) {
-                for (int j = 0; j < 5; ++j) {
-                    pts.push_back({r.coord(), r.coord()});
-                }
-                ends.push_back(static_cast<uint32_t>(pts.size()));
-            }
-            break;
-        }
+        make_region(&pts, &ends, &r, k);
         if (!fill_region(&out, &work, {pts.data(), pts.size(), ends.data(), ends.size()})) {
             std::fprintf(stderr, "round %d refused\n", k);
             return 1;
@@ -129,16 +150,7 @@ int main(int argc, char** argv)
         if (simple_only && !out.stats.simple) {
             continue;
         }
-        h.add(static_cast<uint64_t>(out.corners.size()));
-        for (const P2& c : out.corners) {
-            h.add(c.x);
-            h.add(c.y);
-        }
-        for (const uint32_t t : out.tris) {
-            h.add(static_cast<uint64_t>(t));
-        }
-        const FillStats& s = out.stats;
-        h.add(static_cast<uint64_t>(s.removed + 131 * s.crossings + 8191 * s.holes + (s.simple ? 1 : 0) + (s.exact ? 2 : 0)));
+        add_fill(&h, out);
     }
     char got[17];
     std::snprintf(got, sizeof got, "%016llX", static_cast<unsigned long long>(h.h));
