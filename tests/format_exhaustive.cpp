@@ -18,6 +18,36 @@
 #include "dxf/format.h"
 #include "format_reference.h"
 
+namespace {
+
+// The floats of bit patterns from .. from + count - 1, each formatted and
+// compared with the reference; counts them into *n and the mismatches into
+// *bad, and prints mismatches while *shown is below 20.
+void check_slice(uint64_t* n, uint64_t* bad, int* shown, uint64_t from, uint64_t count)
+{
+    char got[max_coord_text];
+    char want[200];
+    for (uint64_t i = from; i < from + count; i++) {
+        const auto b = static_cast<uint32_t>(i);
+        if (((b >> 23) & 0xFF) == 0xFF) {
+            continue;  // infinities and NaNs are never written
+        }
+        const float f = from_bits(b);
+        const std::size_t gl = format_coord(got, f);
+        const std::size_t wl = format_reference::coord_text(f, want);
+        (*n)++;
+        if (gl != wl || std::memcmp(got, want, gl) != 0) {
+            (*bad)++;
+            if ((*shown)++ < 20) {
+                std::printf("%08x %a: got %.*s, want %.*s\n", b, static_cast<double>(f), static_cast<int>(gl), got,
+                            static_cast<int>(wl), want);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     const unsigned threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : 4U;
@@ -29,8 +59,6 @@ int main(int argc, char** argv)
     std::atomic<uint64_t> next{0};
     auto work = [&] {
         int shown = 0;
-        char got[max_coord_text];
-        char want[200];
         for (;;) {
             const uint64_t from = next.fetch_add(slice);
             if (from >= total) {
@@ -38,23 +66,7 @@ int main(int argc, char** argv)
             }
             uint64_t n = 0;
             uint64_t bad = 0;
-            for (uint64_t i = from; i < from + slice; i++) {
-                const auto b = static_cast<uint32_t>(i);
-                if (((b >> 23) & 0xFF) == 0xFF) {
-                    continue;  // infinities and NaNs are never written
-                }
-                const float f = from_bits(b);
-                const std::size_t gl = format_coord(got, f);
-                const std::size_t wl = format_reference::coord_text(f, want);
-                n++;
-                if (gl != wl || std::memcmp(got, want, gl) != 0) {
-                    bad++;
-                    if (shown++ < 20) {
-                        std::printf("%08x %a: got %.*s, want %.*s\n", b, static_cast<double>(f), static_cast<int>(gl),
-                                    got, static_cast<int>(wl), want);
-                    }
-                }
-            }
+            check_slice(&n, &bad, &shown, from, slice);
             checked += n;
             wrong += bad;
         }
