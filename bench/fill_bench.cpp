@@ -46,8 +46,9 @@ std::vector<P2> outline(const std::string& family, int n)
     if (family == "spiral") {
         const double turns = std::max(1.0, n / 400.0);
         std::vector<P2> in;
-        for (int k = 0; k < n / 2; ++k) {
-            const double a = 2 * std::numbers::pi * turns * k / (n / 2);
+        const int half = n / 2;  // points on each arm, outer and inner
+        for (int k = 0; k < half; ++k) {
+            const double a = 2 * std::numbers::pi * turns * k / half;
             p.push_back({(1 + a) * std::cos(a), (1 + a) * std::sin(a)});
             in.push_back({(0.5 + a) * std::cos(a), (0.5 + a) * std::sin(a)});
         }
@@ -98,6 +99,41 @@ const char* verdict(const Fill& f, const std::vector<P2>& p)
     return std::fabs(sum - std::fabs(want)) <= 1e-9 * std::fabs(want) ? "ok" : "WRONG AREA";
 }
 
+// Writes outline p of family fam and size n to dir, one "x y" line per
+// point; false when the file cannot be written.
+bool dump_outline(const char* dir, const char* fam, int n, const std::vector<P2>& p)
+{
+    const std::string path = std::string(dir) + "/" + fam + "_" + std::to_string(n) + ".txt";
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr) {
+        std::perror(path.c_str());
+        return false;
+    }
+    for (const P2& q : p) {
+        std::fprintf(out, "%.17g %.17g\n", q.x, q.y);
+    }
+    std::fclose(out);
+    return true;
+}
+
+// Cuts p calls times per round into *f, in at least 2 rounds and at most
+// 5, until the rounds took half a second; the best round's seconds.
+double best_of_rounds(Fill* f, FillWork* w, const std::vector<P2>& p, int calls)
+{
+    double best = 1e300;
+    double total = 0;
+    for (int round = 0; round < 5 && (round < 2 || total < 0.5); ++round) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int c = 0; c < calls; ++c) {
+            fill_loop(f, w, p.data(), p.size());
+        }
+        const double t = seconds(t0);
+        best = std::min(best, t);
+        total += t;
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -130,33 +166,12 @@ int main(int argc, char** argv)
         for (const int n : small ? std::vector<int>{8, 32} : sizes) {
             const std::vector<P2> p = outline(small ? "random_simple" : fam, n);
             if (dump != nullptr) {
-                if (small) {
-                    continue;
-                }
-                const std::string path = std::string(dump) + "/" + fam + "_" + std::to_string(n) + ".txt";
-                FILE* out = std::fopen(path.c_str(), "w");
-                if (out == nullptr) {
-                    std::perror(path.c_str());
+                if (!small && !dump_outline(dump, fam, n, p)) {
                     return 1;
                 }
-                for (const P2& q : p) {
-                    std::fprintf(out, "%.17g %.17g\n", q.x, q.y);
-                }
-                std::fclose(out);
                 continue;
             }
-            const int calls = small ? 50000 : 1;
-            double best = 1e300;
-            double total = 0;
-            for (int round = 0; round < 5 && (round < 2 || total < 0.5); ++round) {
-                const auto t0 = std::chrono::steady_clock::now();
-                for (int c = 0; c < calls; ++c) {
-                    fill_loop(&f, &w, p.data(), p.size());
-                }
-                const double t = seconds(t0);
-                best = std::min(best, t);
-                total += t;
-            }
+            const double best = best_of_rounds(&f, &w, p, small ? 50000 : 1);
             std::printf("%-14s %8d %8zu %12.4f %s\n", fam, n, f.tris.size() / 3, best * 1e3, verdict(f, p));
             std::fflush(stdout);
         }
