@@ -155,7 +155,7 @@ inline std::size_t coord_text(float f, char* out)
         for (std::size_t i = 16; i < int_len; i++) {
             out[n++] = '0';
         }
-        std::memcpy(out + n, ".000000", 7);
+        std::copy_n(".000000", 7, out + n);
         return n + 7;
     }
     out[n++] = '.';
