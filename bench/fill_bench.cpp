@@ -134,6 +134,26 @@ double best_of_rounds(Fill* f, FillWork* w, const std::vector<P2>& p, int calls)
     return best;
 }
 
+// Family fam at each size: cut and timed, one line each, or with dump
+// set, written there; false when a file cannot be written.
+bool run_family(Fill* f, FillWork* w, const char* fam, const std::vector<int>& sizes, const char* dump)
+{
+    const bool small = std::strcmp(fam, "small") == 0;
+    for (const int n : small ? std::vector<int>{8, 32} : sizes) {
+        const std::vector<P2> p = outline(small ? "random_simple" : fam, n);
+        if (dump != nullptr) {
+            if (!small && !dump_outline(dump, fam, n, p)) {
+                return false;
+            }
+            continue;
+        }
+        const double best = best_of_rounds(f, w, p, small ? 50000 : 1);
+        std::printf("%-14s %8d %8zu %12.4f %s\n", fam, n, f->tris.size() / 3, best * 1e3, verdict(*f, p));
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -162,18 +182,8 @@ int main(int argc, char** argv)
         if (what != "all" && what != fam) {
             continue;
         }
-        const bool small = std::strcmp(fam, "small") == 0;
-        for (const int n : small ? std::vector<int>{8, 32} : sizes) {
-            const std::vector<P2> p = outline(small ? "random_simple" : fam, n);
-            if (dump != nullptr) {
-                if (!small && !dump_outline(dump, fam, n, p)) {
-                    return 1;
-                }
-                continue;
-            }
-            const double best = best_of_rounds(&f, &w, p, small ? 50000 : 1);
-            std::printf("%-14s %8d %8zu %12.4f %s\n", fam, n, f.tris.size() / 3, best * 1e3, verdict(f, p));
-            std::fflush(stdout);
+        if (!run_family(&f, &w, fam, sizes, dump)) {
+            return 1;
         }
     }
     return 0;
