@@ -8,6 +8,7 @@
 // DIR/family_n.txt (one "x y" line per point) for bench/fill_earcut.py.
 // The family "small" cuts 50,000 outlines of 8 and of 32 points with one
 // working record, as a converter does: milliseconds for all of them.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -134,24 +135,22 @@ double best_of_rounds(Fill* f, FillWork* w, const std::vector<P2>& p, int calls)
     return best;
 }
 
-// Family fam at each size: cut and timed, one line each, or with dump
-// set, written there; false when a file cannot be written.
-bool run_family(Fill* f, FillWork* w, const char* fam, const std::vector<int>& sizes, const char* dump)
+// Family fam at each size, cut and timed: one line each.
+void time_family(Fill* f, FillWork* w, const char* fam, const std::vector<int>& sizes)
 {
     const bool small = std::strcmp(fam, "small") == 0;
     for (const int n : small ? std::vector<int>{8, 32} : sizes) {
         const std::vector<P2> p = outline(small ? "random_simple" : fam, n);
-        if (dump != nullptr) {
-            if (!small && !dump_outline(dump, fam, n, p)) {
-                return false;
-            }
-            continue;
-        }
         const double best = best_of_rounds(f, w, p, small ? 50000 : 1);
         std::printf("%-14s %8d %8zu %12.4f %s\n", fam, n, f->tris.size() / 3, best * 1e3, verdict(*f, p));
         std::fflush(stdout);
     }
-    return true;
+}
+
+// Family fam at each size written to dir; false when a file cannot be.
+bool dump_family(const char* dir, const char* fam, const std::vector<int>& sizes)
+{
+    return std::ranges::all_of(sizes, [&](int n) { return dump_outline(dir, fam, n, outline(fam, n)); });
 }
 
 }  // namespace
@@ -182,7 +181,10 @@ int main(int argc, char** argv)
         if (what != "all" && what != fam) {
             continue;
         }
-        if (!run_family(&f, &w, fam, sizes, dump)) {
+        // The family "small" is timed only, never written.
+        if (dump == nullptr) {
+            time_family(&f, &w, fam, sizes);
+        } else if (std::strcmp(fam, "small") != 0 && !dump_family(dump, fam, sizes)) {
             return 1;
         }
     }
