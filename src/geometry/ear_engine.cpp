@@ -56,6 +56,9 @@
 #include "geometry/ear_engine.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -166,8 +169,8 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
             drop_entry(e, a, r);
         } else if (t != e->pool_term[at + i]) {
             e->kept_zeros[a] = static_cast<int16_t>(e->kept_zeros[a] - (e->pool_term[at + i] == 0.0F ? 1 : 0));
+            changed(e, a, r, e->pool_term[at + i], t);
             e->pool_term[at + i] = t;
-            changed(e, a, r);
         }
         return true;
     }
@@ -178,7 +181,7 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
         e->pool_edge[at + i] = r;
         e->pool_term[at + i] = t;
         e->kept_zeros[a]--;
-        changed(e, a, r);
+        changed(e, a, r, 0.0F, t);
         return true;
     }
     if (len == e->kept_room[a]) {
@@ -204,7 +207,7 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
     e->pool_edge[at + i] = r;
     e->pool_term[at + i] = t;
     e->kept_len[a] = static_cast<int16_t>(len + 1);
-    changed(e, a, r);
+    changed(e, a, r, 0.0F, t);
     return true;
 }
 
@@ -242,6 +245,112 @@ static int outcome(float z)
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 
+// Sums left untaken. Taking a sum again after a cut costs an addition per
+// entry from the first changed one until the sums meet; but the answer
+// needs only the side of the threshold the total falls on, and the total
+// moves from the last one taken by little more than the terms' changes.
+// Align the entries then (old) and now (new) by edge, a zero standing for
+// an entry on one side only; the old partial sums are s_j = fl(s_(j-1) +
+// t_j), the new s'_j = fl(s'_(j-1) + t'_j), equal up to the first change.
+// Their gap D_j = s'_j - s_j moves at each entry by t'_j - t_j plus the two
+// roundings, each at most half a unit in the last place of a sum below
+// the bound 2^g on their sizes; an entry that is zero on one side adds
+// exactly there (s + 0 is s) and rounds on the other side only. So the new
+// total lies within E = (old entries + new entries past the first change)
+// * 2^(g - 25) of the old total plus the sum of the changes. (The entries
+// before the first change are the same then and now, but for zeros taken
+// out since: old ones past it are at most base - p, for p the entries now
+// before it and base the count then.) Where that whole interval falls on
+// one side of the threshold, it is the answer, and the sum stays untaken,
+// its changed range (kept_lo .. kept_hi) growing, until an answer is
+// undecided; the next time it is taken, it starts from the first entry
+// changed since the last. 2^g must exceed every |s_j| and |s'_j| and the
+// sums before rounding: |s'_j| <= |s_j| + |D_j| <= top + moved + E, where
+// top bounds every partial sum taken since the fill (the fill's pass finds
+// it, and each later one raises it by what it may have added: moved + E)
+// and moved is the sum of the changes' sizes. The changes are summed in
+// double, each step within 2^-53 of its size, at most 4 * 2000 steps:
+// under 1e-12 (moved + 8), and 1e-9 (1 + moved) is allowed for it.
+// Worked number: 1200 entries then and now past the first change, top 3.2
+// and moved 0.8 give g = 3 (sums below 8), E = 2400 * 2^-22 = 5.7e-4; an old total of -3.1375
+// and changes of -0.0012 put the total within 5.7e-4 of -3.1387: |total|
+// under 3.1393, outside. Measured on the grid of rectangles, walls and a
+// plain collinear outline, four fifths of the sums needed are decided
+// this way; on a fan's base hardly any (the sums there lie within a few
+// units in the last place of the threshold), and those are taken as before.
+//
+// The verdict of candidate a's sum where the bound decides it, else -1;
+// reach is then the bound on |D_j|, else -1.
+static int bounded(EarEngine* e, int16_t a, double* reach)
+{
+    *reach = -1.0;
+    if (std::isnan(e->kept_top[a])) {
+        // Not measured since the sum was taken in full: the largest size of
+        // its partial sums, now that a bound is asked for.
+        const int32_t at = e->kept_at[a];
+        float top = 0.0F;
+        for (int32_t k = at; k < at + e->kept_len[a]; k++) {
+            top = std::max(top, std::fabs(e->pool_sum[k]));
+        }
+        e->kept_top[a] = top;
+    }
+    const double moved = e->kept_moved[a];
+    const double top = static_cast<double>(e->kept_top[a]) + moved + 0.02;
+    if (!(top < 64.0)) {
+        return -1;  // also where the sum lay too near the threshold (top is then infinite)
+    }
+    // 2^g > top, g from top's exponent bits: 2^(g - 25) is their product
+    // with 2^-25 where the exponent field is one more.
+    const uint64_t bits = (std::bit_cast<uint64_t>(top) & 0x7FF0000000000000U) + 0x0010000000000000U;
+    const double half_ulp = std::bit_cast<double>(bits) * 0x1p-25;
+    const double z = std::fabs(static_cast<double>(e->kept_total[a]) + e->kept_shift[a]);
+    // Every entry counted first; where that does not decide, only those
+    // past the first change (a binary search for it).
+    double err = (e->kept_base[a] + e->kept_len[a]) * half_ulp + 1e-9 * (1.0 + moved);
+    if (!(err <= 0.01)) {
+        return -1;
+    }
+    *reach = moved + err;
+    if (z + err >= inside_threshold && z - err <= inside_threshold) {
+        const int16_t p = place_of(e, a, e->kept_lo[a]);
+        err -= 2 * p * half_ulp;
+    }
+    if (z - err > inside_threshold) {
+        return 1;
+    }
+    if (z + err < inside_threshold) {
+        return 0;
+    }
+    return -1;
+}
+
+// Notes the sum of candidate a as taken: total z, the partial sums from
+// entry from on taken again, reach as bounded left it. A total within 2^-13
+// of the threshold is likely to stay there (a sum on a fan's base lies a
+// few units in the last place from it), where no bound would decide it:
+// such a sum keeps no bound (top infinite). Otherwise, after the fill's
+// pass (from 0), or where the gap had no bound, the bound on the partial
+// sums is their largest size, measured when first needed (top NaN till
+// then: many a sum filled is never taken again); after a later pass it
+// grows by what the new sums may differ from the old: reach.
+static void taken(EarEngine* e, int16_t a, float z, int16_t from, double reach)
+{
+    const double margin = std::fabs(std::fabs(static_cast<double>(z)) - inside_threshold);
+    if (margin < 0x1p-13) {
+        e->kept_top[a] = std::numeric_limits<float>::infinity();
+    } else if (from == 0 || reach < 0.0 || !(e->kept_top[a] < 64.0F)) {
+        e->kept_top[a] = std::numeric_limits<float>::quiet_NaN();  // measured when first needed
+    } else {
+        e->kept_top[a] = static_cast<float>(static_cast<double>(e->kept_top[a]) + reach + 1e-6);
+    }
+    e->kept_total[a] = z;
+    e->kept_base[a] = e->kept_len[a];
+    e->kept_shift[a] = 0.0;
+    e->kept_moved[a] = 0.0;
+    e->kept_lo[a] = std::numeric_limits<int16_t>::max();
+    e->kept_hi[a] = -1;
+}
+
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
 // sum, filled or brought up to date first. The answer is kept for the rest
 // of this step, in which the polygon does not change. Only the fill and
@@ -264,14 +373,22 @@ static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const V
     const int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];
     if (e->kept_lo[a] <= e->kept_hi[a]) {
+        double reach = -1.0;
+        // An infinite top: no bound, and nothing to try (see taken).
+        const bool finite = e->kept_top[a] <= std::numeric_limits<float>::max() || std::isnan(e->kept_top[a]);
+        const int verdict = finite ? bounded(e, a, &reach) : -1;
+        if (verdict >= 0) {
+            e->lit[a] = static_cast<uint8_t>(verdict);
+            e->lit_step[a] = e->steps;
+            return e->lit[a];
+        }
         // The sum up to the first changed entry stands; from there on it is
         // taken again until it meets the old partial sums past the last one.
         const int16_t from = place_of(e, a, e->kept_lo[a]);
         const int16_t settled = e->kept_hi[a] >= e->size ? len : place_of(e, a, static_cast<int16_t>(e->kept_hi[a] + 1));
         float s = from > 0 ? e->pool_sum[at + from - 1] : 0.0F;
         sum_in_turn_kept(&s, &e->pool_term[at + from], &e->pool_sum[at + from], len - from, settled - from);
-        e->kept_lo[a] = std::numeric_limits<int16_t>::max();
-        e->kept_hi[a] = -1;
+        taken(e, a, len > 0 ? e->pool_sum[at + len - 1] : 0.0F, from, reach);
     }
     const float z = len > 0 ? e->pool_sum[at + len - 1] : 0.0F;
     e->lit[a] = static_cast<uint8_t>(outcome(z));

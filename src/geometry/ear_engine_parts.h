@@ -51,11 +51,15 @@ inline int16_t room_for(int len)
     return static_cast<int16_t>(std::min(len + len / 4 + 4, static_cast<int>(ear_capacity)));
 }
 
-// Notes that the entry of edge r of candidate a changed.
-inline void changed(EarEngine* e, int16_t a, int16_t r)
+// Notes that the entry of edge r of candidate a changed from term was to
+// term now (0 for an entry that came or went).
+inline void changed(EarEngine* e, int16_t a, int16_t r, float was, float now)
 {
     e->kept_lo[a] = std::min(e->kept_lo[a], r);
     e->kept_hi[a] = std::max(e->kept_hi[a], r);
+    const double d = static_cast<double>(now) - static_cast<double>(was);
+    e->kept_shift[a] += d;
+    e->kept_moved[a] += d < 0 ? -d : d;
 }
 
 // The place of edge r among candidate a's entries: where it is or would go.
