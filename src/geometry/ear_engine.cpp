@@ -335,10 +335,15 @@ static int bounded(EarEngine* e, int16_t a, double* reach)
 // grows by what the new sums may differ from the old: reach.
 static void taken(EarEngine* e, int16_t a, float z, int16_t from, double reach)
 {
+    e->kept_lo[a] = std::numeric_limits<int16_t>::max();
+    e->kept_hi[a] = -1;
     const double margin = std::fabs(std::fabs(static_cast<double>(z)) - inside_threshold);
     if (margin < 0x1p-13) {
+        // The rest is set afresh where a later total lies farther out.
         e->kept_top[a] = std::numeric_limits<float>::infinity();
-    } else if (from == 0 || reach < 0.0 || !(e->kept_top[a] < 64.0F)) {
+        return;
+    }
+    if (from == 0 || reach < 0.0 || !(e->kept_top[a] < 64.0F)) {
         e->kept_top[a] = std::numeric_limits<float>::quiet_NaN();  // measured when first needed
     } else {
         e->kept_top[a] = static_cast<float>(static_cast<double>(e->kept_top[a]) + reach + 1e-6);
@@ -347,8 +352,6 @@ static void taken(EarEngine* e, int16_t a, float z, int16_t from, double reach)
     e->kept_base[a] = e->kept_len[a];
     e->kept_shift[a] = 0.0;
     e->kept_moved[a] = 0.0;
-    e->kept_lo[a] = std::numeric_limits<int16_t>::max();
-    e->kept_hi[a] = -1;
 }
 
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
