@@ -248,39 +248,29 @@ static int outcome(float z)
 // Sums left untaken. Taking a sum again after a cut costs an addition per
 // entry from the first changed one until the sums meet; but the answer
 // needs only the side of the threshold the total falls on, and the total
-// moves from the last one taken by little more than the terms' changes.
-// Align the entries then (old) and now (new) by edge, a zero standing for
-// an entry on one side only; the old partial sums are s_j = fl(s_(j-1) +
-// t_j), the new s'_j = fl(s'_(j-1) + t'_j), equal up to the first change.
-// Their gap D_j = s'_j - s_j moves at each entry by t'_j - t_j plus the two
-// roundings, each at most half a unit in the last place of a sum below
-// the bound 2^g on their sizes; an entry that is zero on one side adds
-// exactly there (s + 0 is s) and rounds on the other side only. So the new
-// total lies within E = (old entries + new entries past the first change)
-// * 2^(g - 25) of the old total plus the sum of the changes. (The entries
-// before the first change are the same then and now, but for zeros taken
-// out since: old ones past it are at most base - p, for p the entries now
-// before it and base the count then.) Where that whole interval falls on
-// one side of the threshold, it is the answer, and the sum stays untaken,
-// its changed range (kept_lo .. kept_hi) growing, until an answer is
-// undecided; the next time it is taken, it starts from the first entry
-// changed since the last. 2^g must exceed every |s_j| and |s'_j| and the
-// sums before rounding: |s'_j| <= |s_j| + |D_j| <= top + moved + E, where
-// top bounds every partial sum taken since the fill (the fill's pass finds
-// it, and each later one raises it by what it may have added: moved + E)
-// and moved is the sum of the changes' sizes. The changes are summed in
-// double, each step within 2^-53 of its size, at most 4 * 2000 steps:
-// under 1e-12 (moved + 8), and 1e-9 (1 + moved) is allowed for it.
-// Worked number: 1200 entries then and now past the first change, top 3.2
-// and moved 0.8 give g = 3 (sums below 8), E = 2400 * 2^-22 = 5.7e-4; an old total of -3.1375
-// and changes of -0.0012 put the total within 5.7e-4 of -3.1387: |total|
-// under 3.1393, outside. Measured on the grid of rectangles, walls and a
-// plain collinear outline, four fifths of the sums needed are decided
-// this way; on a fan's base hardly any (the sums there lie within a few
-// units in the last place of the threshold), and those are taken as before.
+// moves from the last one taken by little more than the terms' changes:
+// by their exact sum, within sum_gap (rounded.h) for the entries past the
+// first change, at most base - p then (base the count then, p the entries
+// now before the first change: those are the same then and now, but for
+// zeros taken out since) and len - p now. Where that whole interval falls
+// on one side of the threshold, it is the answer, and the sum stays
+// untaken, its changed range (kept_lo .. kept_hi) growing, until an answer
+// is undecided; the next time it is taken, it starts from the first entry
+// changed since the last. top must bound every partial sum taken since
+// the fill (the fill's pass measures it, and each later pass raises it by
+// what the new sums may differ from the old: moved + the gap), and the new
+// partial sums lie within moved + the gap of the old ones.
+// Worked number: an old total of -3.1375, changes of -0.0012 and a gap of
+// 5.7e-4 put the total within 5.7e-4 of -3.1387: |total| under 3.1393,
+// outside. Measured at 1999 vertices, three quarters to nine tenths of the
+// sums needed are decided this way on the grid of rectangles, the plain
+// collinear outline and the walls; on a fan's base and an integer zigzag
+// hardly any (the sums there lie within a few units in the last place of
+// the threshold), and those are taken as before.
 //
 // The verdict of candidate a's sum where the bound decides it, else -1;
-// reach is then the bound on |D_j|, else -1.
+// reach is then the bound on how far a new partial sum lies from the old
+// one, else -1.
 static int bounded(EarEngine* e, int16_t a, double* reach)
 {
     *reach = -1.0;
@@ -295,30 +285,23 @@ static int bounded(EarEngine* e, int16_t a, double* reach)
         e->kept_top[a] = top;
     }
     const double moved = e->kept_moved[a];
-    const double top = static_cast<double>(e->kept_top[a]) + moved + 0.02;
-    if (!(top < 64.0)) {
-        return -1;  // also where the sum lay too near the threshold (top is then infinite)
-    }
-    // 2^g > top, g from top's exponent bits: 2^(g - 25) is their product
-    // with 2^-25 where the exponent field is one more.
-    const uint64_t bits = (std::bit_cast<uint64_t>(top) & 0x7FF0000000000000U) + 0x0010000000000000U;
-    const double half_ulp = std::bit_cast<double>(bits) * 0x1p-25;
-    const double z = std::fabs(static_cast<double>(e->kept_total[a]) + e->kept_shift[a]);
+    const double top = e->kept_top[a];
     // Every entry counted first; where that does not decide, only those
     // past the first change (a binary search for it).
-    double err = (e->kept_base[a] + e->kept_len[a]) * half_ulp + 1e-9 * (1.0 + moved);
-    if (!(err <= 0.01)) {
-        return -1;
+    double gap = sum_gap(e->kept_base[a], e->kept_len[a], top, moved);
+    if (gap < 0.0) {
+        return -1;  // also where the sum lay too near the threshold (top is then infinite)
     }
-    *reach = moved + err;
-    if (z + err >= inside_threshold && z - err <= inside_threshold) {
+    *reach = moved + gap;
+    const double z = std::fabs(static_cast<double>(e->kept_total[a]) + e->kept_shift[a]);
+    if (z + gap >= inside_threshold && z - gap <= inside_threshold) {
         const int16_t p = place_of(e, a, e->kept_lo[a]);
-        err -= 2 * p * half_ulp;
+        gap = sum_gap(e->kept_base[a] - p, e->kept_len[a] - p, top, moved);
     }
-    if (z - err > inside_threshold) {
+    if (z - gap > inside_threshold) {
         return 1;
     }
-    if (z + err < inside_threshold) {
+    if (z + gap < inside_threshold) {
         return 0;
     }
     return -1;
