@@ -420,7 +420,7 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
     }
     // A centroid off the lattice whose sum turns NaN fails at once: off
     // the lattice the vertex test has no box to skip vertices by.
-    const bool nan = w == undecided && !kept && !usable && nan_edge(e, poly, n, &center);
+    const bool nan = w == undecided && !kept && !usable && nan_edge(e, poly, n, a, &center);
     if (nan) {
         set_state(e, a, unknown);
         return false;

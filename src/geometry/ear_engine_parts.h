@@ -100,9 +100,10 @@ void park(EarEngine* e, int16_t k);
 int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri);
 
 // ear_engine_count.cpp: wind_inside and wind_boundary at v from the edges
-// of v's row or column; wind_nan_edge with the last NaN edge tried first;
+// of v's row or column; wind_nan_edge at candidate a's centroid v, with the
+// last NaN edge and the edges beside a's corners tried first;
 // forgets the watched centroids a cut triangle covers.
 int row_inside(const EarEngine* e, const Vector* v);
 int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v);
-bool nan_edge(EarEngine* e, Vector* poly, int16_t n, const Vector* v);
+bool nan_edge(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v);
 void uncover(EarEngine* e, const Vector* tri);
