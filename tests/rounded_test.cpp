@@ -227,3 +227,109 @@ TEST(WholePart, IsTheConversionToInt)
 }
 
 }  // namespace
+
+// sum_gap against sums driven apart. After a change that puts the new sum
+// just above 4 and leaves the old one just below, each shared term is
+// picked from a few near half units to round the two sums in opposite
+// directions (the old one's units are half the new one's), as far as it
+// can while both stay in their binades; later changes, insertions and
+// removals come at random. The new total must lie within the bound of the
+// old total plus the exact sum of the changes, and the picked terms must
+// take it to a quarter of the bound at least once (else the test would
+// show nothing about the bound's size: a bound a quarter as large fails).
+float total(const std::vector<float>& terms, float* top)
+{
+    float s = 0.0F;
+    for (const float t : terms) {
+        s = rounded(s + t);
+        *top = std::max(*top, std::fabs(s));
+    }
+    return s;
+}
+
+TEST(SumGap, BoundsHowFarTheTotalMoves)
+{
+    shapes::Rng r{29};
+    const float step = 0x1p-23F;
+    const float picks[] = {step * 1.0001F, -step * 1.0001F, step * 2.9999F, -step * 2.9999F, step * 0.9999F, -step * 0.9999F};
+    double worst = 0.0;
+    for (int round = 0; round < 300; round++) {
+        std::vector<float> before;
+        for (int k = 0; k < 20; k++) {
+            before.push_back(static_cast<float>(r.range(-0.3, 0.5)));
+        }
+        float s = 0.0F;
+        for (const float t : before) {
+            s = rounded(s + t);
+        }
+        before.push_back(rounded(3.9999F - s));  // the old sum just below 4
+        std::vector<float> after = before;
+        after.back() = rounded(after.back() + 0.0002F);  // the new one just above
+        double change = static_cast<double>(after.back()) - static_cast<double>(before.back());
+        double moved = std::fabs(change);
+        const auto p = static_cast<int32_t>(before.size() - 1);
+        float so = total(before, &s);
+        float sn = total(after, &s);
+        const int len = 100 + r.below(1900);
+        for (int k = 0; k < len; k++) {
+            float t = static_cast<float>(r.range(-1e-5, 1e-5));
+            if (round % 3 != 0) {
+                double far = -1.0;
+                for (const float c : picks) {
+                    const float o = rounded(so + c);
+                    const float w = rounded(sn + c);
+                    const double d = std::fabs(static_cast<double>(w) - static_cast<double>(o));
+                    if (o >= 2.0F && o < 4.0F && w >= 4.0F && w < 8.0F && d > far) {
+                        far = d;
+                        t = c;
+                    }
+                }
+            }
+            so = rounded(so + t);
+            sn = rounded(sn + t);
+            before.push_back(t);
+            after.push_back(t);
+            if (r.below(50) == 0) {  // a change, an entry on one side only
+                const auto u = static_cast<float>(r.range(-0.001, 0.001));
+                const int kind = r.below(3);
+                if (kind == 0) {
+                    after.back() = rounded(t + u);
+                } else if (kind == 1) {
+                    after.back() = u;
+                    before.back() = 0.0F;
+                } else {
+                    after.back() = 0.0F;
+                }
+                const double d = static_cast<double>(after.back()) - static_cast<double>(before.back());
+                change += d;
+                moved += std::fabs(d);
+                so = total(before, &s);
+                sn = total(after, &s);
+            }
+        }
+        float top = 0.0F;
+        const float old_total = total(before, &top);
+        float ignored = 0.0F;
+        const float new_total = total(after, &ignored);
+        const auto past = static_cast<int32_t>(before.size()) - p;
+        const double gap = sum_gap(past, past, top, moved);
+        ASSERT_GE(gap, 0.0) << "round " << round;
+        const double off = std::fabs(static_cast<double>(new_total) - (static_cast<double>(old_total) + change));
+        ASSERT_LE(off, gap) << "round " << round;
+        worst = std::max(worst, off / gap);
+    }
+    EXPECT_GT(worst, 0.25);  // the picked terms reach half the bound
+}
+
+// Where no bound is given: sums of 64 or more, NaN, too many terms.
+TEST(SumGap, RefusesWhereItsSlackFails)
+{
+    EXPECT_LT(sum_gap(10, 10, 63.99, 0.0), 0.0);
+    EXPECT_LT(sum_gap(10, 10, 1.0, 63.0), 0.0);
+    EXPECT_LT(sum_gap(10, 10, std::numeric_limits<double>::quiet_NaN(), 0.0), 0.0);
+    EXPECT_LT(sum_gap(10, 10, std::numeric_limits<double>::infinity(), 0.0), 0.0);
+    EXPECT_LT(sum_gap(4000, 4000, 60.0, 0.0), 0.0);  // 8000 half units of 2^-19: 0.015
+    EXPECT_GT(sum_gap(4000, 4000, 30.0, 0.0), 0.0);  // of 2^-20: 0.0076
+    EXPECT_DOUBLE_EQ(sum_gap(1200, 1200, 3.2, 0.8), 2400 * 0x1p-22 + 1.8e-9);
+    EXPECT_DOUBLE_EQ(sum_gap(5, 3, 0.5, 0.0), 8 * 0x1p-25 + 1e-9);  // sums below 1
+}

@@ -56,6 +56,9 @@
 #include "geometry/ear_engine.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -166,8 +169,8 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
             drop_entry(e, a, r);
         } else if (t != e->pool_term[at + i]) {
             e->kept_zeros[a] = static_cast<int16_t>(e->kept_zeros[a] - (e->pool_term[at + i] == 0.0F ? 1 : 0));
+            changed(e, a, r, e->pool_term[at + i], t);
             e->pool_term[at + i] = t;
-            changed(e, a, r);
         }
         return true;
     }
@@ -178,7 +181,7 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
         e->pool_edge[at + i] = r;
         e->pool_term[at + i] = t;
         e->kept_zeros[a]--;
-        changed(e, a, r);
+        changed(e, a, r, 0.0F, t);
         return true;
     }
     if (len == e->kept_room[a]) {
@@ -204,7 +207,7 @@ static bool set_entry(EarEngine* e, int16_t a, int16_t r, float t)
     e->pool_edge[at + i] = r;
     e->pool_term[at + i] = t;
     e->kept_len[a] = static_cast<int16_t>(len + 1);
-    changed(e, a, r);
+    changed(e, a, r, 0.0F, t);
     return true;
 }
 
@@ -242,6 +245,98 @@ static int outcome(float z)
     return vect_mag(&sum) > inside_threshold ? 1 : 0;
 }
 
+// Sums left untaken. Taking a sum again after a cut costs an addition per
+// entry from the first changed one until the sums meet; but the answer
+// needs only the side of the threshold the total falls on, and the total
+// moves from the last one taken by little more than the terms' changes:
+// by their exact sum, within sum_gap (rounded.h) for the entries past the
+// first change, at most base - p then (base the count then, p the entries
+// now before the first change: those are the same then and now, but for
+// zeros taken out since) and len - p now. Where that whole interval falls
+// on one side of the threshold, it is the answer, and the sum stays
+// untaken, its changed range (kept_lo .. kept_hi) growing, until an answer
+// is undecided; the next time it is taken, it starts from the first entry
+// changed since the last. top must bound every partial sum taken since
+// the fill (the fill's pass measures it, and each later pass raises it by
+// what the new sums may differ from the old: moved + the gap), and the new
+// partial sums lie within moved + the gap of the old ones.
+// Worked number: an old total of -3.1375, changes of -0.0012 and a gap of
+// 5.7e-4 put the total within 5.7e-4 of -3.1387: |total| under 3.1393,
+// outside. Measured at 1999 vertices, three quarters to nine tenths of the
+// sums needed are decided this way on the grid of rectangles, the plain
+// collinear outline and the walls; on a fan's base and an integer zigzag
+// hardly any (the sums there lie within a few units in the last place of
+// the threshold), and those are taken as before.
+//
+// The verdict of candidate a's sum where the bound decides it, else -1;
+// reach is then the bound on how far a new partial sum lies from the old
+// one, else -1.
+static int bounded(EarEngine* e, int16_t a, double* reach)
+{
+    *reach = -1.0;
+    if (std::isnan(e->kept_top[a])) {
+        // Not measured since the sum was taken in full: the largest size of
+        // its partial sums, now that a bound is asked for.
+        const int32_t at = e->kept_at[a];
+        float top = 0.0F;
+        for (int32_t k = at; k < at + e->kept_len[a]; k++) {
+            top = std::max(top, std::fabs(e->pool_sum[k]));
+        }
+        e->kept_top[a] = top;
+    }
+    const double moved = e->kept_moved[a];
+    const double top = e->kept_top[a];
+    // Every entry counted first; where that does not decide, only those
+    // past the first change (a binary search for it).
+    double gap = sum_gap(e->kept_base[a], e->kept_len[a], top, moved);
+    if (gap < 0.0) {
+        return -1;  // also where the sum lay too near the threshold (top is then infinite)
+    }
+    *reach = moved + gap;
+    const double z = std::fabs(static_cast<double>(e->kept_total[a]) + e->kept_shift[a]);
+    if (z + gap >= inside_threshold && z - gap <= inside_threshold) {
+        const int16_t p = place_of(e, a, e->kept_lo[a]);
+        gap = sum_gap(e->kept_base[a] - p, e->kept_len[a] - p, top, moved);
+    }
+    if (z - gap > inside_threshold) {
+        return 1;
+    }
+    if (z + gap < inside_threshold) {
+        return 0;
+    }
+    return -1;
+}
+
+// Notes the sum of candidate a as taken: total z, the partial sums from
+// entry from on taken again, reach as bounded left it. A total within 2^-13
+// of the threshold is likely to stay there (a sum on a fan's base lies a
+// few units in the last place from it), where no bound would decide it:
+// such a sum keeps no bound (top infinite). Otherwise, after the fill's
+// pass (from 0), or where the gap had no bound, the bound on the partial
+// sums is their largest size, measured when first needed (top NaN till
+// then: many a sum filled is never taken again); after a later pass it
+// grows by what the new sums may differ from the old: reach.
+static void taken(EarEngine* e, int16_t a, float z, int16_t from, double reach)
+{
+    e->kept_lo[a] = std::numeric_limits<int16_t>::max();
+    e->kept_hi[a] = -1;
+    const double margin = std::fabs(std::fabs(static_cast<double>(z)) - inside_threshold);
+    if (margin < 0x1p-13) {
+        // The rest is set afresh where a later total lies farther out.
+        e->kept_top[a] = std::numeric_limits<float>::infinity();
+        return;
+    }
+    if (from == 0 || reach < 0.0 || !(e->kept_top[a] < 64.0F)) {
+        e->kept_top[a] = std::numeric_limits<float>::quiet_NaN();  // measured when first needed
+    } else {
+        e->kept_top[a] = static_cast<float>(static_cast<double>(e->kept_top[a]) + reach + 1e-6);
+    }
+    e->kept_total[a] = z;
+    e->kept_base[a] = e->kept_len[a];
+    e->kept_shift[a] = 0.0;
+    e->kept_moved[a] = 0.0;
+}
+
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
 // sum, filled or brought up to date first. The answer is kept for the rest
 // of this step, in which the polygon does not change. Only the fill and
@@ -264,14 +359,22 @@ static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const V
     const int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];
     if (e->kept_lo[a] <= e->kept_hi[a]) {
+        double reach = -1.0;
+        // An infinite top: no bound, and nothing to try (see taken).
+        const bool finite = e->kept_top[a] <= std::numeric_limits<float>::max() || std::isnan(e->kept_top[a]);
+        const int verdict = finite ? bounded(e, a, &reach) : -1;
+        if (verdict >= 0) {
+            e->lit[a] = static_cast<uint8_t>(verdict);
+            e->lit_step[a] = e->steps;
+            return e->lit[a];
+        }
         // The sum up to the first changed entry stands; from there on it is
         // taken again until it meets the old partial sums past the last one.
         const int16_t from = place_of(e, a, e->kept_lo[a]);
         const int16_t settled = e->kept_hi[a] >= e->size ? len : place_of(e, a, static_cast<int16_t>(e->kept_hi[a] + 1));
         float s = from > 0 ? e->pool_sum[at + from - 1] : 0.0F;
         sum_in_turn_kept(&s, &e->pool_term[at + from], &e->pool_sum[at + from], len - from, settled - from);
-        e->kept_lo[a] = std::numeric_limits<int16_t>::max();
-        e->kept_hi[a] = -1;
+        taken(e, a, len > 0 ? e->pool_sum[at + len - 1] : 0.0F, from, reach);
     }
     const float z = len > 0 ? e->pool_sum[at + len - 1] : 0.0F;
     e->lit[a] = static_cast<uint8_t>(outcome(z));
@@ -317,7 +420,7 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
     }
     // A centroid off the lattice whose sum turns NaN fails at once: off
     // the lattice the vertex test has no box to skip vertices by.
-    const bool nan = w == undecided && !kept && !usable && nan_edge(e, poly, n, &center);
+    const bool nan = w == undecided && !kept && !usable && nan_edge(e, poly, n, a, &center);
     if (nan) {
         set_state(e, a, unknown);
         return false;

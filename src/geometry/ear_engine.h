@@ -22,7 +22,7 @@
 #include "geometry/terms.h"
 #include "geometry/vector.h"
 
-// Working storage for polygons of up to ear_capacity vertices, about 5.6 MB,
+// Working storage for polygons of up to ear_capacity vertices, about 5.7 MB,
 // set up once; nothing is allocated per polygon or per cut. It must start
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
@@ -93,6 +93,15 @@ struct EarEngine {
     int16_t kept_hi[ear_slots];
     int16_t kept_zeros[ear_slots];    // entries whose term became 0
     uint8_t kept_covered[ear_slots];  // the centroid was covered at the fill
+    // Where the sum was last taken (ear_engine.cpp, "Sums left untaken"):
+    // its total (NaN: not taken since the fill) and count of entries, a
+    // bound on every partial sum taken since the fill, and the changes of
+    // the terms since: their sum (new - old) and the sum of their sizes.
+    float kept_total[ear_slots];
+    int16_t kept_base[ear_slots];
+    float kept_top[ear_slots];
+    double kept_shift[ear_slots];
+    double kept_moved[ear_slots];
     Vector spare_at[ear_spares];
     int16_t spare_next;               // the slot the next spare sum takes
     int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit

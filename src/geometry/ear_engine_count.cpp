@@ -146,18 +146,35 @@ int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
 }
 
 // wind_nan_edge(poly, n, v), trying first the edge that turned the last
-// such centroid's sum NaN: off the lattice the same few edges (a cross
-// product too small for its reciprocal) do so for centroid after centroid,
-// and any one of them makes poly_inside 0. That edge's check alone is
-// wind_nan_edge on its two ends, which takes it both ways round.
-bool nan_edge(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
+// such centroid's sum NaN, then the edges beside candidate a's corners:
+// off the lattice the same few edges (a cross product too small for its
+// reciprocal) do so for centroid after centroid, or the edges nearest the
+// centroid do (subnormal x coordinates: the cross products of the short
+// vectors to the near corners are the ones that underflow), and any one
+// of them makes poly_inside 0. An edge's check alone is wind_nan_edge on
+// its two ends, which takes it both ways round. Worked number: a zigzag of
+// 1000 vertices with every x below 1e-38 finds no ear; the first NaN edge
+// of each centroid lies at its own corners, where the walk from edge 0
+// took 360 edges on average.
+static bool nan_at_edge(EarEngine* e, int16_t k, const Vector* v)
 {
-    const int16_t h = e->nan_hint;
-    if (h >= 0 && e->gone[h] == 0) {
-        const Vector ends[2] = {e->vertex[h], e->vertex[e->next[h]]};
-        if (wind_nan_edge(ends, 2, v)) {
-            return true;
-        }
+    if (k < 0 || e->gone[k] != 0) {
+        return false;
+    }
+    const Vector ends[2] = {e->vertex[k], e->vertex[e->next[k]]};
+    if (wind_nan_edge(ends, 2, v)) {
+        e->nan_hint = k;
+        return true;
+    }
+    return false;
+}
+
+bool nan_edge(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v)
+{
+    const int16_t b = e->next[a];
+    if (nan_at_edge(e, e->nan_hint, v) || nan_at_edge(e, e->prev[a], v) || nan_at_edge(e, a, v) ||
+        nan_at_edge(e, b, v) || nan_at_edge(e, e->next[b], v)) {
+        return true;
     }
     ear_sync(e, poly);
     const int16_t k = wind_nan_at(poly, n, v);

@@ -11,14 +11,17 @@
 // every such centroid keeps its non-zero terms (a pool shared by all, see
 // "Kept sums" below) and only the sum is redone. Such a centroid lies on a
 // straight edge or vertex far more often than not, where the exact angle
-// sum is exactly pi and the float sum lands within a few units in the last
-// place of the threshold: no error bound can decide it, only every term's
-// bits. The terms come from one pass over the polygon (terms.cpp), with an
-// arc cosine memo; the edges along the lines through the centroid add
-// exact zeros and are not kept.
+// sum is exactly pi and only the terms' own rounding puts the float sum on
+// one side of the threshold: no bound on the terms' error decides it, only
+// every term's bits (once a sum is known, a bound on how far a cut's changes
+// can move it often does: ear_engine.cpp, "Sums left untaken"). The terms
+// come from one pass over the polygon (terms.cpp), with an arc cosine memo;
+// the edges along the lines through the centroid add exact zeros and are
+// not kept.
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "geometry/ear_engine.h"
 #include "geometry/ear_engine_parts.h"
@@ -46,7 +49,9 @@
 // entries from the first changed one until the sums meet: per visit (cuts
 // since the last) * (one term + len) + len additions at worst, where len is
 // the count of entries, at most n (past 32 entries zeros stay at most half
-// of them), and no addition where no entry changed.
+// of them), and no addition where no entry changed or where the bound on
+// the changes decides the answer (a few operations; the first such bound
+// after a full pass measures the partial sums once, len more).
 // Memory: the pool, ear_pool entries of ten bytes (5 MB), handed out front
 // to back. Where it runs out it is compacted (the sums still kept moved to
 // its front, a pass over the pool) if that frees a quarter of it, else
@@ -178,6 +183,10 @@ bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* 
     e->kept_covered[a] = static_cast<uint8_t>(covered);
     e->kept_lo[a] = 0;  // every partial sum still to be taken
     e->kept_hi[a] = e->size;
+    e->kept_total[a] = std::numeric_limits<float>::quiet_NaN();  // no total yet, nor a bound
+    e->kept_top[a] = std::numeric_limits<float>::infinity();
+    e->kept_shift[a] = 0.0;
+    e->kept_moved[a] = 0.0;
     return true;
 }
 
@@ -209,9 +218,9 @@ void drop_entry(EarEngine* e, int16_t a, int16_t r)
     const int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];
     if (i < len && e->pool_edge[at + i] == r && e->pool_term[at + i] != 0.0F) {
+        changed(e, a, r, e->pool_term[at + i], 0.0F);
         e->pool_term[at + i] = 0.0F;
         e->kept_zeros[a]++;
-        changed(e, a, r);
         if (len >= 32 && 2 * e->kept_zeros[a] > len) {
             squeeze(e, a);
         }
@@ -229,6 +238,11 @@ static void move_kept(EarEngine* e, int16_t from, int16_t to)
     e->kept_hi[to] = e->kept_hi[from];
     e->kept_zeros[to] = e->kept_zeros[from];
     e->kept_covered[to] = e->kept_covered[from];
+    e->kept_total[to] = e->kept_total[from];
+    e->kept_base[to] = e->kept_base[from];
+    e->kept_top[to] = e->kept_top[from];
+    e->kept_shift[to] = e->kept_shift[from];
+    e->kept_moved[to] = e->kept_moved[from];
     e->kept_at[from] = -1;
 }
 

@@ -51,11 +51,15 @@ inline int16_t room_for(int len)
     return static_cast<int16_t>(std::min(len + len / 4 + 4, static_cast<int>(ear_capacity)));
 }
 
-// Notes that the entry of edge r of candidate a changed.
-inline void changed(EarEngine* e, int16_t a, int16_t r)
+// Notes that the entry of edge r of candidate a changed from term was to
+// term now (0 for an entry that came or went).
+inline void changed(EarEngine* e, int16_t a, int16_t r, float was, float now)
 {
     e->kept_lo[a] = std::min(e->kept_lo[a], r);
     e->kept_hi[a] = std::max(e->kept_hi[a], r);
+    const double d = static_cast<double>(now) - static_cast<double>(was);
+    e->kept_shift[a] += d;
+    e->kept_moved[a] += d < 0 ? -d : d;
 }
 
 // The place of edge r among candidate a's entries: where it is or would go.
@@ -96,9 +100,10 @@ void park(EarEngine* e, int16_t k);
 int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri);
 
 // ear_engine_count.cpp: wind_inside and wind_boundary at v from the edges
-// of v's row or column; wind_nan_edge with the last NaN edge tried first;
+// of v's row or column; wind_nan_edge at candidate a's centroid v, with the
+// last NaN edge and the edges beside a's corners tried first;
 // forgets the watched centroids a cut triangle covers.
 int row_inside(const EarEngine* e, const Vector* v);
 int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v);
-bool nan_edge(EarEngine* e, Vector* poly, int16_t n, const Vector* v);
+bool nan_edge(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v);
 void uncover(EarEngine* e, const Vector* tri);

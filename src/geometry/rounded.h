@@ -30,6 +30,36 @@ inline float rounded(float x)
 }
 #endif
 
+// How far a float sum in turn can move when some of its terms change: the
+// terms then and now aligned by place (a zero for a term on one side only),
+// equal before the first change, past_old and past_new terms on each side
+// from there on, every partial sum and every sum before rounding of both
+// within top + moved (top bounding the old ones, moved the sum of the
+// changes' sizes). The new total lies within the bound of the old total
+// plus the exact sum of the changes: each addition past the first change
+// rounds by at most half a unit in the last place below 2^g > top + moved
+// + 0.02, so the gap between the two partial sums moves by the change at
+// that place and by two such half units at most (one where a side adds a
+// zero, which is exact). 1e-9 (1 + moved) more covers the changes' sum
+// formed in double (under 1e-12 (moved + 8) for 8000 steps). Negative
+// where no bound is given: the bound would exceed 0.01, which the slack
+// in 2^g assumes, or moved or top is 64 or more (or NaN).
+// Worked number: 1200 terms past the change on each side, top 3.2 and
+// moved 0.8: sums below 8, half units of 2^-22, bound 2400 * 2^-22 =
+// 5.7e-4.
+inline double sum_gap(int32_t past_old, int32_t past_new, double top, double moved)
+{
+    const double reach = top + moved + 0.02;
+    if (!(reach < 64.0)) {
+        return -1.0;
+    }
+    // 2^g from reach's exponent bits one up; times 2^-25, the half unit.
+    const uint64_t bits = (std::bit_cast<uint64_t>(reach) & 0x7FF0000000000000U) + 0x0010000000000000U;
+    const double half_unit = std::bit_cast<double>(bits) * 0x1p-25;
+    const double gap = (past_old + past_new) * half_unit + 1e-9 * (1.0 + moved);
+    return gap <= 0.01 ? gap : -1.0;
+}
+
 // Adds terms[0], terms[1], ... terms[len-1] to *z in turn, each sum rounded
 // to float as vect_add stores it. Every partial sum must stay within
 // FLT_MAX (the kept sums' terms are angles times a unit, below 4 each).
