@@ -51,12 +51,52 @@ static uint64_t columns(int c0, int c1)
     return (~uint64_t{0} >> (index_side - 1 - c1)) & (~uint64_t{0} << c0);
 }
 
+// The points of one search that the literal test found not inside, by
+// their bits. Every path of vertex_inside gives poly_inside(tri, 3, p),
+// which reads the triangle and p's three coordinates alone: a vertex whose
+// coordinates have the same bits as one of these gets the same answer, not
+// inside, without the test. Bits, not values: 0 and -0 compare equal but
+// may round a difference to zeros of other signs. A polygon of repeated
+// vertices lists them in one cell (they share it), one after the other;
+// each of a triangle's corners repeated 40 times costs one literal test
+// where it cost 40, about 700 instructions each.
+inline constexpr int tested_size = 8;
+struct Tested {
+    uint32_t x[tested_size], y[tested_size], z[tested_size];
+    int n;     // entries filled
+    int next;  // the entry the next point takes once all are filled
+};
+
+static bool was_tested(const Tested* t, const Vector* p)
+{
+    const auto x = std::bit_cast<uint32_t>(p->x);
+    const auto y = std::bit_cast<uint32_t>(p->y);
+    const auto z = std::bit_cast<uint32_t>(p->z);
+    for (int k = 0; k < t->n; k++) {
+        if (t->x[k] == x && t->y[k] == y && t->z[k] == z) {
+            return true;
+        }
+    }
+    return false;
+}
+
+static void note_tested(Tested* t, const Vector* p)
+{
+    const int k = t->n < tested_size ? t->n++ : t->next;
+    t->next = k + 1 < tested_size ? k + 1 : 0;
+    t->x[k] = std::bit_cast<uint32_t>(p->x);
+    t->y[k] = std::bit_cast<uint32_t>(p->y);
+    t->z[k] = std::bit_cast<uint32_t>(p->z);
+}
+
 // Whether vertex p (number j) lies inside the triangle, exactly as
 // poly_inside(tri, 3, p) says. Where p's vectors from the corners lie on
 // the lattice (all four plain, or covered_in), the winding proof holds and
-// p is inside only if it is in the triangle's box, odd or not.
+// p is inside only if it is in the triangle's box, odd or not. Where only
+// the literal test can answer, a point already found not inside by it
+// (tested) is answered from there.
 static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box, bool odd_corner, int16_t j,
-                          const Vector* p)
+                          const Vector* p, Tested* tested)
 {
     const bool odd = odd_corner || e->is_odd[j] != 0;
     const bool fits = !odd || covered_in(e, tri, p);
@@ -65,7 +105,13 @@ static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box,
     }
     int w = fits ? wind_in_triangle(tri, p) : undecided;
     if (w == undecided) {
+        if (was_tested(tested, p)) {
+            return false;
+        }
         w = odd && wind_nan_edge(tri, 3, p) ? 0 : poly_inside(tri, 3, p);
+        if (w != 1) {
+            note_tested(tested, p);
+        }
     }
     return w == 1;
 }
@@ -85,18 +131,44 @@ static const Span* span_of(LazySpan* l, const Vector* tri, const Box& box)
     return &l->s;
 }
 
+// p's coordinates as one key: equal keys, equal bits of x, y and z.
+struct Bits {
+    uint64_t xy;
+    uint32_t z;
+};
+
+static Bits bits_of(const Vector* p)
+{
+    return {(uint64_t{std::bit_cast<uint32_t>(p->x)} << 32) | std::bit_cast<uint32_t>(p->y),
+            std::bit_cast<uint32_t>(p->z)};
+}
+
 // blocker_in over the vertices of one cell, passing over those beyond near
 // (the triangle's box, or within it the x range of the cell's row that can
 // hold a vertex inside) and those the span's sides certainly leave out.
-static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, bool odd_corner, const Box& box,
-                          const Box& near, LazySpan* span, const Vector* tri, int* seen)
+// The cheapest checks first: the box, four compares that leave out most
+// vertices, then the corners, then a vertex with the same bits as the one
+// looked at before it in the cell, which was not inside: the answer reads
+// the coordinates alone (see Tested), and a repeated vertex shares its
+// cell with the others, listed side by side where they follow each other
+// in the polygon. Only then the sides and the test itself.
+static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, const Box& box, const Box& near,
+                          LazySpan* span, const Vector* tri, Tested* tested, int* seen)
 {
+    // NaN's bits: no vertex has them (ear_start takes finite ones alone).
+    Bits last{0x7FC000007FC00000U, 0};
     for (int16_t j = e->index.vhead[cell]; j >= 0; j = e->index.vnext[j]) {
         (*seen)++;
         const Vector* p = &e->vertex[j];
-        const bool corner_or_away = j == corner[0] || j == corner[1] || j == corner[2] || in_box(near, p->x, p->y) == 0 ||
-                                    !index_may_hold(span_of(span, tri, box), p);
-        if (!corner_or_away && vertex_inside(e, tri, box, odd_corner, j, p)) {
+        if (in_box(near, p->x, p->y) == 0 || j == corner[0] || j == corner[1] || j == corner[2]) {
+            continue;
+        }
+        const Bits b = bits_of(p);
+        if (b.xy == last.xy && b.z == last.z) {
+            continue;
+        }
+        last = b;
+        if (index_may_hold(span_of(span, tri, box), p) && vertex_inside(e, tri, box, false, j, p, tested)) {
             return j;
         }
     }
@@ -105,12 +177,13 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, b
 
 // The odd vertex still there, other than the plain corners, that lies
 // inside the triangle, or -1: each tested whether in the box or not.
-static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box& box, const Vector* tri)
+static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box& box, const Vector* tri,
+                           Tested* tested)
 {
     for (int16_t k = 0; k < e->odds; k++) {
         const int16_t j = e->odd[k];
         const bool other = j != corner[0] && j != corner[1] && j != corner[2];
-        if (e->gone[j] == 0 && other && vertex_inside(e, tri, box, false, j, &e->vertex[j])) {
+        if (e->gone[j] == 0 && other && vertex_inside(e, tri, box, false, j, &e->vertex[j], tested)) {
             return j;
         }
     }
@@ -139,7 +212,7 @@ static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box&
 // the cells that list a vertex are walked: a row whose box columns hold
 // none is passed over before its span is worked out.
 static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Vector* tri,
-                          int* seen)
+                          Tested* tested, int* seen)
 {
     const bool narrow = cl.c1 - cl.c0 >= span_columns;
     LazySpan span;  // its Span is written before it is read
@@ -165,7 +238,7 @@ static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* co
         }
         for (; m != 0; m &= m - 1) {
             const int cell = r * index_side + low_bit(m);
-            const int16_t j = blocker_at(e, cell, corner, false, box, near, &span, tri, seen);
+            const int16_t j = blocker_at(e, cell, corner, box, near, &span, tri, tested, seen);
             if (j >= 0) {
                 return j;
             }
@@ -184,15 +257,18 @@ int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Ve
     // hold most vertices (a polygon squeezed into a few of them), the
     // search starts over in blocks; it finds the same vertices.
     int seen = e->odds;
+    Tested tested;  // its entries are written before they are read
+    tested.n = 0;
+    tested.next = 0;
     const bool cells = !odd_corner;
     if (cells) {
-        const int16_t j = walk_cells(e, cells_of(&e->index, box), corner, box, tri, &seen);
+        const int16_t j = walk_cells(e, cells_of(&e->index, box), corner, box, tri, &tested, &seen);
         if (j >= 0) {
             return j;
         }
     }
     if (cells && 4 * seen <= e->size) {
-        return odd_blocker(e, corner, box, tri);
+        return odd_blocker(e, corner, box, tri, &tested);
     }
     for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
         const int16_t j1 = e->size - j0 < block ? e->size : static_cast<int16_t>(j0 + block);
@@ -202,7 +278,8 @@ int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Ve
         }
         for (; m != 0; m &= m - 1) {
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
-            if (j != corner[0] && j != corner[1] && j != corner[2] && vertex_inside(e, tri, box, odd_corner, j, &e->vertex[j])) {
+            if (j != corner[0] && j != corner[1] && j != corner[2] &&
+                vertex_inside(e, tri, box, odd_corner, j, &e->vertex[j], &tested)) {
                 return j;
             }
         }
