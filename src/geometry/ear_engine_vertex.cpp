@@ -45,7 +45,8 @@ static uint32_t odd_mask(const EarEngine* e, bool odd_corner, int16_t j0, int16_
 // Past this many columns in a box, a row's span costs less than its cells.
 static constexpr int span_columns = 4;
 
-// The bits of columns c0 .. c1 of a row's occupancy (0 <= c0 <= c1 < 64).
+// The bits of columns c0 .. c1 of a row's occupancy, or of rows c0 .. c1
+// of a column's (0 <= c0 <= c1 < 64).
 static uint64_t columns(int c0, int c1)
 {
     return (~uint64_t{0} >> (index_side - 1 - c1)) & (~uint64_t{0} << c0);
@@ -175,6 +176,24 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, c
     return -1;
 }
 
+// The rows r0 .. r1 of the box cl that may list a vertex in its columns,
+// as bits: where the box has fewer columns than rows, those set in some
+// column's word, else all of them (the walk then looks at each row's word,
+// as it must anyway). A fan's thin triangle from its apex down to the far
+// side covers 40 rows and 3 columns.
+static uint64_t occupied_rows(const EarIndex* ix, const Cells& cl)
+{
+    const uint64_t all = columns(cl.r0, cl.r1);
+    if (cl.c1 - cl.c0 >= cl.r1 - cl.r0) {
+        return all;
+    }
+    uint64_t any = 0;
+    for (int c = cl.c0; c <= cl.c1; c++) {
+        any |= ix->vcol[c];
+    }
+    return any & all;
+}
+
 // The odd vertex still there, other than the plain corners, that lies
 // inside the triangle, or -1: each tested whether in the box or not.
 static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box& box, const Vector* tri,
@@ -210,7 +229,7 @@ static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box&
 // vertices. A box of many columns walks, row by row, only the columns the
 // triangle can meet there: a fan's long thin triangles cross a few. Only
 // the cells that list a vertex are walked: a row whose box columns hold
-// none is passed over before its span is worked out.
+// none is passed over before its span is worked out (occupied_rows).
 static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Vector* tri,
                           Tested* tested, int* seen)
 {
@@ -221,7 +240,8 @@ static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* co
         span_of(&span, tri, box);
     }
     const uint64_t in_cols = columns(cl.c0, cl.c1);
-    for (int r = cl.r0; r <= cl.r1; r++) {
+    for (uint64_t rows = occupied_rows(&e->index, cl); rows != 0; rows &= rows - 1) {
+        const int r = low_bit(rows);
         uint64_t m = e->index.vrow[r] & in_cols;
         if (m == 0) {
             continue;
