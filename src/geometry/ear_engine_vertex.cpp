@@ -148,11 +148,11 @@ static Bits bits_of(const Vector* p)
 // (the triangle's box, or within it the x range of the cell's row that can
 // hold a vertex inside) and those the span's sides certainly leave out.
 // The cheapest checks first: the box, four compares that leave out most
-// vertices, then the corners, then a vertex with the same bits as the one
-// looked at before it in the cell, which was not inside: the answer reads
-// the coordinates alone (see Tested), and a repeated vertex shares its
-// cell with the others, listed side by side where they follow each other
-// in the polygon. Only then the sides and the test itself.
+// vertices, then the corners, then the sides; last, before the test
+// itself, a vertex with the same bits as the one tested before it in the
+// cell, which was not inside: the answer reads the coordinates alone (see
+// Tested), and a repeated vertex shares its cell with the others, listed
+// side by side where they follow each other in the polygon.
 static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, const Box& box, const Box& near,
                           LazySpan* span, const Vector* tri, Tested* tested, int* seen)
 {
@@ -164,12 +164,15 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, c
         if (in_box(near, p->x, p->y) == 0 || j == corner[0] || j == corner[1] || j == corner[2]) {
             continue;
         }
+        if (!index_may_hold(span_of(span, tri, box), p)) {
+            continue;
+        }
         const Bits b = bits_of(p);
         if (b.xy == last.xy && b.z == last.z) {
             continue;
         }
         last = b;
-        if (index_may_hold(span_of(span, tri, box), p) && vertex_inside(e, tri, box, false, j, p, tested)) {
+        if (vertex_inside(e, tri, box, false, j, p, tested)) {
             return j;
         }
     }
