@@ -57,10 +57,12 @@ static uint64_t columns(int c0, int c1)
 // which reads the triangle and p's three coordinates alone: a vertex whose
 // coordinates have the same bits as one of these gets the same answer, not
 // inside, without the test. Bits, not values: 0 and -0 compare equal but
-// may round a difference to zeros of other signs. A polygon of repeated
-// vertices lists them in one cell (they share it), one after the other;
-// each of a triangle's corners repeated 40 times costs one literal test
-// where it cost 40, about 700 instructions each.
+// may round a difference to zeros of other signs. Worked number: cutting
+// the grid polygons of 1000 vertices on at most 64 points, the vertex
+// test ran the literal test, about 700 instructions, 95,081 times, nearly
+// all on repeats of a corner or of a point on a side; passing over the
+// repeats (here, and in blocker_at those listed side by side) leaves
+// 3,769.
 inline constexpr int tested_size = 8;
 struct Tested {
     uint32_t x[tested_size], y[tested_size], z[tested_size];
@@ -229,8 +231,9 @@ static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box&
 // the plain vertices, and the odd ones, few, are tested one by one.
 // blocker_in's walk over the cells of the box cl of a triangle with plain
 // corners; stops early, with -1 and the row it stopped at in *stop (else
-// -1 there), once *seen passes a quarter of the vertices. A box of many columns walks, row by row, only the columns the
-// triangle can meet there: a fan's long thin triangles cross a few. Only
+// -1 there), once *seen passes a quarter of the vertices. A box of many
+// columns walks, row by row, only the columns the triangle can meet
+// there: a fan's long thin triangles cross a few. Only
 // the cells that list a vertex are walked: a row whose box columns hold
 // none is passed over before its span is worked out (occupied_rows).
 static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Vector* tri,
