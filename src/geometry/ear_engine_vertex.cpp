@@ -59,7 +59,7 @@ static uint64_t columns(int c0, int c1)
 // inside, without the test. Bits, not values: 0 and -0 compare equal but
 // may round a difference to zeros of other signs. Worked number: cutting
 // the grid polygons of 1000 vertices on at most 64 points, the vertex
-// test ran the literal test, about 700 instructions, 95,081 times, nearly
+// test ran the literal test, about 650 instructions, 95,081 times, nearly
 // all on repeats of a corner or of a point on a side; passing over the
 // repeats (here, and in blocker_at those listed side by side) leaves
 // 3,769.
