@@ -24,6 +24,15 @@ Poly poly_of(std::initializer_list<std::pair<float, float>> pts)
     return p;
 }
 
+// p, then 16 vertices out along the diagonal below its first and back.
+Poly with_spike(Poly p)
+{
+    for (int k = 1; k <= 16; k++) {
+        p.push_back({-2.0F * static_cast<float>(k), -2.0F * static_cast<float>(k), 0.0F});
+    }
+    return p;
+}
+
 // Small polygons whose cuts turn on points exactly on edges and vertices,
 // flat corners, repeated vertices and wrapped candidates.
 TEST(EarEngine, HandPickedPolygons)
@@ -42,6 +51,15 @@ TEST(EarEngine, HandPickedPolygons)
         {"flat corner", poly_of({{0, 0}, {100, 0}, {50, 0.01F}, {50, 0.01F}, {0, 5}})},
         // Candidate 0 is blocked by the tip that the first cut removes.
         {"blocker cut away", poly_of({{0, 0}, {6, 0}, {5, 1}, {6, 2}, {6, 6}, {0, 6}})},
+        // Vertex 4, on the hypotenuse of candidate 0 and not inside by the
+        // literal test, lies in the same cell as vertex 3 and is tested
+        // just before it; it shares one coordinate with vertex 3, which
+        // lies inside and blocks candidate 0. The spike back to the start
+        // makes the polygon long enough for the cells to be walked.
+        {"blocker after a vertex of the same x on an edge",
+         with_spike(poly_of({{0, 0}, {100, 0}, {0, 100}, {25, 74}, {25, 75}}))},
+        {"blocker after a vertex of the same y on an edge",
+         with_spike(poly_of({{0, 0}, {100, 0}, {0, 100}, {24, 75}, {25, 75}}))},
         // Candidates whose centroid lies on the boundary of a later cut.
         {"grid comb", poly_of({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}})},
         // Vertex 0 lies just above the box of candidate 3, but off the

@@ -367,13 +367,18 @@ std::string check_watched_rows(const EarIndex& ix, const std::vector<int>& watch
     return "";
 }
 
-// Each row's vertex bits: set exactly for the cells whose list is not empty.
+// Each row's and each column's vertex bits: set exactly for the cells whose
+// list is not empty.
 std::string check_occupied(const EarIndex& ix)
 {
     for (int c = 0; c < index_cells; c++) {
         const bool occupied = ((ix.vrow[c / index_side] >> (c % index_side)) & 1U) != 0;
         if (occupied != (ix.vhead[c] >= 0)) {
             return say("cell %d marked %d in its row's vertex bits", c, static_cast<int>(occupied));
+        }
+        const bool in_col = ((ix.vcol[c % index_side] >> (c / index_side)) & 1U) != 0;
+        if (in_col != occupied) {
+            return say("cell %d marked %d in its column's vertex bits", c, static_cast<int>(in_col));
         }
     }
     return "";

@@ -19,9 +19,11 @@
 //    can meet, and the walk passes over a listed vertex beyond that range
 //    as it does one beyond the box: it cannot be inside (a vertex listed in
 //    row r has row(y) = r, so 6.'s bounds hold its y). A row's
-//    word vrow has bit c set exactly while cell c's list is not empty
-//    (link and unlink keep it so), so the cells whose bit is clear, which
-//    the walk passes over, hold no vertex to test. Worked number: cutting
+//    word vrow has bit c set exactly while cell c's list is not empty, and
+//    a column's word vcol bit r (list_vertex and unlist_vertex keep both
+//    so), so the cells whose bit is clear, which the walk passes over, hold
+//    no vertex to test; nor does a row whose bit is clear in every word of
+//    the box's columns. Worked number: cutting
 //    a convex polygon of 1999 vertices, the triangles' boxes span 32 rows
 //    and 712 cells on average, of which 17 list a vertex, in 7.5 rows; only
 //    those rows need a span, and the spans leave 3.4 cells to walk.
@@ -134,11 +136,11 @@
 //    clearing both old edges and setting the new one wrote 41 + 2 + 42.
 //
 // Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, a word of
-// vertex cells per row, 64 rows and 64 columns of 2048 bits with their
+// vertex cells per row and one per column, 64 rows and 64 columns of 2048 bits with their
 // summary words and counts, the row and column of each vertex, the count
 // of watched centroids per row with a bit per cell that lists one, two
 // bounds per row, and each edge's bit in the groups it has begun by, 8 of
-// rows and 8 of columns: 83,696 bytes, whatever the polygon.
+// rows and 8 of columns: 84,208 bytes, whatever the polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
@@ -192,11 +194,13 @@ void unlink(int16_t* head, int16_t* next, int16_t* prev, int16_t* cell, int16_t 
 }
 
 // Vertex k into cell c's list, and out of its cell's, keeping the row's
-// bit of the cell set exactly while the list holds a vertex.
+// and the column's bits of the cell set exactly while the list holds a
+// vertex.
 void list_vertex(EarIndex* ix, int16_t k, int c)
 {
     link(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k, c);
     ix->vrow[c / index_side] |= uint64_t{1} << (c % index_side);
+    ix->vcol[c % index_side] |= uint64_t{1} << (c / index_side);
 }
 
 void unlist_vertex(EarIndex* ix, int16_t k)
@@ -205,6 +209,7 @@ void unlist_vertex(EarIndex* ix, int16_t k)
     unlink(ix->vhead, ix->vnext, ix->vprev, ix->vcell, k);
     if (c >= 0 && ix->vhead[c] < 0) {
         ix->vrow[c / index_side] &= ~(uint64_t{1} << (c % index_side));
+        ix->vcol[c % index_side] &= ~(uint64_t{1} << (c / index_side));
     }
 }
 
@@ -329,6 +334,7 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->whead), std::end(ix->whead), int16_t{-1});
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
     std::memset(ix->vrow, 0, sizeof ix->vrow);
+    std::memset(ix->vcol, 0, sizeof ix->vcol);
     std::memset(ix->row_bits, 0, sizeof ix->row_bits);
     std::memset(ix->begun_row, 0, sizeof ix->begun_row);
     std::memset(ix->begun_col, 0, sizeof ix->begun_col);

@@ -3,7 +3,8 @@
 // at the vertices and edges near its point instead of at all of them.
 //
 //   * vertices, by number, in lists per cell, and per row the cells whose
-//     list holds one, as the bits of a word (the vertex test);
+//     list holds one, as the bits of a word, and the same per column (the
+//     vertex test);
 //   * watched centroids (candidates found outside), in lists per cell (the
 //     centroids a cut may cover);
 //   * edges, by the number of their first vertex, as one bit set per row of
@@ -13,7 +14,7 @@
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 83,696 bytes (index_bytes), fixed.
+// vertices in 84,208 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +68,7 @@ struct EarIndex {
     float below[index_side];
     float above[index_side];
     uint64_t vrow[index_side];  // bit c: cell c of the row lists a vertex
+    uint64_t vcol[index_side];  // bit r: cell r of the column lists a vertex
 };
 
 inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
