@@ -53,6 +53,24 @@
 //   clear[k] == 1: no vertex but its corners is inside k's candidate
 //   triangle. Cuts only take vertices away and leave the triangle as it is
 //   until k is forgotten, so this holds from the test on.
+//   state[k] == asleep and k's bit in sleep: poly_inside at k's centroid is
+//   0, and k's kept sum is brought up to date with every cut so far.
+//
+// Asleep. A candidate whose kept literal sum says outside is judged again
+// on every visit, because a cut may change any of its terms; on a fan's
+// base or a straight wall, cut after cut changes none. Cutting B out of
+// (A, B, C) changes the entries of edges A-B and B-C, and A-C comes in: if
+// all three have t = 0 at the centroid (the rounded vectors' cross
+// product, their vectors finite), all three terms are exact zeros, no entry
+// changes, and the sum and its answer stay as they were. Such a candidate
+// sleeps: off the short list, its kept sum counted as up to date through
+// each such cut. Any other cut wakes it (back on the short list, to be
+// judged and caught up on its next visit). A cut whose corners are not on
+// one line (in double) wakes every sleeper at once: its three lines meet
+// only at its corners, so nearly no centroid is on all of them; waking is
+// always safe, staying asleep needs the three zeros. Measured on a fan of
+// 1999 vertices: 838,000 of 1,180,000 visits to such sums found nothing
+// changed.
 #include "geometry/ear_engine.h"
 
 #include <algorithm>
@@ -90,6 +108,8 @@ void set_state(EarEngine* e, int16_t k, uint8_t state)
     e->state[k] = state;
     const uint64_t bit = uint64_t{1} << (k & 63);
     e->todo[k >> 6] = state == unknown ? (e->todo[k >> 6] | bit) : (e->todo[k >> 6] & ~bit);
+    e->sleep[k >> 6] = state == asleep ? (e->sleep[k >> 6] | bit) : (e->sleep[k >> 6] & ~bit);
+    e->dozing = static_cast<uint8_t>(e->dozing | static_cast<uint8_t>(state == asleep));
     const bool watch = state == outside;
     e->wx[k] = watch ? e->center[k].x : std::numeric_limits<float>::quiet_NaN();
     e->wy[k] = watch ? e->center[k].y : std::numeric_limits<float>::quiet_NaN();
@@ -442,15 +462,67 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
     }
     if (w == undecided) {
         if (kept_inside(e, poly, n, a, &center, usable) == 0) {
-            // Mostly unknown already (a kept sum that says outside again,
-            // visit after visit): then nothing is to be set.
-            if (e->state[a] != unknown) {
-                set_state(e, a, unknown);
-            }
+            // Asleep where the sum is kept (and so up to date); else judged
+            // again on the next visit.
+            set_state(e, a, e->kept_at[a] >= 0 ? asleep : unknown);
             return false;
         }
     }
     return true;
+}
+
+// Whether edge p-q's term at a sleeper's centroid v is an exact zero (see
+// "Asleep"): the rounded vectors' cross product exactly 0, so that t, its
+// rounding, is 0 too. The products of two floats are exact in double (48
+// significant bits, exponents from -298 to 256), so they compare exactly;
+// a cross product that is not 0 but rounds to t = 0 (below the
+// subnormals) counts as not 0, which only wakes the sleeper. The vectors
+// are finite: every vertex ends an edge that was clean at v when the sum
+// was filled or caught up (or v was covered), and cuts keep vertices.
+static bool zero_term(const Vector* p, const Vector* q, const Vector* v)
+{
+    const float ax = rounded(v->x - p->x);
+    const float ay = rounded(v->y - p->y);
+    const float bx = rounded(v->x - q->x);
+    const float by = rounded(v->y - q->y);
+    return static_cast<double>(ax) * by == static_cast<double>(ay) * bx;
+}
+
+// The sleepers after the cut of B out of (A, B, C), the cut just counted:
+// those whose sums it leaves as they were stay asleep, counted as caught up
+// through it; the others go back on the short list.
+static void wake(EarEngine* e, int16_t a, int16_t b, int16_t c)
+{
+    if (e->dozing == 0) {
+        return;
+    }
+    const int words = (e->size + 63) / 64;
+    const Vector* pa = &e->vertex[a];
+    const Vector* pb = &e->vertex[b];
+    const Vector* pc = &e->vertex[c];
+    const double turn = (static_cast<double>(pb->x) - pa->x) * (static_cast<double>(pc->y) - pa->y) -
+                        (static_cast<double>(pb->y) - pa->y) * (static_cast<double>(pc->x) - pa->x);
+    if (turn != 0.0) {
+        for (int w = 0; w < words; w++) {
+            e->todo[w] |= e->sleep[w];
+            e->sleep[w] = 0;
+        }
+        e->dozing = 0;
+        return;
+    }
+    for (int w = 0; w < words; w++) {
+        for (uint64_t m = e->sleep[w]; m != 0; m &= m - 1) {
+            const auto k = static_cast<int16_t>(w * 64 + low_bit(m));
+            const Vector* v = &e->center[k];
+            if (e->kept_synced[k] == e->cuts - 1 && zero_term(pa, pb, v) && zero_term(pb, pc, v) && zero_term(pa, pc, v)) {
+                e->kept_synced[k] = e->cuts;
+            } else {
+                const uint64_t bit = uint64_t{1} << (k & 63);
+                e->sleep[w] &= ~bit;
+                e->todo[w] |= bit;
+            }
+        }
+    }
 }
 
 // Removes the tip at index ib (vertex number b) as remove_triangle does, and
@@ -494,6 +566,7 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
     e->cut_b[e->cuts] = b;
     e->cut_c[e->cuts] = c;
     e->cuts++;
+    wake(e, a, b, c);
     index_cut(&e->index, a, b, c);
     uncover(e, tri);
     e->n = static_cast<int16_t>(n - 1);

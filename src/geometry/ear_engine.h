@@ -134,6 +134,8 @@ struct EarEngine {
     // polygon. The candidates blocked by vertex j are listed from
     // by_blocker[j] through next_blocked.
     uint64_t todo[ear_words];
+    uint64_t sleep[ear_words];   // the candidates asleep
+    uint8_t dozing;              // 0: sleep is empty (else it may not be)
     uint64_t live[ear_words];
     uint8_t live_in[ear_words];  // bits set in each word of live
     int16_t by_blocker[ear_capacity];

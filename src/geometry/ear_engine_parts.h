@@ -16,7 +16,9 @@
 #include "geometry/winding.h"
 
 // What is known of a candidate (EarEngine::state).
-enum : uint8_t { unknown = 0, outside = 1, blocked = 2 };
+// asleep: outside by its kept literal sum, left out of the search until a
+// cut may change that sum (ear_engine.cpp, "Asleep").
+enum : uint8_t { unknown = 0, outside = 1, blocked = 2, asleep = 3 };
 
 // Blocks of this many vertices or centroids are tested against a box
 // together, without branches, into a mask; only the points in the box are

@@ -92,6 +92,8 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     }
     index_start(&e->index, e->vertex, e->next, polysize);
     std::memset(e->todo, 0, sizeof e->todo);
+    std::memset(e->sleep, 0, sizeof e->sleep);
+    e->dozing = 0;
     for (int16_t k = 0; k < polysize; k++) {
         e->todo[k >> 6] |= uint64_t{1} << (k & 63);
         e->by_blocker[k] = -1;
