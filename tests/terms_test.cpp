@@ -1,5 +1,6 @@
-// The one-pass edge terms against the literal per-edge operations, bit for
-// bit, and their sum against poly_inside.
+// The one-pass edge terms (over a buffer, and the non-zero ones over a ring
+// of vertex numbers) against the literal per-edge operations, bit for bit,
+// and their sum against poly_inside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,16 +79,36 @@ void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* t
     static float term[ear_capacity];
     const auto n = static_cast<int16_t>(p.size());
     edge_terms(p.data(), n, &v, number, term, &memo);
+    // The same polygon as a ring of vertex numbers (number[k], or k), read
+    // from the number of vertex 0: its non-zero terms, in edge order.
+    static Vector vertex[ear_capacity];
+    static int16_t next[ear_capacity];
+    static int16_t ring_edge[ear_capacity];
+    static float ring_term[ear_capacity];
+    const auto id = [number](int16_t k) { return number == nullptr ? k : number[k]; };
+    for (int16_t k = 0; k < n; k++) {
+        vertex[id(k)] = p[static_cast<size_t>(k)];
+        next[id(k)] = id(static_cast<int16_t>((k + 1) % n));
+    }
+    const int16_t len = ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo);
+    int16_t at = 0;
     float z = 0.0F;
     for (int16_t k = 0; k < n; k++) {
         const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
-        const float got = term[number == nullptr ? k : number[k]];
+        const float got = term[id(k)];
         ASSERT_EQ(bits(lit), bits(got)) << "edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
+        if (lit != 0.0F) {
+            ASSERT_LT(at, len) << "ring: too few terms, " << diff::show(p) << " at " << diff::hex(v);
+            ASSERT_EQ(ring_edge[at], id(k)) << "ring: entry " << at << " of " << diff::show(p) << " at " << diff::hex(v);
+            ASSERT_EQ(bits(lit), bits(ring_term[at])) << "ring: edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
+            at++;
+        }
         const float one = plane_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v, &memo);
         ASSERT_EQ(bits(lit), bits(one)) << "plane_term, edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
         tally->nonzero += lit != 0.0F ? 1 : 0;
         z = z + got;
     }
+    ASSERT_EQ(at, len) << "ring: too many terms, " << diff::show(p) << " at " << diff::hex(v);
     // Where every coordinate is in the winding test's range, the sum's x
     // and y stay +-0 and its length is |z|: the same outcome as poly_inside.
     // (Far outside it, a reciprocal overflows and x and y become NaN.)

@@ -102,7 +102,9 @@ struct EarEngine {
     int16_t pool_edge[ear_pool];
     float pool_term[ear_pool];
     float pool_sum[ear_pool];
-    float scratch[ear_capacity];     // one centroid's terms, by index
+    // One centroid's non-zero terms and the numbers of their edges, in edge order.
+    float scratch[ear_capacity];
+    int16_t scratch_edge[ear_capacity];
     // Cut q removed vertex cut_b[q] and replaced the edge from vertex
     // cut_a[q] by one to cut_c[q].
     int16_t cuts;

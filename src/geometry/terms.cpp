@@ -172,32 +172,76 @@ float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* me
 
 namespace {
 
-// edge_terms' pass, handing the term of each edge k to put(k, term).
-template <typename Put>
-inline void terms_in_turn(const Vector* poly, int16_t n, const Vector* v, AcosMemo* memo, Put put)
+// The vertices in edge order, from the buffer: vertex k at poly[k], known by k.
+struct InBuffer {
+    const Vector* poly;
+    int16_t k;
+    const Vector* at() const { return &poly[k]; }
+    int16_t id() const { return k; }
+    void step() { k++; }
+};
+
+// The vertices in edge order, from a ring of vertex numbers: known by number.
+struct InRing {
+    const Vector* vertex;
+    const int16_t* next;
+    int16_t k;
+    const Vector* at() const { return &vertex[k]; }
+    int16_t id() const { return k; }
+    void step() { k = next[k]; }
+};
+
+// The pass, handing the term of each edge to put(id of its first vertex,
+// term), in edge order.
+template <typename Walk, typename Put>
+inline void terms_in_turn(Walk w, int16_t n, const Vector* v, AcosMemo* memo, Put put)
 {
-    Seen first = seen(&poly[0], v);
+    const Vector* p0 = w.at();
+    const int16_t id0 = w.id();
+    Seen first = seen(p0, v);
     if (n == 1) {
-        put(0, term_of(&first, &first, memo));
+        put(id0, term_of(&first, &first, memo));
         return;
     }
-    Seen a = same_point(&poly[1], &poly[0]) ? first : seen(&poly[1], v);
-    put(0, term_of(&first, &a, memo));  // forms first's length if edge 0 needs it: so may the last edge
+    w.step();
+    const Vector* pa = w.at();
+    int16_t ida = w.id();
+    Seen a = same_point(pa, p0) ? first : seen(pa, v);
+    put(id0, term_of(&first, &a, memo));  // forms first's length if edge 0 needs it: so may the last edge
     for (int16_t k = 1; k + 1 < n; k++) {
-        Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
-        put(k, term_of(&a, &b, memo));
+        w.step();
+        const Vector* pb = w.at();
+        Seen b = same_point(pb, pa) ? a : seen(pb, v);
+        put(ida, term_of(&a, &b, memo));
         a = b;
+        pa = pb;
+        ida = w.id();
     }
-    put(n - 1, term_of(&a, &first, memo));
+    put(ida, term_of(&a, &first, memo));
 }
 
 }  // namespace
 
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
 {
+    const InBuffer w{poly, 0};
     if (number == nullptr) {
-        terms_in_turn(poly, n, v, memo, [term](int k, float t) { term[k] = t; });
+        terms_in_turn(w, n, v, memo, [term](int16_t k, float t) { term[k] = t; });
     } else {
-        terms_in_turn(poly, n, v, memo, [term, number](int k, float t) { term[number[k]] = t; });
+        terms_in_turn(w, n, v, memo, [term, number](int16_t k, float t) { term[number[k]] = t; });
     }
+}
+
+// Every term is written and the count moves on only past a non-zero one
+// (NaN included, as t != 0 keeps it): no branch on the term.
+int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
+                   float* term, AcosMemo* memo)
+{
+    int16_t len = 0;
+    terms_in_turn(InRing{vertex, next, head}, n, v, memo, [&len, edge, term](int16_t k, float t) {
+        edge[len] = k;
+        term[len] = t;
+        len = static_cast<int16_t>(len + (t != 0.0F ? 1 : 0));
+    });
+    return len;
 }

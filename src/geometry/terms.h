@@ -37,3 +37,11 @@ float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* me
 // whose cross product is zero gets its exact 0 without an angle (its ends'
 // lengths are formed only where another edge needs them).
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo);
+
+// The non-zero terms of edge_terms (NaN among them) for the polygon of the
+// n vertices vertex[head], vertex[next[head]], ... in that order, read by
+// number with no buffer: edge[i] is the number of the first vertex of the
+// i-th such edge, term[i] its term; returns their count. edge and term
+// hold n entries.
+int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
+                   float* term, AcosMemo* memo);
