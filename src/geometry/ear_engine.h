@@ -27,6 +27,7 @@
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
 static_assert(index_capacity == ear_capacity);
+static_assert(ring_capacity == ear_capacity);
 inline constexpr int ear_words = (ear_capacity + 63) / 64;
 // Entries of the pool of kept sums (an edge number, a term and a partial
 // sum each). A test

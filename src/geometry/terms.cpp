@@ -25,6 +25,7 @@
 // from extended.h; nothing is reordered.
 #include "geometry/terms.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -103,7 +104,11 @@ inline bool same_point(const Vector* p, const Vector* q)
 
 constexpr uint32_t one_bits = 0x3F800000;  // 1.0F
 
-// float(acos(double(c))) for -1 < c < 1, from the memo where it is there.
+// float(acos(double(c))) for -1 <= c <= 1 (and NaN), from the memo where it
+// is there; the ends as vect_angle clamps them: 0 at 1, angle_pi at -1. An
+// empty entry (key 0, angle +0) is the entry of c = 1, whose key is 1.0's
+// bits XOR themselves, 0: it answers +0, vect_angle's angle there, so a
+// cosine of 1 needs no entry of its own.
 inline float arc_cos(float c, AcosMemo* memo)
 {
     uint32_t bits = 0;
@@ -112,32 +117,57 @@ inline float arc_cos(float c, AcosMemo* memo)
     if (memo->key[h] == (bits ^ one_bits)) {
         return memo->angle[h];
     }
-    const float a = acos_rounded(c);
+    float a = 0.0F;
+    if (c <= -1.0F) {
+        a = angle_pi;
+    } else if (c < 1.0F || c != c) {
+        a = acos_rounded(c);
+    }
     memo->key[h] = bits ^ one_bits;
     memo->angle[h] = a;
     return a;
 }
 
-// vect_angle on two seen vertices, their lengths already formed. The
-// cosine's quotient stays in extended: a double division is not always the
-// same float (n = 0x1.f18b5p-1, a = 0x1.229f7p-1, b = 0x1.00a08p+0 lands
-// exactly halfway in double, above it in extended), and the check that
-// would certify it costs more than the division it saves.
+// vect_angle on two seen vertices, their lengths already formed, for an
+// edge whose cross product t is not 0 (NaN included). The cosine's quotient
+// stays in extended: a double division is not always the same float (n =
+// 0x1.f18b5p-1, a = 0x1.229f7p-1, b = 0x1.00a08p+0 lands exactly halfway
+// in double, above it in extended), and the check that would certify it
+// costs more than the division it saves.
+//
+// vect_angle's first test, that the product of the lengths is 0, never
+// holds for such an edge: a length is 0 only for the zero vector (see Seen),
+// and the zero vector (+-0, +-0) with a finite one makes t a difference of
+// two zero products, +-0. With an infinite or NaN one, t is NaN but so is
+// the product of the lengths (0 * inf, 0 * NaN), not 0. Worked number: (0,
+// 0) and (3, 4) give t = 0 * 4 - 0 * 3 = +0, the edge's term; (0, 0) and
+// (inf, 1) give t = 0 * 1 - 0 * inf = NaN, and lengths 0 and inf, whose
+// product is NaN: vect_angle goes on to the cosine, as here.
+//
+// The clamps at -1 and 1 are folded into the memo (see arc_cos) as the
+// cosine clamped to [-1, 1], without a branch: from a point on the line of
+// an edge but off it, the cosine lands on 1 or just past it (1.0000001) in
+// a pattern no branch predictor follows (a quarter of the angles of a fill
+// on an integer comb). std::max and std::min keep a NaN cosine as it is
+// (their comparisons are false for it), as vect_angle's are.
 inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
 {
-    // prod_is_zero: the product of two floats is exact in double too (48
-    // bits, magnitude 2^-298 to 2^256), and inf * 0 is NaN there as well.
-    if (static_cast<double>(a.mag) * static_cast<double>(b.mag) == 0.0) {
-        return 0.0F;
-    }
     const float cos_theta = rounded(ext::div_prod(rounded(ext::sum3_prod(a.x, b.x, a.y, b.y, 0.0F, 0.0F)), a.mag, b.mag));
-    if (cos_theta <= -1.0) {
-        return angle_pi;
-    }
-    if (cos_theta >= 1.0) {
-        return 0.0F;
-    }
-    return arc_cos(cos_theta, memo);
+    return arc_cos(std::min(std::max(cos_theta, -1.0F), 1.0F), memo);
+}
+
+// The term of an edge whose cross product t is not 0, from its formed ends:
+// ext::recip(|t|) rounds 1/|t| to extended, then to float: a double
+// rounding, but one from at least 2p + 1 bits (64 >= 2 * 24 + 1) after a
+// division of p-bit floats, which always gives the correctly rounded float
+// quotient (checked over every positive float: none differs), and so does
+// one float division. Worked number: 1/3 is 0x1.555555...p-2; to extended
+// 0x1.5555555555555556p-2, to float 0x1.555556p-2, the float nearest 1/3,
+// as 1.0F / 3.0F gives it.
+inline float nonzero_term(const Seen& a, const Seen& b, float t, AcosMemo* memo)
+{
+    const float unit = rounded(rounded(1.0F / std::fabs(t)) * t);
+    return rounded(angle(a, b, memo) * unit);
 }
 
 inline float term_of(Seen* sa, Seen* sb, AcosMemo* memo)
@@ -148,17 +178,7 @@ inline float term_of(Seen* sa, Seen* sb, AcosMemo* memo)
     }
     form(sa);
     form(sb);
-    const Seen& a = *sa;
-    const Seen& b = *sb;
-    // ext::recip(|t|) rounds 1/|t| to extended, then to float: a double
-    // rounding, but one from at least 2p + 1 bits (64 >= 2 * 24 + 1) after
-    // a division of p-bit floats, which always gives the correctly rounded
-    // float quotient (checked over every positive float: none differs), and
-    // so does one float division. Worked number: 1/3 is 0x1.555555...p-2;
-    // to extended 0x1.5555555555555556p-2, to float 0x1.555556p-2, the
-    // float nearest 1/3, as 1.0F / 3.0F gives it.
-    const float unit = rounded(rounded(1.0F / std::fabs(t)) * t);
-    return rounded(angle(a, b, memo) * unit);
+    return nonzero_term(*sa, *sb, t, memo);
 }
 
 }  // namespace
@@ -172,76 +192,121 @@ float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* me
 
 namespace {
 
-// The vertices in edge order, from the buffer: vertex k at poly[k], known by k.
-struct InBuffer {
-    const Vector* poly;
-    int16_t k;
-    const Vector* at() const { return &poly[k]; }
-    int16_t id() const { return k; }
-    void step() { k++; }
-};
-
-// The vertices in edge order, from a ring of vertex numbers: known by number.
-struct InRing {
-    const Vector* vertex;
-    const int16_t* next;
-    int16_t k;
-    const Vector* at() const { return &vertex[k]; }
-    int16_t id() const { return k; }
-    void step() { k = next[k]; }
-};
-
-// The pass, handing the term of each edge to put(id of its first vertex,
-// term), in edge order.
-template <typename Walk, typename Put>
-inline void terms_in_turn(Walk w, int16_t n, const Vector* v, AcosMemo* memo, Put put)
+// edge_terms' pass, handing the term of each edge k to put(k, term).
+template <typename Put>
+inline void terms_in_turn(const Vector* poly, int16_t n, const Vector* v, AcosMemo* memo, Put put)
 {
-    const Vector* p0 = w.at();
-    const int16_t id0 = w.id();
-    Seen first = seen(p0, v);
+    Seen first = seen(&poly[0], v);
     if (n == 1) {
-        put(id0, term_of(&first, &first, memo));
+        put(0, term_of(&first, &first, memo));
         return;
     }
-    w.step();
-    const Vector* pa = w.at();
-    int16_t ida = w.id();
-    Seen a = same_point(pa, p0) ? first : seen(pa, v);
-    put(id0, term_of(&first, &a, memo));  // forms first's length if edge 0 needs it: so may the last edge
+    Seen a = same_point(&poly[1], &poly[0]) ? first : seen(&poly[1], v);
+    put(0, term_of(&first, &a, memo));  // forms first's length if edge 0 needs it: so may the last edge
     for (int16_t k = 1; k + 1 < n; k++) {
-        w.step();
-        const Vector* pb = w.at();
-        Seen b = same_point(pb, pa) ? a : seen(pb, v);
-        put(ida, term_of(&a, &b, memo));
+        Seen b = same_point(&poly[k + 1], &poly[k]) ? a : seen(&poly[k + 1], v);
+        put(k, term_of(&a, &b, memo));
         a = b;
-        pa = pb;
-        ida = w.id();
     }
-    put(ida, term_of(&a, &first, memo));
+    put(n - 1, term_of(&a, &first, memo));
 }
 
 }  // namespace
 
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo)
 {
-    const InBuffer w{poly, 0};
     if (number == nullptr) {
-        terms_in_turn(w, n, v, memo, [term](int16_t k, float t) { term[k] = t; });
+        terms_in_turn(poly, n, v, memo, [term](int k, float t) { term[k] = t; });
     } else {
-        terms_in_turn(w, n, v, memo, [term, number](int16_t k, float t) { term[number[k]] = t; });
+        terms_in_turn(poly, n, v, memo, [term, number](int k, float t) { term[number[k]] = t; });
     }
 }
 
-// Every term is written and the count moves on only past a non-zero one
-// (NaN included, as t != 0 keeps it): no branch on the term.
+// ring_terms in three passes, each without a branch on the data: the
+// zeros, the lengths, the angles. One pass with a branch per edge on t = 0
+// and per end on whether its length is formed mispredicts both wherever
+// zero and non-zero terms alternate with no pattern (on an integer comb a
+// third of the edges), and pays the whole of t's extended evaluation on
+// every zero edge (on a fan, where a centroid on the straight side sees
+// nineteen edges in twenty along its line, most of a fill).
+//
+// Pass 1 finds the edges whose t may be non-zero, from the products in
+// double: each is exact there (48 significant bits, magnitude 2^-298 to
+// 2^256, inf * 0 NaN as in extended), so d = p - q in double is 0 exactly
+// when p - q is 0, as in extended (a non-zero difference of two multiples
+// of 2^-298 is at least 2^-298 in magnitude, and rounds to no zero in
+// either format); and where p - q is 0, t is +-0, a zero term, which the
+// kept sums leave out. So every edge with a non-zero term passes, and the
+// passing ones are taken literally in pass 3, where t is formed again by
+// ext::diff_prod: its float can still be 0 (an exact 2^-200 underflows),
+// and such an edge's term is t, a zero, as term_of gives it. On the x87
+// (32-bit x86) the double products are formed in extended, exact as well,
+// and the test is the same. Worked number: seen from (3, 0), vertices (1, 0)
+// and (7, 0) are the vectors (2, 0) and (-4, 0): p = 2 * 0 = 0, q = 0 * -4
+// = -0, d = +0, out; (2, 0) and (-4, 1) give d = 2 - 0 = 2, in.
+//
+// Pass 2 forms the lengths the passing edges need, each once: an edge's
+// first end was formed by the edge before where that one passed too. A
+// length is a pure function of its vector's bits, so when it is formed
+// does not matter; the vector is the same float subtraction for both edges
+// of a vertex.
+//
+// Pass 3 takes each passing edge's term by term_of's steps from the
+// formed ends. Each pass writes every slot and moves its count on by a
+// comparison, so no branch depends on the data but the memo's, which hits
+// nearly always.
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
                    float* term, AcosMemo* memo)
 {
+    float x[ring_capacity + 1];
+    float y[ring_capacity + 1];
+    float mag[ring_capacity + 1];
+    int16_t id[ring_capacity];
+    int16_t in[ring_capacity];
+    int16_t need[2 * ring_capacity];
+    // Pass 1: the vectors by index (index n again as index 0), and the
+    // edges that may have a non-zero term.
+    int16_t k = head;
+    for (int16_t i = 0; i < n; i++) {
+        id[i] = k;
+        x[i] = rounded(v->x - vertex[k].x);
+        y[i] = rounded(v->y - vertex[k].y);
+        k = next[k];
+    }
+    x[n] = x[0];
+    y[n] = y[0];
+    int16_t m = 0;
+    for (int16_t i = 0; i < n; i++) {
+        const double d = static_cast<double>(x[i]) * static_cast<double>(y[i + 1]) -
+                         static_cast<double>(y[i]) * static_cast<double>(x[i + 1]);
+        in[m] = i;
+        m = static_cast<int16_t>(m + (d != 0.0 ? 1 : 0));
+    }
+    // Pass 2: the ends' lengths; index n is formed apart from index 0
+    // where both are needed, to the same bits.
+    int16_t c = 0;
+    for (int16_t j = 0; j < m; j++) {
+        const int16_t i = in[j];
+        need[c] = i;
+        c = static_cast<int16_t>(c + (j == 0 || in[j - 1] != i - 1 ? 1 : 0));
+        need[c] = static_cast<int16_t>(i + 1);
+        c++;
+    }
+    for (int16_t j = 0; j < c; j++) {
+        const int16_t i = need[j];
+        mag[i] = length(Seen{x[i], y[i], unformed});
+    }
+    // Pass 3: the terms, the zeros left out.
     int16_t len = 0;
-    terms_in_turn(InRing{vertex, next, head}, n, v, memo, [&len, edge, term](int16_t k, float t) {
-        edge[len] = k;
-        term[len] = t;
-        len = static_cast<int16_t>(len + (t != 0.0F ? 1 : 0));
-    });
+    for (int16_t j = 0; j < m; j++) {
+        const int16_t i = in[j];
+        const Seen a{x[i], y[i], mag[i]};
+        const Seen b{x[i + 1], y[i + 1], mag[i + 1]};
+        const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
+        const float r = nonzero_term(a, b, t, memo);
+        edge[len] = id[i];
+        term[len] = t == 0.0F ? t : r;
+        len = static_cast<int16_t>(len + (term[len] != 0.0F ? 1 : 0));
+    }
     return len;
 }

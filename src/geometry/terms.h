@@ -17,6 +17,8 @@
 // an entry holds its cosine's bits XOR those of 1.0, a cosine that never
 // reaches the arc cosine (it is clamped first), so zero means empty.
 inline constexpr int memo_bits = 14;
+// The most vertices ring_terms takes.
+inline constexpr int ring_capacity = 2000;
 struct AcosMemo {
     uint32_t key[1 << memo_bits];
     float angle[1 << memo_bits];
@@ -42,6 +44,6 @@ void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* n
 // n vertices vertex[head], vertex[next[head]], ... in that order, read by
 // number with no buffer: edge[i] is the number of the first vertex of the
 // i-th such edge, term[i] its term; returns their count. edge and term
-// hold n entries.
+// hold n entries; 1 <= n <= ring_capacity.
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
                    float* term, AcosMemo* memo);
