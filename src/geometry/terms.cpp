@@ -245,11 +245,12 @@ void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* n
 // and (7, 0) are the vectors (2, 0) and (-4, 0): p = 2 * 0 = 0, q = 0 * -4
 // = -0, d = +0, out; (2, 0) and (-4, 1) give d = 2 - 0 = 2, in.
 //
-// Pass 2 forms the lengths the passing edges need, each once: an edge's
-// first end was formed by the edge before where that one passed too. A
-// length is a pure function of its vector's bits, so when it is formed
-// does not matter; the vector is the same float subtraction for both edges
-// of a vertex.
+// Pass 2 forms the lengths the passing edges need: where few pass, those
+// of their ends, each once (an edge's first end was formed by the edge
+// before where that one passed too); where half or more pass, all of them.
+// A length is a pure function of its vector's bits, so which are formed,
+// and when, does not matter; the vector is the same float subtraction for
+// both edges of a vertex.
 //
 // Pass 3 takes each passing edge's term by term_of's steps from the
 // formed ends. Each pass writes every slot and moves its count on by a
@@ -264,49 +265,71 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
     int16_t id[ring_capacity];
     int16_t in[ring_capacity];
     int16_t need[2 * ring_capacity];
-    // Pass 1: the vectors by index (index n again as index 0), and the
-    // edges that may have a non-zero term.
-    int16_t k = head;
-    for (int16_t i = 0; i < n; i++) {
-        id[i] = k;
-        x[i] = rounded(v->x - vertex[k].x);
-        y[i] = rounded(v->y - vertex[k].y);
+    // Pass 1: the vectors by index (index n again as index 0: after n steps
+    // the ring is back at the head), and the edges that may have a non-zero
+    // term, from doubles converted once per vertex. A double is 0 (either
+    // sign) exactly when its bits shifted past the sign are 0; NaN is not.
+    const float vx = v->x;
+    const float vy = v->y;
+    int k = head;
+    float fx = rounded(vx - vertex[k].x);
+    float fy = rounded(vy - vertex[k].y);
+    x[0] = fx;
+    y[0] = fy;
+    double xa = fx;
+    double ya = fy;
+    int m = 0;
+    for (int i = 0; i < n; i++) {
+        id[i] = static_cast<int16_t>(k);
         k = next[k];
-    }
-    x[n] = x[0];
-    y[n] = y[0];
-    int16_t m = 0;
-    for (int16_t i = 0; i < n; i++) {
-        const double d = static_cast<double>(x[i]) * static_cast<double>(y[i + 1]) -
-                         static_cast<double>(y[i]) * static_cast<double>(x[i + 1]);
-        in[m] = i;
-        m = static_cast<int16_t>(m + (d != 0.0 ? 1 : 0));
+        fx = rounded(vx - vertex[k].x);
+        fy = rounded(vy - vertex[k].y);
+        x[i + 1] = fx;
+        y[i + 1] = fy;
+        const double xb = fx;
+        const double yb = fy;
+        const double d = xa * yb - ya * xb;
+        in[m] = static_cast<int16_t>(i);
+        m += static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
+        xa = xb;
+        ya = yb;
     }
     // Pass 2: the ends' lengths; index n is formed apart from index 0
-    // where both are needed, to the same bits.
-    int16_t c = 0;
-    for (int16_t j = 0; j < m; j++) {
-        const int16_t i = in[j];
-        need[c] = i;
-        c = static_cast<int16_t>(c + (j == 0 || in[j - 1] != i - 1 ? 1 : 0));
-        need[c] = static_cast<int16_t>(i + 1);
-        c++;
+    // where both are needed, to the same bits. Where half the edges or
+    // more pass, every length is formed, in a loop with no list to build:
+    // a length costs about as much as listing one.
+    if (2 * m >= n) {
+        for (int i = 0; i <= n; i++) {
+            mag[i] = length(Seen{x[i], y[i], unformed});
+        }
+    } else {
+        int c = 0;
+        int before = -2;  // the passing edge before, -2 at first: no edge ends at index -1
+        for (int j = 0; j < m; j++) {
+            const int i = in[j];
+            need[c] = static_cast<int16_t>(i);
+            c += static_cast<int>(before != i - 1);
+            need[c] = static_cast<int16_t>(i + 1);
+            c++;
+            before = i;
+        }
+        for (int j = 0; j < c; j++) {
+            const int i = need[j];
+            mag[i] = length(Seen{x[i], y[i], unformed});
+        }
     }
-    for (int16_t j = 0; j < c; j++) {
-        const int16_t i = need[j];
-        mag[i] = length(Seen{x[i], y[i], unformed});
-    }
-    // Pass 3: the terms, the zeros left out.
-    int16_t len = 0;
-    for (int16_t j = 0; j < m; j++) {
-        const int16_t i = in[j];
+    // Pass 3: the terms, the zeros left out (a float is +-0 exactly when
+    // its bits shifted past the sign are 0).
+    int len = 0;
+    for (int j = 0; j < m; j++) {
+        const int i = in[j];
         const Seen a{x[i], y[i], mag[i]};
         const Seen b{x[i + 1], y[i + 1], mag[i + 1]};
         const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
-        const float r = nonzero_term(a, b, t, memo);
+        const float r = t == 0.0F ? t : nonzero_term(a, b, t, memo);
         edge[len] = id[i];
-        term[len] = t == 0.0F ? t : r;
-        len = static_cast<int16_t>(len + (term[len] != 0.0F ? 1 : 0));
+        term[len] = r;
+        len += static_cast<int>((std::bit_cast<uint32_t>(r) << 1) != 0);
     }
-    return len;
+    return static_cast<int16_t>(len);
 }
