@@ -166,6 +166,127 @@ TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
     EXPECT_GT(tally.on_boundary_sums, 1000);
 }
 
+// Coordinates chosen where the zero test on double products and the angle's
+// clamps could go wrong: each kind of number as a polygon of its own, seen
+// from its vertices, from points on its edges and from points near them.
+struct Numbers {
+    const char* kind;
+    float (*pick)(shapes::Rng* r);
+};
+
+float small_int(shapes::Rng* r)
+{
+    return static_cast<float>(r->below(9) - 4);  // many vertices on one line, many zeros
+}
+
+float wide_int(shapes::Rng* r)
+{
+    // Up to 2^30: products past 2^53, where the difference in double is
+    // rounded but is still 0 only where it is exactly 0.
+    return static_cast<float>(r->below(1 << 6) - 32) * static_cast<float>(1 << (r->below(25)));
+}
+
+float tiny(shapes::Rng* r)
+{
+    // Cross products from 2^-120 to 2^-200: some non-zero floats, some
+    // non-zero in double but 0 as a float.
+    return static_cast<float>(std::ldexp(r->range(-1.0, 1.0), -60 - r->below(40)));
+}
+
+// Every cross product 0 as a float, most of them not in double.
+float subnormal(shapes::Rng* r)
+{
+    return static_cast<float>(std::ldexp(static_cast<double>(r->below(64) - 32), -149));
+}
+
+float huge(shapes::Rng* r)
+{
+    // Products that overflow a float, vectors whose squares overflow it.
+    return static_cast<float>(std::ldexp(r->range(-1.0, 1.0), 60 + r->below(68)));
+}
+
+float mixed(shapes::Rng* r)
+{
+    switch (r->below(4)) {
+    case 0:
+        return tiny(r);
+    case 1:
+        return huge(r);
+    case 2:
+        return subnormal(r);
+    default:
+        return small_int(r);
+    }
+}
+
+const Numbers numbers[] = {
+    {"small integers", small_int}, {"wide integers", wide_int}, {"tiny", tiny},
+    {"subnormal", subnormal},      {"huge", huge},              {"mixed", mixed},
+};
+
+// A line through two of the polygon's vertices, its points a unit in the
+// last place off it now and then: near-collinear vertices, cosines at 1.
+Poly near_line(const Numbers& k, shapes::Rng* r)
+{
+    const Vector a{k.pick(r), k.pick(r), 0.0F};
+    const Vector b{k.pick(r), k.pick(r), 0.0F};
+    Poly p;
+    const int n = 3 + r->below(30);
+    for (int i = 0; i < n; i++) {
+        const auto f = static_cast<float>(r->below(9) - 2) * 0.5F;
+        Vector q{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), 0.0F};
+        if (r->below(3) == 0) {
+            q.x = std::nextafter(q.x, r->below(2) == 0 ? -INFINITY : INFINITY);
+        }
+        p.push_back(q);
+    }
+    return p;
+}
+
+TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
+{
+    shapes::Rng r{41};
+    int16_t number[ear_capacity] = {};
+    for (const auto& k : numbers) {
+        Tally tally;
+        int underflows = 0;  // edges whose cross product is non-zero in double, 0 as a float
+        for (int round = 0; round < 400; round++) {
+            Poly p;
+            if (round % 2 == 0) {
+                const int n = 1 + r.below(40);
+                for (int i = 0; i < n; i++) {
+                    p.push_back(Vector{k.pick(&r), k.pick(&r), r.below(5) == 0 ? -0.0F : 0.0F});
+                }
+            } else {
+                p = near_line(k, &r);
+            }
+            const auto n = static_cast<int16_t>(p.size());
+            for (int16_t i = 0; i < n; i++) {
+                number[i] = static_cast<int16_t>(n - 1 - i);  // a scattered order
+            }
+            for (int m = 0; m < 6; m++) {
+                Vector v = m < 2 ? point_for(p, &r) : Vector{k.pick(&r), k.pick(&r), 0.0F};
+                check_point(p, v, m % 2 == 0 ? nullptr : number, &tally);
+                for (int16_t i = 0; i < n; i++) {
+                    Vector u1;
+                    Vector u2;
+                    vect_sub(&u1, &v, &p[static_cast<size_t>(i)]);
+                    vect_sub(&u2, &v, &p[static_cast<size_t>((i + 1) % n)]);
+                    const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
+                    underflows += d != 0.0 && ext::diff_prod(u1.x, u2.y, u1.y, u2.x) == 0.0F ? 1 : 0;
+                }
+            }
+            ASSERT_FALSE(HasFatalFailure()) << k.kind;
+        }
+        if (k.pick != subnormal) {
+            EXPECT_GT(tally.nonzero, 1000) << k.kind;
+        }
+        if (k.pick == tiny || k.pick == subnormal) {
+            EXPECT_GT(underflows, 1000) << k.kind;
+        }
+    }
+}
+
 // The edge terms take 1/|t| as one float division where poly_inside takes
 // it rounded to extended and then to float: the same float for every
 // significand (all of one binade), for the subnormals whose quotient
