@@ -13,9 +13,9 @@
 // straight edge or vertex far more often than not, where the exact angle
 // sum is exactly pi and the float sum lands within a few units in the last
 // place of the threshold: no error bound can decide it, only every term's
-// bits. The terms come from one pass over the polygon (terms.cpp), with an
-// arc cosine memo; the edges along the lines through the centroid add
-// exact zeros and are not kept.
+// bits. The terms come from three branch-free passes over the polygon read
+// by number (terms.cpp, ring_terms), with an arc cosine memo; the edges
+// along the lines through the centroid add exact zeros and are not kept.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -50,9 +50,9 @@
 // Memory: the pool, ear_pool entries of ten bytes (5 MB), handed out front
 // to back. Where it runs out it is compacted (the sums still kept moved to
 // its front, a pass over the pool) if that frees a quarter of it, else
-// emptied: every kept sum dropped and refilled on its next visit (one pass
-// of edge_terms, n terms). So the worst case -- every candidate on the
-// boundary and every term non-zero -- costs edge_terms once per ear_pool /
+// emptied: every kept sum dropped and refilled on its next visit (one
+// ring_terms, n terms). So the worst case -- every candidate on the
+// boundary and every term non-zero -- costs ring_terms once per ear_pool /
 // n kept candidates, never more memory.
 
 // Spare sums. A candidate forgotten by a cut (its corners changed, or it

@@ -1,4 +1,5 @@
-// poly_inside's edge terms, literally and in one pass over a polygon.
+// poly_inside's edge terms, literally, in one pass over a polygon, and in
+// three passes over a ring of vertex numbers (ring_terms, at the end).
 //
 // Why edge_terms gives edge_term's bits. With z = 0 (either sign) at the
 // point and at every vertex, u = v - poly[k] has u.z = +-0, so edge k's
@@ -225,17 +226,17 @@ void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* n
 // ring_terms in three passes, each without a branch on the data: the
 // zeros, the lengths, the angles. One pass with a branch per edge on t = 0
 // and per end on whether its length is formed mispredicts both wherever
-// zero and non-zero terms alternate with no pattern (on an integer comb a
-// third of the edges), and pays the whole of t's extended evaluation on
-// every zero edge (on a fan, where a centroid on the straight side sees
-// nineteen edges in twenty along its line, most of a fill).
+// zero and non-zero terms alternate with no pattern (on an integer comb
+// nearly half the edges of a fill are zeros), and pays the whole of t's
+// extended evaluation on every zero edge (on a fan a centroid on the
+// straight side sees all but a few edges along its line).
 //
 // Pass 1 finds the edges whose t may be non-zero, from the products in
 // double: each is exact there (48 significant bits, magnitude 2^-298 to
 // 2^256, inf * 0 NaN as in extended), so d = p - q in double is 0 exactly
-// when p - q is 0, as in extended (a non-zero difference of two multiples
-// of 2^-298 is at least 2^-298 in magnitude, and rounds to no zero in
-// either format); and where p - q is 0, t is +-0, a zero term, which the
+// when p - q is 0, as in extended (inf - inf is NaN in both, and passes;
+// a non-zero difference of two multiples of 2^-298 is at least 2^-298 in
+// magnitude, and rounds to no zero in either format); and where p - q is 0, t is +-0, a zero term, which the
 // kept sums leave out. So every edge with a non-zero term passes, and the
 // passing ones are taken literally in pass 3, where t is formed again by
 // ext::diff_prod: its float can still be 0 (an exact 2^-200 underflows),
