@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "bits.h"
@@ -72,6 +73,36 @@ struct Tally {
     int on_boundary_sums = 0;
 };
 
+// ring_terms on the same polygon as a ring of vertex numbers (number[k],
+// or k), read from the number of vertex 0: its non-zero literal terms, in
+// edge order, each with its edge's number.
+void check_ring(const Poly& p, const Vector& v, const int16_t* number)
+{
+    static Vector vertex[ear_capacity];
+    static int16_t next[ear_capacity];
+    static int16_t ring_edge[ear_capacity];
+    static float ring_term[ear_capacity];
+    const auto n = static_cast<int16_t>(p.size());
+    const auto id = [number](int16_t k) { return number == nullptr ? k : number[k]; };
+    for (int16_t k = 0; k < n; k++) {
+        vertex[id(k)] = p[static_cast<size_t>(k)];
+        next[id(k)] = id(static_cast<int16_t>((k + 1) % n));
+    }
+    const int16_t len = ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo);
+    std::vector<std::pair<int16_t, uint32_t>> want;
+    std::vector<std::pair<int16_t, uint32_t>> got;
+    for (int16_t k = 0; k < n; k++) {
+        const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
+        if (lit != 0.0F) {
+            want.emplace_back(id(k), bits(lit));
+        }
+    }
+    for (int16_t i = 0; i < len; i++) {
+        got.emplace_back(ring_edge[i], bits(ring_term[i]));
+    }
+    ASSERT_EQ(want, got) << "ring of " << diff::show(p) << " at " << diff::hex(v);
+}
+
 // edge_terms at v against edge_term edge by edge, and the sum's outcome
 // against poly_inside.
 void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* tally)
@@ -79,36 +110,17 @@ void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* t
     static float term[ear_capacity];
     const auto n = static_cast<int16_t>(p.size());
     edge_terms(p.data(), n, &v, number, term, &memo);
-    // The same polygon as a ring of vertex numbers (number[k], or k), read
-    // from the number of vertex 0: its non-zero terms, in edge order.
-    static Vector vertex[ear_capacity];
-    static int16_t next[ear_capacity];
-    static int16_t ring_edge[ear_capacity];
-    static float ring_term[ear_capacity];
-    const auto id = [number](int16_t k) { return number == nullptr ? k : number[k]; };
-    for (int16_t k = 0; k < n; k++) {
-        vertex[id(k)] = p[static_cast<size_t>(k)];
-        next[id(k)] = id(static_cast<int16_t>((k + 1) % n));
-    }
-    const int16_t len = ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo);
-    int16_t at = 0;
     float z = 0.0F;
     for (int16_t k = 0; k < n; k++) {
         const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
-        const float got = term[id(k)];
+        const float got = term[number == nullptr ? k : number[k]];
         ASSERT_EQ(bits(lit), bits(got)) << "edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
-        if (lit != 0.0F) {
-            ASSERT_LT(at, len) << "ring: too few terms, " << diff::show(p) << " at " << diff::hex(v);
-            ASSERT_EQ(ring_edge[at], id(k)) << "ring: entry " << at << " of " << diff::show(p) << " at " << diff::hex(v);
-            ASSERT_EQ(bits(lit), bits(ring_term[at])) << "ring: edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
-            at++;
-        }
         const float one = plane_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v, &memo);
         ASSERT_EQ(bits(lit), bits(one)) << "plane_term, edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
         tally->nonzero += lit != 0.0F ? 1 : 0;
         z = z + got;
     }
-    ASSERT_EQ(at, len) << "ring: too many terms, " << diff::show(p) << " at " << diff::hex(v);
+    check_ring(p, v, number);
     // Where every coordinate is in the winding test's range, the sum's x
     // and y stay +-0 and its length is |z|: the same outcome as poly_inside.
     // (Far outside it, a reciprocal overflows and x and y become NaN.)
@@ -169,9 +181,13 @@ TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
 // Coordinates chosen where the zero test on double products and the angle's
 // clamps could go wrong: each kind of number as a polygon of its own, seen
 // from its vertices, from points on its edges and from points near them.
+// Each kind says how many non-zero terms and how many zeros let through by
+// the double test (non-zero there, 0 as a float) it must at least produce.
 struct Numbers {
     const char* kind;
     float (*pick)(shapes::Rng* r);
+    int nonzero;
+    int underflows;
 };
 
 float small_int(shapes::Rng* r)
@@ -220,8 +236,8 @@ float mixed(shapes::Rng* r)
 }
 
 const Numbers numbers[] = {
-    {"small integers", small_int}, {"wide integers", wide_int}, {"tiny", tiny},
-    {"subnormal", subnormal},      {"huge", huge},              {"mixed", mixed},
+    {"small integers", small_int, 1000, 0}, {"wide integers", wide_int, 1000, 0}, {"tiny", tiny, 1000, 1000},
+    {"subnormal", subnormal, 0, 1000},      {"huge", huge, 1000, 0},              {"mixed", mixed, 1000, 100},
 };
 
 // A line through two of the polygon's vertices, its points a unit in the
@@ -243,47 +259,59 @@ Poly near_line(const Numbers& k, shapes::Rng* r)
     return p;
 }
 
+// A polygon of one kind of number: its vertices at random, or near a line.
+Poly hard_polygon(const Numbers& k, int round, shapes::Rng* r)
+{
+    if (round % 2 == 1) {
+        return near_line(k, r);
+    }
+    Poly p;
+    const int n = 1 + r->below(40);
+    for (int i = 0; i < n; i++) {
+        p.push_back(Vector{k.pick(r), k.pick(r), r->below(5) == 0 ? -0.0F : 0.0F});
+    }
+    return p;
+}
+
+// The edges of p whose cross product at v is not 0 in double but is 0 as a
+// float: those the zero test passes and the literal steps find to be zeros.
+int underflows(const Poly& p, const Vector& v)
+{
+    int count = 0;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; i++) {
+        Vector u1;
+        Vector u2;
+        vect_sub(&u1, &v, &p[i]);
+        vect_sub(&u2, &v, &p[(i + 1) % n]);
+        const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
+        count += d != 0.0 && ext::diff_prod(u1.x, u2.y, u1.y, u2.x) == 0.0F ? 1 : 0;
+    }
+    return count;
+}
+
 TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
 {
     shapes::Rng r{41};
     int16_t number[ear_capacity] = {};
     for (const auto& k : numbers) {
         Tally tally;
-        int underflows = 0;  // edges whose cross product is non-zero in double, 0 as a float
-        for (int round = 0; round < 400; round++) {
-            Poly p;
-            if (round % 2 == 0) {
-                const int n = 1 + r.below(40);
-                for (int i = 0; i < n; i++) {
-                    p.push_back(Vector{k.pick(&r), k.pick(&r), r.below(5) == 0 ? -0.0F : 0.0F});
-                }
-            } else {
-                p = near_line(k, &r);
-            }
-            const auto n = static_cast<int16_t>(p.size());
-            for (int16_t i = 0; i < n; i++) {
-                number[i] = static_cast<int16_t>(n - 1 - i);  // a scattered order
+        int under = 0;
+        for (int round = 0; round < 400 && !HasFatalFailure(); round++) {
+            const Poly p = hard_polygon(k, round, &r);
+            for (size_t i = 0; i < p.size(); i++) {
+                number[i] = static_cast<int16_t>(p.size() - 1 - i);  // a scattered order
             }
             for (int m = 0; m < 6; m++) {
-                Vector v = m < 2 ? point_for(p, &r) : Vector{k.pick(&r), k.pick(&r), 0.0F};
+                const Vector v = m < 2 ? point_for(p, &r) : Vector{k.pick(&r), k.pick(&r), 0.0F};
                 check_point(p, v, m % 2 == 0 ? nullptr : number, &tally);
-                for (int16_t i = 0; i < n; i++) {
-                    Vector u1;
-                    Vector u2;
-                    vect_sub(&u1, &v, &p[static_cast<size_t>(i)]);
-                    vect_sub(&u2, &v, &p[static_cast<size_t>((i + 1) % n)]);
-                    const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
-                    underflows += d != 0.0 && ext::diff_prod(u1.x, u2.y, u1.y, u2.x) == 0.0F ? 1 : 0;
-                }
+                under += underflows(p, v);
             }
-            ASSERT_FALSE(HasFatalFailure()) << k.kind;
         }
-        if (k.pick != subnormal) {
-            EXPECT_GT(tally.nonzero, 1000) << k.kind;
-        }
-        if (k.pick == tiny || k.pick == subnormal) {
-            EXPECT_GT(underflows, 1000) << k.kind;
-        }
+        ASSERT_FALSE(HasFatalFailure()) << k.kind;
+        // Not vacuous: real terms, and zeros the double test lets through.
+        EXPECT_GE(tally.nonzero, k.nonzero) << k.kind;
+        EXPECT_GE(under, k.underflows) << k.kind;
     }
 }
 

@@ -307,7 +307,8 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
         int c = 0;
         int before = -2;  // the passing edge before, -2 at first: no edge ends at index -1
         for (int j = 0; j < m; j++) {
-            const int i = in[j];
+            // in[0 .. m-1] are set: pass 1 writes each slot before m moves past it.
+            const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign)
             need[c] = static_cast<int16_t>(i);
             c += static_cast<int>(before != i - 1);
             need[c] = static_cast<int16_t>(i + 1);
@@ -323,7 +324,7 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
     // its bits shifted past the sign are 0).
     int len = 0;
     for (int j = 0; j < m; j++) {
-        const int i = in[j];
+        const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
         const Seen a{x[i], y[i], mag[i]};
         const Seen b{x[i + 1], y[i + 1], mag[i + 1]};
         const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
