@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,10 @@
 #include "geometry/extended.h"
 #include "geometry/rounded.h"
 #include "geometry/shared.h"
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 float edge_term(const Vector* a, const Vector* b, const Vector* v)
 {
@@ -223,6 +228,15 @@ void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* n
     }
 }
 
+namespace {
+
+// A vector's x and y, side by side.
+struct Pair {
+    float x, y;
+};
+
+}  // namespace
+
 // ring_terms in three passes, each without a branch on the data: the
 // zeros, the lengths, the angles. One pass with a branch per edge on t = 0
 // and per end on whether its length is formed mispredicts both wherever
@@ -260,8 +274,7 @@ void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* n
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
                    float* term, AcosMemo* memo)
 {
-    float x[ring_capacity + 1];
-    float y[ring_capacity + 1];
+    Pair u[ring_capacity + 1];
     float mag[ring_capacity + 1];
     int16_t id[ring_capacity];
     int16_t in[ring_capacity];
@@ -270,38 +283,60 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
     // the ring is back at the head), and the edges that may have a non-zero
     // term, from doubles converted once per vertex. A double is 0 (either
     // sign) exactly when its bits shifted past the sign are 0; NaN is not.
-    const float vx = v->x;
-    const float vy = v->y;
     int k = head;
-    float fx = rounded(vx - vertex[k].x);
-    float fy = rounded(vy - vertex[k].y);
-    x[0] = fx;
-    y[0] = fy;
-    double xa = fx;
-    double ya = fy;
     int m = 0;
+#if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
+    // NOLINTBEGIN(portability-simd-intrinsics): guarded, with the scalar
+    // loop below for every other machine.
+    // The same operations two lanes at a time: a vertex's x and y in one
+    // load, their float differences in one subtraction (each lane rounded
+    // as a float subtraction is), both widened to double, the two products
+    // xa * yb and ya * xb in one multiplication (exact, as above), and
+    // their difference as before.
+    const auto pair_at = [](const void* p) { return _mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(p))); };
+    const __m128 vv = pair_at(v);
+    __m128 w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[0]), _mm_castps_si128(w));
+    __m128d a = _mm_cvtps_pd(w);  // (xa, ya)
     for (int i = 0; i < n; i++) {
         id[i] = static_cast<int16_t>(k);
         k = next[k];
-        fx = rounded(vx - vertex[k].x);
-        fy = rounded(vy - vertex[k].y);
-        x[i + 1] = fx;
-        y[i + 1] = fy;
-        const double xb = fx;
-        const double yb = fy;
+        w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i + 1]), _mm_castps_si128(w));
+        const __m128d b = _mm_cvtps_pd(w);                         // (xb, yb)
+        const __m128d p = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));  // (xa * yb, ya * xb)
+        const __m128d d = _mm_sub_sd(p, _mm_unpackhi_pd(p, p));
+        in[m] = static_cast<int16_t>(i);
+        m += static_cast<int>((static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(d))) << 1) != 0);
+        a = b;
+    }
+    // NOLINTEND(portability-simd-intrinsics)
+#else
+    const float vx = v->x;
+    const float vy = v->y;
+    u[0] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
+    double xa = u[0].x;
+    double ya = u[0].y;
+    for (int i = 0; i < n; i++) {
+        id[i] = static_cast<int16_t>(k);
+        k = next[k];
+        u[i + 1] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
+        const double xb = u[i + 1].x;
+        const double yb = u[i + 1].y;
         const double d = xa * yb - ya * xb;
         in[m] = static_cast<int16_t>(i);
         m += static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
         xa = xb;
         ya = yb;
     }
+#endif
     // Pass 2: the ends' lengths; index n is formed apart from index 0
     // where both are needed, to the same bits. Where half the edges or
     // more pass, every length is formed, in a loop with no list to build:
     // a length costs about as much as listing one.
     if (2 * m >= n) {
         for (int i = 0; i <= n; i++) {
-            mag[i] = length(Seen{x[i], y[i], unformed});
+            mag[i] = length(Seen{u[i].x, u[i].y, unformed});
         }
     } else {
         int c = 0;
@@ -317,7 +352,7 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
         }
         for (int j = 0; j < c; j++) {
             const int i = need[j];
-            mag[i] = length(Seen{x[i], y[i], unformed});
+            mag[i] = length(Seen{u[i].x, u[i].y, unformed});
         }
     }
     // Pass 3: the terms, the zeros left out (a float is +-0 exactly when
@@ -325,8 +360,8 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
     int len = 0;
     for (int j = 0; j < m; j++) {
         const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
-        const Seen a{x[i], y[i], mag[i]};
-        const Seen b{x[i + 1], y[i + 1], mag[i + 1]};
+        const Seen a{u[i].x, u[i].y, mag[i]};
+        const Seen b{u[i + 1].x, u[i + 1].y, mag[i + 1]};
         const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
         const float r = t == 0.0F ? t : nonzero_term(a, b, t, memo);
         edge[len] = id[i];
