@@ -250,13 +250,13 @@ struct Pair {
 // 2^256, inf * 0 NaN as in extended), so d = p - q in double is 0 exactly
 // when p - q is 0, as in extended (inf - inf is NaN in both, and passes;
 // a non-zero difference of two multiples of 2^-298 is at least 2^-298 in
-// magnitude, and rounds to no zero in either format); and where p - q is 0, t is +-0, a zero term, which the
-// kept sums leave out. So every edge with a non-zero term passes, and the
-// passing ones are taken literally in pass 3, where t is formed again by
-// ext::diff_prod: its float can still be 0 (an exact 2^-200 underflows),
-// and such an edge's term is t, a zero, as term_of gives it. On the x87
-// (32-bit x86) the double products are formed in extended, exact as well,
-// and the test is the same. Worked number: seen from (3, 0), vertices (1, 0)
+// magnitude, and rounds to no zero in either format); and where p - q is
+// 0, t is +-0, a zero term, which the kept sums leave out. So every edge
+// with a non-zero term passes, and the passing ones are taken literally in
+// pass 3, where t is formed again by ext::diff_prod: its float can still
+// be 0 (an exact 2^-200 underflows), and such an edge's term is t, a zero,
+// as term_of gives it. On the x87 (32-bit x86) the double products are
+// formed in extended, exact as well, and the test is the same. Worked number: seen from (3, 0), vertices (1, 0)
 // and (7, 0) are the vectors (2, 0) and (-4, 0): p = 2 * 0 = 0, q = 0 * -4
 // = -0, d = +0, out; (2, 0) and (-4, 1) give d = 2 - 0 = 2, in.
 //
@@ -270,7 +270,8 @@ struct Pair {
 // Pass 3 takes each passing edge's term by term_of's steps from the
 // formed ends. Each pass writes every slot and moves its count on by a
 // comparison, so no branch depends on the data but the memo's, which hits
-// nearly always.
+// nearly always. Memory: the passes' arrays, about 40 kB of stack at
+// ring_capacity vertices.
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
                    float* term, AcosMemo* memo)
 {
