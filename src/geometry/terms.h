@@ -14,8 +14,9 @@
 // arc cosine is a pure function of those bits, so a hit is the very angle
 // vect_angle would compute. On integer and repeated coordinates the same
 // cosines recur all the time. The table must start zeroed (static storage):
-// an entry holds its cosine's bits XOR those of 1.0, a cosine that never
-// reaches the arc cosine (it is clamped first), so zero means empty.
+// an entry holds its cosine's bits XOR those of 1.0, so zero means empty,
+// and an empty entry (angle +0) is also the right one for a cosine of 1,
+// whose angle is +0.
 inline constexpr int memo_bits = 14;
 // The most vertices ring_terms takes.
 inline constexpr int ring_capacity = 2000;
