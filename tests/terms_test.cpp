@@ -1,11 +1,13 @@
-// The one-pass edge terms against the literal per-edge operations, bit for
-// bit, and their sum against poly_inside.
+// The one-pass edge terms (over a buffer, and the non-zero ones over a ring
+// of vertex numbers) against the literal per-edge operations, bit for bit,
+// and their sum against poly_inside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "bits.h"
@@ -71,6 +73,36 @@ struct Tally {
     int on_boundary_sums = 0;
 };
 
+// ring_terms on the same polygon as a ring of vertex numbers (number[k],
+// or k), read from the number of vertex 0: its non-zero literal terms, in
+// edge order, each with its edge's number.
+void check_ring(const Poly& p, const Vector& v, const int16_t* number)
+{
+    static Vector vertex[ear_capacity];
+    static int16_t next[ear_capacity];
+    static int16_t ring_edge[ear_capacity];
+    static float ring_term[ear_capacity];
+    const auto n = static_cast<int16_t>(p.size());
+    const auto id = [number](int16_t k) { return number == nullptr ? k : number[k]; };
+    for (int16_t k = 0; k < n; k++) {
+        vertex[id(k)] = p[static_cast<size_t>(k)];
+        next[id(k)] = id(static_cast<int16_t>((k + 1) % n));
+    }
+    const int16_t len = ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo);
+    std::vector<std::pair<int16_t, uint32_t>> want;
+    std::vector<std::pair<int16_t, uint32_t>> got;
+    for (int16_t k = 0; k < n; k++) {
+        const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
+        if (lit != 0.0F) {
+            want.emplace_back(id(k), bits(lit));
+        }
+    }
+    for (int16_t i = 0; i < len; i++) {
+        got.emplace_back(ring_edge[i], bits(ring_term[i]));
+    }
+    ASSERT_EQ(want, got) << "ring of " << diff::show(p) << " at " << diff::hex(v);
+}
+
 // edge_terms at v against edge_term edge by edge, and the sum's outcome
 // against poly_inside.
 void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* tally)
@@ -88,6 +120,7 @@ void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* t
         tally->nonzero += lit != 0.0F ? 1 : 0;
         z = z + got;
     }
+    check_ring(p, v, number);
     // Where every coordinate is in the winding test's range, the sum's x
     // and y stay +-0 and its length is |z|: the same outcome as poly_inside.
     // (Far outside it, a reciprocal overflows and x and y become NaN.)
@@ -143,6 +176,143 @@ TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
     // Not vacuous: real angles, and many sums right at the threshold.
     EXPECT_GT(tally.nonzero, 100000);
     EXPECT_GT(tally.on_boundary_sums, 1000);
+}
+
+// Coordinates chosen where the zero test on double products and the angle's
+// clamps could go wrong: each kind of number as a polygon of its own, seen
+// from its vertices, from points on its edges and from points near them.
+// Each kind says how many non-zero terms and how many zeros let through by
+// the double test (non-zero there, 0 as a float) it must at least produce.
+struct Numbers {
+    const char* kind;
+    float (*pick)(shapes::Rng* r);
+    int nonzero;
+    int underflows;
+};
+
+float small_int(shapes::Rng* r)
+{
+    return static_cast<float>(r->below(9) - 4);  // many vertices on one line, many zeros
+}
+
+float wide_int(shapes::Rng* r)
+{
+    // Up to 2^30: products past 2^53, where the difference in double is
+    // rounded but is still 0 only where it is exactly 0.
+    return static_cast<float>(r->below(1 << 6) - 32) * static_cast<float>(1 << (r->below(25)));
+}
+
+float tiny(shapes::Rng* r)
+{
+    // Cross products from 2^-120 to 2^-200: some non-zero floats, some
+    // non-zero in double but 0 as a float.
+    return static_cast<float>(std::ldexp(r->range(-1.0, 1.0), -60 - r->below(40)));
+}
+
+// Every cross product 0 as a float, most of them not in double.
+float subnormal(shapes::Rng* r)
+{
+    return static_cast<float>(std::ldexp(static_cast<double>(r->below(64) - 32), -149));
+}
+
+float huge(shapes::Rng* r)
+{
+    // Products that overflow a float, vectors whose squares overflow it.
+    return static_cast<float>(std::ldexp(r->range(-1.0, 1.0), 60 + r->below(68)));
+}
+
+float mixed(shapes::Rng* r)
+{
+    switch (r->below(4)) {
+    case 0:
+        return tiny(r);
+    case 1:
+        return huge(r);
+    case 2:
+        return subnormal(r);
+    default:
+        return small_int(r);
+    }
+}
+
+const Numbers numbers[] = {
+    {"small integers", small_int, 1000, 0}, {"wide integers", wide_int, 1000, 0}, {"tiny", tiny, 1000, 1000},
+    {"subnormal", subnormal, 0, 1000},      {"huge", huge, 1000, 0},              {"mixed", mixed, 1000, 100},
+};
+
+// A line through two of the polygon's vertices, its points a unit in the
+// last place off it now and then: near-collinear vertices, cosines at 1.
+Poly near_line(const Numbers& k, shapes::Rng* r)
+{
+    const Vector a{k.pick(r), k.pick(r), 0.0F};
+    const Vector b{k.pick(r), k.pick(r), 0.0F};
+    Poly p;
+    const int n = 3 + r->below(30);
+    for (int i = 0; i < n; i++) {
+        const auto f = static_cast<float>(r->below(9) - 2) * 0.5F;
+        Vector q{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), 0.0F};
+        if (r->below(3) == 0) {
+            q.x = std::nextafter(q.x, r->below(2) == 0 ? -INFINITY : INFINITY);
+        }
+        p.push_back(q);
+    }
+    return p;
+}
+
+// A polygon of one kind of number: its vertices at random, or near a line.
+Poly hard_polygon(const Numbers& k, int round, shapes::Rng* r)
+{
+    if (round % 2 == 1) {
+        return near_line(k, r);
+    }
+    Poly p;
+    const int n = 1 + r->below(40);
+    for (int i = 0; i < n; i++) {
+        p.push_back(Vector{k.pick(r), k.pick(r), r->below(5) == 0 ? -0.0F : 0.0F});
+    }
+    return p;
+}
+
+// The edges of p whose cross product at v is not 0 in double but is 0 as a
+// float: those the zero test passes and the literal steps find to be zeros.
+int underflows(const Poly& p, const Vector& v)
+{
+    int count = 0;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; i++) {
+        Vector u1;
+        Vector u2;
+        vect_sub(&u1, &v, &p[i]);
+        vect_sub(&u2, &v, &p[(i + 1) % n]);
+        const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
+        count += d != 0.0 && ext::diff_prod(u1.x, u2.y, u1.y, u2.x) == 0.0F ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
+{
+    shapes::Rng r{41};
+    int16_t number[ear_capacity] = {};
+    for (const auto& k : numbers) {
+        Tally tally;
+        int under = 0;
+        for (int round = 0; round < 400 && !HasFatalFailure(); round++) {
+            const Poly p = hard_polygon(k, round, &r);
+            for (size_t i = 0; i < p.size(); i++) {
+                number[i] = static_cast<int16_t>(p.size() - 1 - i);  // a scattered order
+            }
+            for (int m = 0; m < 6; m++) {
+                const Vector v = m < 2 ? point_for(p, &r) : Vector{k.pick(&r), k.pick(&r), 0.0F};
+                check_point(p, v, m % 2 == 0 ? nullptr : number, &tally);
+                under += underflows(p, v);
+            }
+        }
+        ASSERT_FALSE(HasFatalFailure()) << k.kind;
+        // Not vacuous: real terms, and zeros the double test lets through.
+        EXPECT_GE(tally.nonzero, k.nonzero) << k.kind;
+        EXPECT_GE(under, k.underflows) << k.kind;
+    }
 }
 
 // The edge terms take 1/|t| as one float division where poly_inside takes

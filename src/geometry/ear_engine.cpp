@@ -359,9 +359,10 @@ static void taken(EarEngine* e, int16_t a, float z, int16_t from, double reach)
 
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
 // sum, filled or brought up to date first. The answer is kept for the rest
-// of this step, in which the polygon does not change. Only the fill and
-// poly_inside read the buffer, in index order, so only they bring it up to
-// date: a sum that catches up works from the vertices by number.
+// of this step, in which the polygon does not change. Only poly_inside
+// reads the buffer, so only it brings it up to date: a fill walks the
+// vertices by number from the head, in index order, and a sum that catches
+// up works from the vertices by number too.
 static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
 {
     if (e->lit_step[a] == e->steps) {
@@ -370,11 +371,9 @@ static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const V
     if (e->kept_at[a] < 0) {
         adopt(e, n, a, v);
     }
-    if (e->kept_at[a] < 0 || !catch_up(e, a, v)) {
+    if ((e->kept_at[a] < 0 || !catch_up(e, a, v)) && !fill(e, n, a, v, covered)) {
         ear_sync(e, poly);
-        if (!fill(e, poly, n, a, v, covered)) {
-            return poly_inside(poly, n, v);
-        }
+        return poly_inside(poly, n, v);
     }
     const int32_t at = e->kept_at[a];
     const int16_t len = e->kept_len[a];

@@ -27,6 +27,7 @@
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
 static_assert(index_capacity == ear_capacity);
+static_assert(ring_capacity == ear_capacity);
 inline constexpr int ear_words = (ear_capacity + 63) / 64;
 // Entries of the pool of kept sums (an edge number, a term and a partial
 // sum each). A test
@@ -111,7 +112,9 @@ struct EarEngine {
     int16_t pool_edge[ear_pool];
     float pool_term[ear_pool];
     float pool_sum[ear_pool];
-    float scratch[ear_capacity];     // one centroid's terms, by index
+    // One centroid's non-zero terms and the numbers of their edges, in edge order.
+    float scratch[ear_capacity];
+    int16_t scratch_edge[ear_capacity];
     // Cut q removed vertex cut_b[q] and replaced the edge from vertex
     // cut_a[q] by one to cut_c[q].
     int16_t cuts;

@@ -15,9 +15,9 @@
 // one side of the threshold: no bound on the terms' error decides it, only
 // every term's bits (once a sum is known, a bound on how far a cut's changes
 // can move it often does: ear_engine.cpp, "Sums left untaken"). The terms
-// come from one pass over the polygon (terms.cpp), with an arc cosine memo;
-// the edges along the lines through the centroid add exact zeros and are
-// not kept.
+// come from three branch-free passes over the polygon read by number
+// (terms.cpp, ring_terms), with an arc cosine memo; the edges along the
+// lines through the centroid add exact zeros and are not kept.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -55,9 +55,9 @@
 // Memory: the pool, ear_pool entries of ten bytes (5 MB), handed out front
 // to back. Where it runs out it is compacted (the sums still kept moved to
 // its front, a pass over the pool) if that frees a quarter of it, else
-// emptied: every kept sum dropped and refilled on its next visit (one pass
-// of edge_terms, n terms). So the worst case -- every candidate on the
-// boundary and every term non-zero -- costs edge_terms once per ear_pool /
+// emptied: every kept sum dropped and refilled on its next visit (one
+// ring_terms, n terms). So the worst case -- every candidate on the
+// boundary and every term non-zero -- costs ring_terms once per ear_pool /
 // n kept candidates, never more memory.
 
 // Spare sums. A candidate forgotten by a cut (its corners changed, or it
@@ -149,34 +149,26 @@ int32_t take(EarEngine* e, int32_t room, bool* emptied)
 
 // Fills candidate a's kept sum for its centroid v from the polygon as it
 // is; false when the pool cannot hold it, or when v is not covered and some
-// edge is not clean (winding.h) there.
-bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
+// edge is not clean (winding.h) there. It reads the vertices by number from
+// the head on, in index order, so the buffer may be stale: a fill costs no
+// shift of it.
+bool fill(EarEngine* e, int16_t n, int16_t a, const Vector* v, bool covered)
 {
-    for (int16_t j = 0; j < n && !covered; j++) {
-        if (!wind_clean(&poly[j], &poly[j + 1 < n ? j + 1 : 0], v)) {
+    for (int16_t j = 0, k = e->head; j < n && !covered; j++, k = e->next[k]) {
+        if (!wind_clean(&e->vertex[k], &e->vertex[e->next[k]], v)) {
             return false;
         }
     }
-    edge_terms(poly, n, v, nullptr, e->scratch, &e->memo);
-    int len = 0;
-    for (int16_t j = 0; j < n; j++) {
-        len += static_cast<int>(e->scratch[j] != 0.0F);
-    }
+    const int16_t len = ring_terms(e->vertex, e->next, e->head, n, v, e->scratch_edge, e->scratch, &e->memo);
     bool emptied = false;
     const int32_t at = take(e, room_for(len), &emptied);
     if (at < 0) {
         return false;
     }
-    int32_t k = at;
-    for (int16_t j = 0; j < n; j++) {
-        if (e->scratch[j] != 0.0F) {
-            e->pool_edge[k] = e->number[j];
-            e->pool_term[k] = e->scratch[j];
-            k++;
-        }
-    }
+    std::memcpy(&e->pool_edge[at], e->scratch_edge, sizeof(int16_t) * static_cast<size_t>(len));
+    std::memcpy(&e->pool_term[at], e->scratch, sizeof(float) * static_cast<size_t>(len));
     e->kept_at[a] = at;
-    e->kept_len[a] = static_cast<int16_t>(len);
+    e->kept_len[a] = len;
     e->kept_room[a] = room_for(len);
     e->kept_synced[a] = e->cuts;
     e->kept_zeros[a] = 0;

@@ -92,7 +92,7 @@ inline int16_t place_of(const EarEngine* e, int16_t a, int16_t r)
 // the polygon; edge r's entry made a zero; a spare sum at centroid v taken
 // over; candidate k's kept sum, if any, to the spare slots.
 int32_t take(EarEngine* e, int32_t room, bool* emptied);
-bool fill(EarEngine* e, const Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered);
+bool fill(EarEngine* e, int16_t n, int16_t a, const Vector* v, bool covered);
 void drop_entry(EarEngine* e, int16_t a, int16_t r);
 void adopt(EarEngine* e, int16_t n, int16_t a, const Vector* v);
 void park(EarEngine* e, int16_t k);

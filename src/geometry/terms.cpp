@@ -1,4 +1,5 @@
-// poly_inside's edge terms, literally and in one pass over a polygon.
+// poly_inside's edge terms, literally, in one pass over a polygon, and in
+// three passes over a ring of vertex numbers (ring_terms, at the end).
 //
 // Why edge_terms gives edge_term's bits. With z = 0 (either sign) at the
 // point and at every vertex, u = v - poly[k] has u.z = +-0, so edge k's
@@ -25,7 +26,9 @@
 // from extended.h; nothing is reordered.
 #include "geometry/terms.h"
 
+#include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +38,10 @@
 #include "geometry/extended.h"
 #include "geometry/rounded.h"
 #include "geometry/shared.h"
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 float edge_term(const Vector* a, const Vector* b, const Vector* v)
 {
@@ -103,7 +110,11 @@ inline bool same_point(const Vector* p, const Vector* q)
 
 constexpr uint32_t one_bits = 0x3F800000;  // 1.0F
 
-// float(acos(double(c))) for -1 < c < 1, from the memo where it is there.
+// float(acos(double(c))) for -1 <= c <= 1 (and NaN), from the memo where it
+// is there; the ends as vect_angle clamps them: 0 at 1, angle_pi at -1. An
+// empty entry (key 0, angle +0) is the entry of c = 1, whose key is 1.0's
+// bits XOR themselves, 0: it answers +0, vect_angle's angle there, so a
+// cosine of 1 needs no entry of its own.
 inline float arc_cos(float c, AcosMemo* memo)
 {
     uint32_t bits = 0;
@@ -112,32 +123,57 @@ inline float arc_cos(float c, AcosMemo* memo)
     if (memo->key[h] == (bits ^ one_bits)) {
         return memo->angle[h];
     }
-    const float a = acos_rounded(c);
+    float a = 0.0F;
+    if (c <= -1.0F) {
+        a = angle_pi;
+    } else if (c < 1.0F || c != c) {
+        a = acos_rounded(c);
+    }
     memo->key[h] = bits ^ one_bits;
     memo->angle[h] = a;
     return a;
 }
 
-// vect_angle on two seen vertices, their lengths already formed. The
-// cosine's quotient stays in extended: a double division is not always the
-// same float (n = 0x1.f18b5p-1, a = 0x1.229f7p-1, b = 0x1.00a08p+0 lands
-// exactly halfway in double, above it in extended), and the check that
-// would certify it costs more than the division it saves.
+// vect_angle on two seen vertices, their lengths already formed, for an
+// edge whose cross product t is not 0 (NaN included). The cosine's quotient
+// stays in extended: a double division is not always the same float (n =
+// 0x1.f18b5p-1, a = 0x1.229f7p-1, b = 0x1.00a08p+0 lands exactly halfway
+// in double, above it in extended), and the check that would certify it
+// costs more than the division it saves.
+//
+// vect_angle's first test, that the product of the lengths is 0, never
+// holds for such an edge: a length is 0 only for the zero vector (see Seen),
+// and the zero vector (+-0, +-0) with a finite one makes t a difference of
+// two zero products, +-0. With an infinite or NaN one, t is NaN but so is
+// the product of the lengths (0 * inf, 0 * NaN), not 0. Worked number: (0,
+// 0) and (3, 4) give t = 0 * 4 - 0 * 3 = +0, the edge's term; (0, 0) and
+// (inf, 1) give t = 0 * 1 - 0 * inf = NaN, and lengths 0 and inf, whose
+// product is NaN: vect_angle goes on to the cosine, as here.
+//
+// The clamps at -1 and 1 are folded into the memo (see arc_cos) as the
+// cosine clamped to [-1, 1], without a branch: from a point on the line of
+// an edge but off it, the cosine lands on 1 or just past it (1.0000001) in
+// a pattern no branch predictor follows (a quarter of the angles of a fill
+// on an integer comb). std::max and std::min keep a NaN cosine as it is
+// (their comparisons are false for it), as vect_angle's are.
 inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
 {
-    // prod_is_zero: the product of two floats is exact in double too (48
-    // bits, magnitude 2^-298 to 2^256), and inf * 0 is NaN there as well.
-    if (static_cast<double>(a.mag) * static_cast<double>(b.mag) == 0.0) {
-        return 0.0F;
-    }
     const float cos_theta = rounded(ext::div_prod(rounded(ext::sum3_prod(a.x, b.x, a.y, b.y, 0.0F, 0.0F)), a.mag, b.mag));
-    if (cos_theta <= -1.0) {
-        return angle_pi;
-    }
-    if (cos_theta >= 1.0) {
-        return 0.0F;
-    }
-    return arc_cos(cos_theta, memo);
+    return arc_cos(std::min(std::max(cos_theta, -1.0F), 1.0F), memo);
+}
+
+// The term of an edge whose cross product t is not 0, from its formed ends:
+// ext::recip(|t|) rounds 1/|t| to extended, then to float: a double
+// rounding, but one from at least 2p + 1 bits (64 >= 2 * 24 + 1) after a
+// division of p-bit floats, which always gives the correctly rounded float
+// quotient (checked over every positive float: none differs), and so does
+// one float division. Worked number: 1/3 is 0x1.555555...p-2; to extended
+// 0x1.5555555555555556p-2, to float 0x1.555556p-2, the float nearest 1/3,
+// as 1.0F / 3.0F gives it.
+inline float nonzero_term(const Seen& a, const Seen& b, float t, AcosMemo* memo)
+{
+    const float unit = rounded(rounded(1.0F / std::fabs(t)) * t);
+    return rounded(angle(a, b, memo) * unit);
 }
 
 inline float term_of(Seen* sa, Seen* sb, AcosMemo* memo)
@@ -148,17 +184,7 @@ inline float term_of(Seen* sa, Seen* sb, AcosMemo* memo)
     }
     form(sa);
     form(sb);
-    const Seen& a = *sa;
-    const Seen& b = *sb;
-    // ext::recip(|t|) rounds 1/|t| to extended, then to float: a double
-    // rounding, but one from at least 2p + 1 bits (64 >= 2 * 24 + 1) after
-    // a division of p-bit floats, which always gives the correctly rounded
-    // float quotient (checked over every positive float: none differs), and
-    // so does one float division. Worked number: 1/3 is 0x1.555555...p-2;
-    // to extended 0x1.5555555555555556p-2, to float 0x1.555556p-2, the
-    // float nearest 1/3, as 1.0F / 3.0F gives it.
-    const float unit = rounded(rounded(1.0F / std::fabs(t)) * t);
-    return rounded(angle(a, b, memo) * unit);
+    return nonzero_term(*sa, *sb, t, memo);
 }
 
 }  // namespace
@@ -200,4 +226,148 @@ void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* n
     } else {
         terms_in_turn(poly, n, v, memo, [term, number](int k, float t) { term[number[k]] = t; });
     }
+}
+
+namespace {
+
+// A vector's x and y, side by side.
+struct Pair {
+    float x, y;
+};
+
+}  // namespace
+
+// ring_terms in three passes, each without a branch on the data: the
+// zeros, the lengths, the angles. One pass with a branch per edge on t = 0
+// and per end on whether its length is formed mispredicts both wherever
+// zero and non-zero terms alternate with no pattern (on an integer comb
+// nearly half the edges of a fill are zeros), and pays the whole of t's
+// extended evaluation on every zero edge (on a fan a centroid on the
+// straight side sees all but a few edges along its line).
+//
+// Pass 1 finds the edges whose t may be non-zero, from the products in
+// double: each is exact there (48 significant bits, magnitude 2^-298 to
+// 2^256, inf * 0 NaN as in extended), so d = p - q in double is 0 exactly
+// when p - q is 0, as in extended (inf - inf is NaN in both, and passes;
+// a non-zero difference of two multiples of 2^-298 is at least 2^-298 in
+// magnitude, and rounds to no zero in either format); and where p - q is
+// 0, t is +-0, a zero term, which the kept sums leave out. So every edge
+// with a non-zero term passes, and the passing ones are taken literally in
+// pass 3, where t is formed again by ext::diff_prod: its float can still
+// be 0 (an exact 2^-200 underflows), and such an edge's term is t, a zero,
+// as term_of gives it. On the x87 (32-bit x86) the double products are
+// formed in extended, exact as well, and the test is the same. Worked number: seen from (3, 0), vertices (1, 0)
+// and (7, 0) are the vectors (2, 0) and (-4, 0): p = 2 * 0 = 0, q = 0 * -4
+// = -0, d = +0, out; (2, 0) and (-4, 1) give d = 2 - 0 = 2, in.
+//
+// Pass 2 forms the lengths the passing edges need: where few pass, those
+// of their ends, each once (an edge's first end was formed by the edge
+// before where that one passed too); where half or more pass, all of them.
+// A length is a pure function of its vector's bits, so which are formed,
+// and when, does not matter; the vector is the same float subtraction for
+// both edges of a vertex.
+//
+// Pass 3 takes each passing edge's term by term_of's steps from the
+// formed ends. Each pass writes every slot and moves its count on by a
+// comparison, so no branch depends on the data but the memo's, which hits
+// nearly always. Memory: the passes' arrays, about 40 kB of stack at
+// ring_capacity vertices.
+int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
+                   float* term, AcosMemo* memo)
+{
+    Pair u[ring_capacity + 1];
+    float mag[ring_capacity + 1];
+    int16_t id[ring_capacity];
+    int16_t in[ring_capacity];
+    int16_t need[2 * ring_capacity];
+    // Pass 1: the vectors by index (index n again as index 0: after n steps
+    // the ring is back at the head), and the edges that may have a non-zero
+    // term, from doubles converted once per vertex. A double is 0 (either
+    // sign) exactly when its bits shifted past the sign are 0; NaN is not.
+    int k = head;
+    int m = 0;
+#if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
+    // NOLINTBEGIN(portability-simd-intrinsics): guarded, with the scalar
+    // loop below for every other machine.
+    // The same operations two lanes at a time: a vertex's x and y in one
+    // load, their float differences in one subtraction (each lane rounded
+    // as a float subtraction is), both widened to double, the two products
+    // xa * yb and ya * xb in one multiplication (exact, as above), and
+    // their difference as before.
+    const auto pair_at = [](const void* p) { return _mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(p))); };
+    const __m128 vv = pair_at(v);
+    __m128 w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[0]), _mm_castps_si128(w));
+    __m128d a = _mm_cvtps_pd(w);  // (xa, ya)
+    for (int i = 0; i < n; i++) {
+        id[i] = static_cast<int16_t>(k);
+        k = next[k];
+        w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i + 1]), _mm_castps_si128(w));
+        const __m128d b = _mm_cvtps_pd(w);                         // (xb, yb)
+        const __m128d p = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));  // (xa * yb, ya * xb)
+        const __m128d d = _mm_sub_sd(p, _mm_unpackhi_pd(p, p));
+        in[m] = static_cast<int16_t>(i);
+        m += static_cast<int>((static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(d))) << 1) != 0);
+        a = b;
+    }
+    // NOLINTEND(portability-simd-intrinsics)
+#else
+    const float vx = v->x;
+    const float vy = v->y;
+    u[0] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
+    double xa = u[0].x;
+    double ya = u[0].y;
+    for (int i = 0; i < n; i++) {
+        id[i] = static_cast<int16_t>(k);
+        k = next[k];
+        u[i + 1] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
+        const double xb = u[i + 1].x;
+        const double yb = u[i + 1].y;
+        const double d = xa * yb - ya * xb;
+        in[m] = static_cast<int16_t>(i);
+        m += static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
+        xa = xb;
+        ya = yb;
+    }
+#endif
+    // Pass 2: the ends' lengths; index n is formed apart from index 0
+    // where both are needed, to the same bits. Where half the edges or
+    // more pass, every length is formed, in a loop with no list to build:
+    // a length costs about as much as listing one.
+    if (2 * m >= n) {
+        for (int i = 0; i <= n; i++) {
+            mag[i] = length(Seen{u[i].x, u[i].y, unformed});
+        }
+    } else {
+        int c = 0;
+        int before = -2;  // the passing edge before, -2 at first: no edge ends at index -1
+        for (int j = 0; j < m; j++) {
+            // in[0 .. m-1] are set: pass 1 writes each slot before m moves past it.
+            const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign)
+            need[c] = static_cast<int16_t>(i);
+            c += static_cast<int>(before != i - 1);
+            need[c] = static_cast<int16_t>(i + 1);
+            c++;
+            before = i;
+        }
+        for (int j = 0; j < c; j++) {
+            const int i = need[j];
+            mag[i] = length(Seen{u[i].x, u[i].y, unformed});
+        }
+    }
+    // Pass 3: the terms, the zeros left out (a float is +-0 exactly when
+    // its bits shifted past the sign are 0).
+    int len = 0;
+    for (int j = 0; j < m; j++) {
+        const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
+        const Seen a{u[i].x, u[i].y, mag[i]};
+        const Seen b{u[i + 1].x, u[i + 1].y, mag[i + 1]};
+        const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
+        const float r = t == 0.0F ? t : nonzero_term(a, b, t, memo);
+        edge[len] = id[i];
+        term[len] = r;
+        len += static_cast<int>((std::bit_cast<uint32_t>(r) << 1) != 0);
+    }
+    return static_cast<int16_t>(len);
 }

@@ -14,9 +14,12 @@
 // arc cosine is a pure function of those bits, so a hit is the very angle
 // vect_angle would compute. On integer and repeated coordinates the same
 // cosines recur all the time. The table must start zeroed (static storage):
-// an entry holds its cosine's bits XOR those of 1.0, a cosine that never
-// reaches the arc cosine (it is clamped first), so zero means empty.
+// an entry holds its cosine's bits XOR those of 1.0, so zero means empty,
+// and an empty entry (angle +0) is also the right one for a cosine of 1,
+// whose angle is +0.
 inline constexpr int memo_bits = 14;
+// The most vertices ring_terms takes.
+inline constexpr int ring_capacity = 2000;
 struct AcosMemo {
     uint32_t key[1 << memo_bits];
     float angle[1 << memo_bits];
@@ -37,3 +40,11 @@ float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* me
 // whose cross product is zero gets its exact 0 without an angle (its ends'
 // lengths are formed only where another edge needs them).
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo);
+
+// The non-zero terms of edge_terms (NaN among them) for the polygon of the
+// n vertices vertex[head], vertex[next[head]], ... in that order, read by
+// number with no buffer: edge[i] is the number of the first vertex of the
+// i-th such edge, term[i] its term; returns their count. edge and term
+// hold n entries; 1 <= n <= ring_capacity.
+int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
+                   float* term, AcosMemo* memo);
