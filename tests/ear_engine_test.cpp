@@ -91,15 +91,26 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
                 py.push_back(q.y);
             }
             ASSERT_EQ(wind_inside_xy(px.data(), py.data(), n, &v), w) << diff::show(p) << " at " << diff::hex(v);
-            // Edge by edge, as the engine counts a row's edges.
-            int edges = 0;
-            bool decides = true;
-            for (int16_t k = 0; k < n && decides; k++) {
-                const Vector& a = p[static_cast<size_t>(k == 0 ? n - 1 : k - 1)];
-                const Vector& b = p[static_cast<size_t>(k)];
-                decides = wind_edge(a.x, a.y, b.x, b.y, v.x, v.y, &edges);
+            // Edge by edge, as the engine counts a row's edges, and the
+            // same on the points mirrored as its other rays take them: x
+            // negated (the ray toward higher x), x and y swapped (the
+            // column), both.
+            for (int mirror = 0; mirror < 4; mirror++) {
+                const auto at = [mirror](const Vector& q) {
+                    const float x = (mirror & 1) != 0 ? -q.x : q.x;
+                    return (mirror & 2) != 0 ? Vector{q.y, x, 0.0F} : Vector{x, q.y, 0.0F};
+                };
+                const Vector m = at(v);
+                int edges = 0;
+                bool decides = true;
+                for (int16_t k = 0; k < n && decides; k++) {
+                    const Vector a = at(p[static_cast<size_t>(k == 0 ? n - 1 : k - 1)]);
+                    const Vector b = at(p[static_cast<size_t>(k)]);
+                    decides = wind_edge(a.x, a.y, b.x, b.y, m.x, m.y, &edges);
+                }
+                ASSERT_EQ(decides ? static_cast<int>(edges != 0) : undecided, w)
+                    << "mirror " << mirror << " " << diff::show(p) << " at " << diff::hex(v);
             }
-            ASSERT_EQ(decides ? static_cast<int>(edges != 0) : undecided, w) << diff::show(p) << " at " << diff::hex(v);
             checked++;
             if (w != undecided) {
                 decided++;

@@ -296,7 +296,8 @@ bool has(const uint64_t (*bits)[index_side], int r, int16_t k)
 }
 
 // Whether edge j (still there) is in group g of the begun sets exactly
-// when its lower end's row (column) lies in group g or before.
+// when its lower end's row (column) lies in group g or before, and in that
+// of the ended sets exactly when its upper end's lies in group g or after.
 bool begun_right(const EarEngine& e, int16_t j, int g)
 {
     const EarIndex& ix = e.index;
@@ -304,10 +305,13 @@ bool begun_right(const EarEngine& e, int16_t j, int g)
     const Vector& b = e.vertex[e.next[j]];
     const bool row = index_row(&ix, std::min(a.y, b.y)) / index_group <= g;
     const bool col = index_col(&ix, std::min(a.x, b.x)) / index_group <= g;
-    const auto bit = [j, g](const uint64_t (*begun)[index_groups]) {
-        return ((begun[j >> 6][g] >> (j & 63)) & 1U) != 0;
+    const bool row_end = index_row(&ix, std::max(a.y, b.y)) / index_group >= g;
+    const bool col_end = index_col(&ix, std::max(a.x, b.x)) / index_group >= g;
+    const auto bit = [j, g](const uint64_t (*sets)[index_groups]) {
+        return ((sets[j >> 6][g] >> (j & 63)) & 1U) != 0;
     };
-    return bit(ix.begun_row) == row && bit(ix.begun_col) == col;
+    return bit(ix.begun_row) == row && bit(ix.begun_col) == col && bit(ix.ended_row) == row_end &&
+           bit(ix.ended_col) == col_end;
 }
 
 // Edge j's bits and the counts of the rows and the columns.
@@ -358,6 +362,9 @@ std::string check_watched_rows(const EarIndex& ix, const std::vector<int>& watch
         if (ix.watched_in_row[r] != watched[static_cast<size_t>(r)]) {
             return say("row %d counts %d watched centroids", r, ix.watched_in_row[r]);
         }
+        if (((ix.watched_rows >> r) & 1U) != static_cast<uint64_t>(watched[static_cast<size_t>(r)] > 0)) {
+            return say("row %d marked wrong for watched centroids", r);
+        }
         for (int c = 0; c < index_side; c++) {
             if (((ix.watched_cols[r] >> c) & 1U) != static_cast<uint64_t>(ix.whead[r * index_side + c] >= 0)) {
                 return say("cell %d of row %d marked wrong for watched centroids", c, r);
@@ -367,13 +374,18 @@ std::string check_watched_rows(const EarIndex& ix, const std::vector<int>& watch
     return "";
 }
 
-// Each row's vertex bits: set exactly for the cells whose list is not empty.
+// Each row's and each column's vertex bits: set exactly for the cells
+// whose list is not empty.
 std::string check_occupied(const EarIndex& ix)
 {
     for (int c = 0; c < index_cells; c++) {
         const bool occupied = ((ix.vrow[c / index_side] >> (c % index_side)) & 1U) != 0;
         if (occupied != (ix.vhead[c] >= 0)) {
             return say("cell %d marked %d in its row's vertex bits", c, static_cast<int>(occupied));
+        }
+        const bool in_col = ((ix.vcol[c % index_side] >> (c / index_side)) & 1U) != 0;
+        if (in_col != (ix.vhead[c] >= 0)) {
+            return say("cell %d marked %d in its column's vertex bits", c, static_cast<int>(in_col));
         }
     }
     return "";

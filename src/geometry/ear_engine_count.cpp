@@ -42,10 +42,47 @@ static int dense_inside(const EarEngine* e, const Vector* v)
     return w != 0 ? 1 : 0;
 }
 
+// The edges a ray from v takes: those of v's row (along x) or column
+// (along y, x and y swapped), begun by v's group (the ray toward lower
+// coordinates) or ended by it (toward higher ones), with each edge's two
+// ends by the number of its first vertex.
+struct Ray {
+    const uint64_t (*edges)[index_side];
+    int at;                                // the row or column
+    const uint64_t (*keep)[index_groups];  // its begun or ended sets
+    int group;
+    uint32_t words;
+    const float *ax, *ay, *bx, *by;
+};
+
+// wind_inside's count over the ray's edges at (x, y), x and y already
+// swapped where the column counts; mirror negates every x, as the ray
+// toward higher coordinates takes them (ear_engine_index.cpp, 5.).
+template <bool mirror>
+static int count_along(const Ray& ray, float x, float y)
+{
+    int w = 0;
+    for (uint32_t left = ray.words; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (uint64_t m = ray.edges[k][ray.at] & ray.keep[k][ray.group]; m != 0; m &= m - 1) {
+            const int a = k * 64 + low_bit(m);
+            const float ax = mirror ? -ray.ax[a] : ray.ax[a];
+            const float bx = mirror ? -ray.bx[a] : ray.bx[a];
+            if (!wind_edge(ax, ray.ay[a], bx, ray.by[a], x, y, &w)) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
+}
+
 // wind_inside(poly, n, v) from the edges in v's row of the index, or in its
-// column with x and y swapped, whichever holds fewer: every edge that can
-// add to the count or make it undecided is there (ear_engine_index.cpp, 4.
-// and 5.).
+// column with x and y swapped, whichever holds fewer; of those, the ones a
+// ray from v toward the side with fewer cells that list a vertex takes:
+// every edge that can add to the count or make it undecided is among them
+// (ear_engine_index.cpp, 4. and 5.). The side only guesses where fewer
+// edges lie (a point near the polygon's right side sees most of its row's
+// edges on its left); the count is the same either way.
 int row_inside(const EarEngine* e, const Vector* v)
 {
     const EarIndex* ix = &e->index;
@@ -55,30 +92,23 @@ int row_inside(const EarEngine* e, const Vector* v)
     if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
         return dense_inside(e, v);
     }
-    const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
-    const auto* const edges = swap ? ix->col_bits : ix->row_bits;
-    const auto* const begun = swap ? ix->begun_row : ix->begun_col;
-    const int at = swap ? c : r;
-    const int upto = (swap ? r : c) / index_group;
+    // The cells of v's line that list a vertex, below v's cell and above.
+    const uint64_t cells = swap ? ix->vcol[c] : ix->vrow[r];
+    const int at = swap ? r : c;
+    const bool high = bits_set((cells >> at) >> 1) < bits_set(cells & ((uint64_t{1} << at) - 1));
+    Ray ray{};
+    ray.edges = swap ? ix->col_bits : ix->row_bits;
+    ray.at = swap ? c : r;
+    ray.keep = swap ? (high ? ix->ended_row : ix->begun_row) : (high ? ix->ended_col : ix->begun_col);
+    ray.group = at / index_group;
+    ray.words = swap ? ix->col_words[c] : ix->row_words[r];
+    ray.ax = swap ? e->py : e->px;
+    ray.ay = swap ? e->px : e->py;
+    ray.bx = swap ? e->qy : e->qx;
+    ray.by = swap ? e->qx : e->qy;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
-    // Each edge's two ends by the number of its first vertex, x and y
-    // swapped where the column counts.
-    const float* ax = swap ? e->py : e->px;
-    const float* ay = swap ? e->px : e->py;
-    const float* bx = swap ? e->qy : e->qx;
-    const float* by = swap ? e->qx : e->qy;
-    int w = 0;
-    for (uint32_t left = words; left != 0; left &= left - 1) {
-        const int k = std::countr_zero(left);
-        for (uint64_t m = edges[k][at] & begun[k][upto]; m != 0; m &= m - 1) {
-            const int a = k * 64 + low_bit(m);
-            if (!wind_edge(ax[a], ay[a], bx[a], by[a], x, y, &w)) {
-                return undecided;
-            }
-        }
-    }
-    return w != 0 ? 1 : 0;
+    return high ? count_along<true>(ray, -x, y) : count_along<false>(ray, x, y);
 }
 
 // wind_boundary(poly, n, v) from the edges in v's row of the index, or in
@@ -201,12 +231,10 @@ void uncover(EarEngine* e, const Vector* tri)
 {
     const Box box = box_of(tri);
     const Cells cl = cells_of(&e->index, box);
-    int watched = 0;
-    for (int r = cl.r0; r <= cl.r1; r++) {
-        watched += e->index.watched_in_row[r];
-    }
+    // The box's rows as bits, r0 .. r1.
+    const uint64_t rows = (~uint64_t{0} >> (63 - (cl.r1 - cl.r0))) << cl.r0;
     // As in blocker_in, crowded cells give way to the pass in blocks.
-    if (watched == 0 || (few(cl, e->size) && uncover_cells(e, tri, box, cl))) {
+    if ((e->index.watched_rows & rows) == 0 || (few(cl, e->size) && uncover_cells(e, tri, box, cl))) {
         return;
     }
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {

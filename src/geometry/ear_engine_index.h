@@ -2,18 +2,20 @@
 // polygon's bounding box, kept up to date at each cut, so that a test looks
 // at the vertices and edges near its point instead of at all of them.
 //
-//   * vertices, by number, in lists per cell, and per row the cells whose
-//     list holds one, as the bits of a word (the vertex test);
+//   * vertices, by number, in lists per cell, and per row (and per column)
+//     the cells whose list holds one, as the bits of a word (the vertex
+//     test; the crossing count's choice of side);
 //   * watched centroids (candidates found outside), in lists per cell (the
 //     centroids a cut may cover);
 //   * edges, by the number of their first vertex, as one bit set per row of
 //     cells (the edges whose y range meets the row) and one per column (x
 //     range), each with a word of its non-empty words: the crossing count
-//     takes the shorter of its point's two and walks only those words.
+//     takes the shorter of its point's two and walks only those words, and
+//     of them only the edges that reach its side of the point.
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 83,696 bytes (index_bytes), fixed.
+// vertices in 88,312 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,12 @@ struct EarIndex {
     // column lies wholly to its right.
     uint64_t begun_col[index_words][index_groups];
     uint64_t begun_row[index_words][index_groups];
+    // Bit a of ended_col[a >> 6][g]: the edge from vertex a has its x range
+    // end in a column of group g or after (its upper end's column / 8 >=
+    // g); the same by rows. An edge not ended by the group of a point's
+    // column lies wholly to its left.
+    uint64_t ended_col[index_words][index_groups];
+    uint64_t ended_row[index_words][index_groups];
     uint32_t row_words[index_side];  // bit w: word w of the row is not 0
     uint32_t col_words[index_side];  // the same for the columns
     int16_t in_row[index_side];             // bits set in each row
@@ -61,12 +69,14 @@ struct EarIndex {
     int8_t row_of[index_capacity];          // each vertex's row, from index_start on
     int8_t col_of[index_capacity];          // and column
     int16_t watched_in_row[index_side];     // watched centroids listed in each row's cells
+    uint64_t watched_rows;                  // bit r: watched_in_row[r] is not 0
     uint64_t watched_cols[index_side];      // bit c of row r: cell (r, c) lists one or more
     // Every y of row r lies strictly between below[r] and above[r]
     // (-inf and +inf where no bound was found).
     float below[index_side];
     float above[index_side];
     uint64_t vrow[index_side];  // bit c: cell c of the row lists a vertex
+    uint64_t vcol[index_side];  // bit r: cell r of the column lists a vertex
 };
 
 inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
