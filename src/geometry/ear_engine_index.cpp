@@ -311,6 +311,9 @@ void move_ended(uint64_t (*ended)[index_groups], int16_t k, int was, int now)
 // disjoint ranges clear all of one and set all of the other.
 void move_bit(const Sets& s, int16_t k, int was0, int was1, int now0, int now1)
 {
+    if (was0 == now0 && was1 == now1) {
+        return;  // b and c in one row: most cuts of a finely divided outline
+    }
     clear_bit(s, k, was0, std::min(was1, now0 - 1));
     clear_bit(s, k, std::max(was0, now1 + 1), was1);
     set_bit(s, k, now0, std::min(now1, was0 - 1));
