@@ -40,8 +40,8 @@
 // look only at the cells of the triangle's box (the vertex test, row by
 // row, only at the columns the triangle can meet there:
 // ear_engine_vertex.cpp), the crossing count only at the edges of its
-// point's row (ear_engine_count.cpp). Each skips only what the full pass
-// skips.
+// point's row or column that reach its side with fewer vertices
+// (ear_engine_count.cpp). Each skips only what the full pass skips.
 // The search itself visits only the candidates on a short list (todo): it
 // leaves out those outside, or blocked by a vertex still there, exactly the
 // ones the plain search passes over.

@@ -199,10 +199,11 @@ bool nan_edge(EarEngine* e, Vector* poly, int16_t n, const Vector* v)
 
 // Forgets the watched centroids (state outside) that the cut triangle
 // covers; only those in its box can be covered, and gone vertices were
-// forgotten. The index lists every one in the box's cells, and counts them
-// by row: with none in the box's rows (a convex polygon's fan watches none)
-// there is nothing to do, and within a row only the cells its bits mark as
-// listing one are walked.
+// forgotten. The index lists every one in the box's cells, counts them by
+// row and marks the rows that list one in a word: with none in the box's
+// rows (a convex polygon's fan watches none) there is nothing to do, found
+// by one test of that word, and within a row only the cells its bits mark
+// as listing one are walked.
 // uncover over the cells of the box; false when they hold so many centroids
 // that the pass in blocks would have cost less (it then does the rest).
 static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const Cells& cl)
