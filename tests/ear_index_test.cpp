@@ -295,19 +295,19 @@ bool has(const uint64_t (*bits)[index_side], int r, int16_t k)
     return ((bits[k >> 6][r] >> (k & 63)) & 1U) != 0;
 }
 
-// Whether edge j (still there) is in group g of the begun sets exactly
-// when its lower end's row (column) lies in group g or before, and in that
-// of the ended sets exactly when its upper end's lies in group g or after.
+// Whether edge j (still there) is in row (column) g of the begun sets
+// exactly when its lower end's row (column) is g or before, and in that of
+// the ended sets exactly when its upper end's is g or after.
 bool begun_right(const EarEngine& e, int16_t j, int g)
 {
     const EarIndex& ix = e.index;
     const Vector& a = e.vertex[j];
     const Vector& b = e.vertex[e.next[j]];
-    const bool row = index_row(&ix, std::min(a.y, b.y)) / index_group <= g;
-    const bool col = index_col(&ix, std::min(a.x, b.x)) / index_group <= g;
-    const bool row_end = index_row(&ix, std::max(a.y, b.y)) / index_group >= g;
-    const bool col_end = index_col(&ix, std::max(a.x, b.x)) / index_group >= g;
-    const auto bit = [j, g](const uint64_t (*sets)[index_groups]) {
+    const bool row = index_row(&ix, std::min(a.y, b.y)) <= g;
+    const bool col = index_col(&ix, std::min(a.x, b.x)) <= g;
+    const bool row_end = index_row(&ix, std::max(a.y, b.y)) >= g;
+    const bool col_end = index_col(&ix, std::max(a.x, b.x)) >= g;
+    const auto bit = [j, g](const uint64_t (*sets)[index_side]) {
         return ((sets[j >> 6][g] >> (j & 63)) & 1U) != 0;
     };
     return bit(ix.begun_row) == row && bit(ix.begun_col) == col && bit(ix.ended_row) == row_end &&
@@ -333,8 +333,8 @@ std::string check_edges(const EarEngine& e)
             if (has(ix.row_bits, r, j) != row || has(ix.col_bits, r, j) != col) {
                 return say("edge from %d wrong in row or column %d", j, r);
             }
-            if (e.gone[j] == 0 && r < index_groups && !begun_right(e, j, r)) {
-                return say("edge from %d wrong in group %d", j, r);
+            if (e.gone[j] == 0 && !begun_right(e, j, r)) {
+                return say("edge from %d wrong in the begun or ended sets of row or column %d", j, r);
             }
             in_row += static_cast<int>(row);
             in_col += static_cast<int>(col);

@@ -43,14 +43,14 @@ static int dense_inside(const EarEngine* e, const Vector* v)
 }
 
 // The edges a ray from v takes: those of v's row (along x) or column
-// (along y, x and y swapped), begun by v's group (the ray toward lower
+// (along y, x and y swapped), begun by v's column (the ray toward lower
 // coordinates) or ended by it (toward higher ones), with each edge's two
 // ends by the number of its first vertex.
 struct Ray {
     const uint64_t (*edges)[index_side];
     int at;                                // the row or column
-    const uint64_t (*keep)[index_groups];  // its begun or ended sets
-    int group;
+    const uint64_t (*keep)[index_side];  // its begun or ended sets
+    int cross;                           // v's column (row, where swapped)
     uint32_t words;
     const float *ax, *ay, *bx, *by;
 };
@@ -64,7 +64,7 @@ static int count_along(const Ray& ray, float x, float y)
     int w = 0;
     for (uint32_t left = ray.words; left != 0; left &= left - 1) {
         const int k = std::countr_zero(left);
-        for (uint64_t m = ray.edges[k][ray.at] & ray.keep[k][ray.group]; m != 0; m &= m - 1) {
+        for (uint64_t m = ray.edges[k][ray.at] & ray.keep[k][ray.cross]; m != 0; m &= m - 1) {
             const int a = k * 64 + low_bit(m);
             const float ax = mirror ? -ray.ax[a] : ray.ax[a];
             const float bx = mirror ? -ray.bx[a] : ray.bx[a];
@@ -100,7 +100,7 @@ int row_inside(const EarEngine* e, const Vector* v)
     ray.edges = swap ? ix->col_bits : ix->row_bits;
     ray.at = swap ? c : r;
     ray.keep = swap ? (high ? ix->ended_row : ix->begun_row) : (high ? ix->ended_col : ix->begun_col);
-    ray.group = at / index_group;
+    ray.cross = at;
     ray.words = swap ? ix->col_words[c] : ix->row_words[r];
     ray.ax = swap ? e->py : e->px;
     ray.ay = swap ? e->px : e->py;

@@ -15,7 +15,7 @@
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 88,312 bytes (index_bytes), fixed.
+// vertices in 145,656 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,6 @@ inline constexpr int index_cells = index_side * index_side;
 static_assert(index_side == 64, "a row's vertex cells are the bits of one 64-bit word");
 inline constexpr int index_capacity = 2000;  // vertices, as the engine's ear_capacity
 inline constexpr int index_words = 32;        // 64-bit words of one row's edge set: 2048 bits
-inline constexpr int index_group = 8;  // columns (rows) to a group
-inline constexpr int index_groups = index_side / index_group;
 static_assert(index_words <= 32 && 64 * index_words >= index_capacity);  // a summary word covers a row
 
 struct EarIndex {
@@ -50,18 +48,17 @@ struct EarIndex {
     // that a cut sets or clears an edge's run of rows in one sweep.
     uint64_t row_bits[index_words][index_side];
     uint64_t col_bits[index_words][index_side];  // the same by the edges' x ranges
-    // Bit a of begun_col[a >> 6][g]: the edge from vertex a has its x range
-    // begin in a column of group g or before (its lower end's column / 8 <=
-    // g); the same by rows. An edge not begun by the group of a point's
-    // column lies wholly to its right.
-    uint64_t begun_col[index_words][index_groups];
-    uint64_t begun_row[index_words][index_groups];
-    // Bit a of ended_col[a >> 6][g]: the edge from vertex a has its x range
-    // end in a column of group g or after (its upper end's column / 8 >=
-    // g); the same by rows. An edge not ended by the group of a point's
-    // column lies wholly to its left.
-    uint64_t ended_col[index_words][index_groups];
-    uint64_t ended_row[index_words][index_groups];
+    // Bit a of begun_col[a >> 6][c]: the edge from vertex a has its x range
+    // begin in column c or before (its lower end's column <= c); the same
+    // by rows. An edge not begun by a point's column lies wholly to its
+    // right.
+    uint64_t begun_col[index_words][index_side];
+    uint64_t begun_row[index_words][index_side];
+    // Bit a of ended_col[a >> 6][c]: the edge from vertex a has its x range
+    // end in column c or after (its upper end's column >= c); the same by
+    // rows. An edge not ended by a point's column lies wholly to its left.
+    uint64_t ended_col[index_words][index_side];
+    uint64_t ended_row[index_words][index_side];
     uint32_t row_words[index_side];  // bit w: word w of the row is not 0
     uint32_t col_words[index_side];  // the same for the columns
     int16_t in_row[index_side];             // bits set in each row
