@@ -218,7 +218,10 @@ static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const
     int seen = 0;
     // The box's columns as bits, c0 .. c1 of a row's watched cells.
     const uint64_t span = lines(cl.c0, cl.c1);
-    for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
+    // Only the rows that list a watched centroid (a tall triangle's box
+    // spans many that list none).
+    for (uint64_t rows = ix->watched_rows & lines(cl.r0, cl.r1); rows != 0 && 4 * seen <= e->size; rows &= rows - 1) {
+        const int r = low_bit(rows);
         for (uint64_t cols = ix->watched_cols[r] & span; cols != 0; cols &= cols - 1) {
             const int col = low_bit(cols);
             for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {

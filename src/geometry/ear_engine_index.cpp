@@ -370,16 +370,12 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
     std::memset(ix->vrow, 0, sizeof ix->vrow);
     std::memset(ix->vcol, 0, sizeof ix->vcol);
-    std::memset(ix->row_bits, 0, sizeof ix->row_bits);
     std::memset(ix->begun_row, 0, sizeof ix->begun_row);
     std::memset(ix->begun_col, 0, sizeof ix->begun_col);
     std::memset(ix->ended_row, 0, sizeof ix->ended_row);
     std::memset(ix->ended_col, 0, sizeof ix->ended_col);
-    std::memset(ix->col_bits, 0, sizeof ix->col_bits);
     std::memset(ix->row_words, 0, sizeof ix->row_words);
     std::memset(ix->col_words, 0, sizeof ix->col_words);
-    std::memset(ix->in_row, 0, sizeof ix->in_row);
-    std::memset(ix->in_col, 0, sizeof ix->in_col);
     std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
     ix->watched_rows = 0;
     std::memset(ix->watched_cols, 0, sizeof ix->watched_cols);
@@ -391,20 +387,30 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     }
     // Edge k meets the rows from that of its lower end to that of its upper
     // end: row(min(y, y')) = min(row(y), row(y')), the cell function being
-    // monotone (1.), and the same above and for the columns.
-    const Sets rows = rows_of(ix);
-    const Sets cols = cols_of(ix);
+    // monotone (1.), and the same above and for the columns. So it is in
+    // row r exactly where it has begun by r and not yet ended by it: each
+    // edge marks its first and last row, the begun and ended sets spread
+    // the marks along a word at a time, and a row's set is the two's
+    // intersection; its count, the edges begun by it less those ended
+    // before it. A zigzag's 1999 teeth, all 64 rows high, cost 64 words
+    // per set this way, not 64 per tooth.
+    int from_row[index_side + 1] = {};
+    int from_col[index_side + 1] = {};
     for (int16_t k = 0; k < n; k++) {
         const int16_t j = next[k];
-        set_bit(rows, k, std::min(ix->row_of[k], ix->row_of[j]), std::max(ix->row_of[k], ix->row_of[j]));
-        set_bit(cols, k, std::min(ix->col_of[k], ix->col_of[j]), std::max(ix->col_of[k], ix->col_of[j]));
-        // Each edge's bit in its own row and column first; spread to the
-        // later ones below (for ended, the earlier), a word at a time.
+        const int r0 = std::min(ix->row_of[k], ix->row_of[j]);
+        const int r1 = std::max(ix->row_of[k], ix->row_of[j]);
+        const int c0 = std::min(ix->col_of[k], ix->col_of[j]);
+        const int c1 = std::max(ix->col_of[k], ix->col_of[j]);
         const uint64_t bit = uint64_t{1} << (k & 63);
-        ix->begun_row[k >> 6][std::min(ix->row_of[k], ix->row_of[j])] |= bit;
-        ix->begun_col[k >> 6][std::min(ix->col_of[k], ix->col_of[j])] |= bit;
-        ix->ended_row[k >> 6][std::max(ix->row_of[k], ix->row_of[j])] |= bit;
-        ix->ended_col[k >> 6][std::max(ix->col_of[k], ix->col_of[j])] |= bit;
+        ix->begun_row[k >> 6][r0] |= bit;
+        ix->begun_col[k >> 6][c0] |= bit;
+        ix->ended_row[k >> 6][r1] |= bit;
+        ix->ended_col[k >> 6][c1] |= bit;
+        from_row[r0]++;
+        from_row[r1 + 1]--;
+        from_col[c0]++;
+        from_col[c1 + 1]--;
     }
     for (int w = 0; w < index_words; w++) {
         for (int g = 1; g < index_side; g++) {
@@ -413,6 +419,20 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
             ix->ended_row[w][index_side - 1 - g] |= ix->ended_row[w][index_side - g];
             ix->ended_col[w][index_side - 1 - g] |= ix->ended_col[w][index_side - g];
         }
+        for (int r = 0; r < index_side; r++) {
+            ix->row_bits[w][r] = ix->begun_row[w][r] & ix->ended_row[w][r];
+            ix->col_bits[w][r] = ix->begun_col[w][r] & ix->ended_col[w][r];
+            ix->row_words[r] |= static_cast<uint32_t>(ix->row_bits[w][r] != 0) << w;
+            ix->col_words[r] |= static_cast<uint32_t>(ix->col_bits[w][r] != 0) << w;
+        }
+    }
+    int in_row = 0;
+    int in_col = 0;
+    for (int r = 0; r < index_side; r++) {
+        in_row += from_row[r];
+        in_col += from_col[r];
+        ix->in_row[r] = static_cast<int16_t>(in_row);
+        ix->in_col[r] = static_cast<int16_t>(in_col);
     }
 }
 
