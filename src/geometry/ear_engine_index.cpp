@@ -398,10 +398,10 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     int from_col[index_side + 1] = {};
     for (int16_t k = 0; k < n; k++) {
         const int16_t j = next[k];
-        const int r0 = std::min(ix->row_of[k], ix->row_of[j]);
-        const int r1 = std::max(ix->row_of[k], ix->row_of[j]);
-        const int c0 = std::min(ix->col_of[k], ix->col_of[j]);
-        const int c1 = std::max(ix->col_of[k], ix->col_of[j]);
+        const int8_t r0 = std::min(ix->row_of[k], ix->row_of[j]);
+        const int8_t r1 = std::max(ix->row_of[k], ix->row_of[j]);
+        const int8_t c0 = std::min(ix->col_of[k], ix->col_of[j]);
+        const int8_t c1 = std::max(ix->col_of[k], ix->col_of[j]);
         const uint64_t bit = uint64_t{1} << (k & 63);
         ix->begun_row[k >> 6][r0] |= bit;
         ix->begun_col[k >> 6][c0] |= bit;
