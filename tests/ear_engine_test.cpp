@@ -80,6 +80,28 @@ TEST(EarEngine, HandPickedPolygons)
     }
 }
 
+// wind_inside(p, v) from wind_edge, edge by edge, on the points mirrored:
+// with mirror 1 every x negated (the ray toward higher x), 2 x and y
+// swapped (the column), 3 both.
+int edge_by_edge(const Poly& p, const Vector& v, int mirror)
+{
+    const auto at = [mirror](const Vector& q) {
+        const float x = (mirror & 1) != 0 ? -q.x : q.x;
+        return (mirror & 2) != 0 ? Vector{q.y, x, 0.0F} : Vector{x, q.y, 0.0F};
+    };
+    const Vector m = at(v);
+    const size_t n = p.size();
+    int edges = 0;
+    for (size_t k = 0; k < n; k++) {
+        const Vector a = at(p[k == 0 ? n - 1 : k - 1]);
+        const Vector b = at(p[k]);
+        if (!wind_edge(a.x, a.y, b.x, b.y, m.x, m.y, &edges)) {
+            return undecided;
+        }
+    }
+    return edges != 0 ? 1 : 0;
+}
+
 // Where the winding test answers, poly_inside answers the same; it stays
 // silent on vertices and edges. Points on a fine grid hit both often.
 TEST(EarEngine, WindingAgreesWithInsideTest)
@@ -109,15 +131,12 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
                 py.push_back(q.y);
             }
             ASSERT_EQ(wind_inside_xy(px.data(), py.data(), n, &v), w) << diff::show(p) << " at " << diff::hex(v);
-            // Edge by edge, as the engine counts a row's edges.
-            int edges = 0;
-            bool decides = true;
-            for (int16_t k = 0; k < n && decides; k++) {
-                const Vector& a = p[static_cast<size_t>(k == 0 ? n - 1 : k - 1)];
-                const Vector& b = p[static_cast<size_t>(k)];
-                decides = wind_edge(a.x, a.y, b.x, b.y, v.x, v.y, &edges);
+            // Edge by edge, as the engine counts a row's edges, and the
+            // same on the points mirrored as its other rays take them.
+            for (int mirror = 0; mirror < 4; mirror++) {
+                ASSERT_EQ(edge_by_edge(p, v, mirror), w)
+                    << "mirror " << mirror << " " << diff::show(p) << " at " << diff::hex(v);
             }
-            ASSERT_EQ(decides ? static_cast<int>(edges != 0) : undecided, w) << diff::show(p) << " at " << diff::hex(v);
             checked++;
             if (w != undecided) {
                 decided++;

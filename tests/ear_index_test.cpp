@@ -295,19 +295,23 @@ bool has(const uint64_t (*bits)[index_side], int r, int16_t k)
     return ((bits[k >> 6][r] >> (k & 63)) & 1U) != 0;
 }
 
-// Whether edge j (still there) is in group g of the begun sets exactly
-// when its lower end's row (column) lies in group g or before.
+// Whether edge j (still there) is in row (column) g of the begun sets
+// exactly when its lower end's row (column) is g or before, and in that of
+// the ended sets exactly when its upper end's is g or after.
 bool begun_right(const EarEngine& e, int16_t j, int g)
 {
     const EarIndex& ix = e.index;
     const Vector& a = e.vertex[j];
     const Vector& b = e.vertex[e.next[j]];
-    const bool row = index_row(&ix, std::min(a.y, b.y)) / index_group <= g;
-    const bool col = index_col(&ix, std::min(a.x, b.x)) / index_group <= g;
-    const auto bit = [j, g](const uint64_t (*begun)[index_groups]) {
-        return ((begun[j >> 6][g] >> (j & 63)) & 1U) != 0;
+    const bool row = index_row(&ix, std::min(a.y, b.y)) <= g;
+    const bool col = index_col(&ix, std::min(a.x, b.x)) <= g;
+    const bool row_end = index_row(&ix, std::max(a.y, b.y)) >= g;
+    const bool col_end = index_col(&ix, std::max(a.x, b.x)) >= g;
+    const auto bit = [j, g](const uint64_t (*sets)[index_side]) {
+        return ((sets[j >> 6][g] >> (j & 63)) & 1U) != 0;
     };
-    return bit(ix.begun_row) == row && bit(ix.begun_col) == col;
+    return bit(ix.begun_row) == row && bit(ix.begun_col) == col && bit(ix.ended_row) == row_end &&
+           bit(ix.ended_col) == col_end;
 }
 
 // Edge j's bits and the counts of the rows and the columns.
@@ -329,8 +333,8 @@ std::string check_edges(const EarEngine& e)
             if (has(ix.row_bits, r, j) != row || has(ix.col_bits, r, j) != col) {
                 return say("edge from %d wrong in row or column %d", j, r);
             }
-            if (e.gone[j] == 0 && r < index_groups && !begun_right(e, j, r)) {
-                return say("edge from %d wrong in group %d", j, r);
+            if (e.gone[j] == 0 && !begun_right(e, j, r)) {
+                return say("edge from %d wrong in the begun or ended sets of row or column %d", j, r);
             }
             in_row += static_cast<int>(row);
             in_col += static_cast<int>(col);
@@ -358,6 +362,9 @@ std::string check_watched_rows(const EarIndex& ix, const std::vector<int>& watch
         if (ix.watched_in_row[r] != watched[static_cast<size_t>(r)]) {
             return say("row %d counts %d watched centroids", r, ix.watched_in_row[r]);
         }
+        if (((ix.watched_rows >> r) & 1U) != static_cast<uint64_t>(watched[static_cast<size_t>(r)] > 0)) {
+            return say("row %d marked wrong for watched centroids", r);
+        }
         for (int c = 0; c < index_side; c++) {
             if (((ix.watched_cols[r] >> c) & 1U) != static_cast<uint64_t>(ix.whead[r * index_side + c] >= 0)) {
                 return say("cell %d of row %d marked wrong for watched centroids", c, r);
@@ -367,8 +374,8 @@ std::string check_watched_rows(const EarIndex& ix, const std::vector<int>& watch
     return "";
 }
 
-// Each row's and each column's vertex bits: set exactly for the cells whose
-// list is not empty.
+// Each row's and each column's vertex bits: set exactly for the cells
+// whose list is not empty.
 std::string check_occupied(const EarIndex& ix)
 {
     for (int c = 0; c < index_cells; c++) {

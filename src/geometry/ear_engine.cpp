@@ -40,8 +40,8 @@
 // look only at the cells of the triangle's box (the vertex test, row by
 // row, only at the columns the triangle can meet there:
 // ear_engine_vertex.cpp), the crossing count only at the edges of its
-// point's row (ear_engine_count.cpp). Each skips only what the full pass
-// skips.
+// point's row or column that reach its side with fewer vertices
+// (ear_engine_count.cpp). Each skips only what the full pass skips.
 // The search itself visits only the candidates on a short list (todo): it
 // leaves out those outside, or blocked by a vertex still there, exactly the
 // ones the plain search passes over.
@@ -569,19 +569,6 @@ static void wake(EarEngine* e, int16_t a, int16_t b, int16_t c)
     index_cut(&e->index, a, b, c);
     uncover(e, tri);
     e->n = static_cast<int16_t>(n - 1);
-}
-
-// The bits set in m. std::popcount is a call into the compiler's runtime
-// where the target has no popcount instruction (x86-64's baseline has
-// none); this is the same count in a dozen inline operations: sums of bit
-// pairs, then of nibbles, then of the eight bytes at once by the multiply.
-// Worked number: m = 0b1011 gives pairs 01 10 (1 and 2), nibble 3, total 3.
-static int bits_set(uint64_t m)
-{
-    m -= (m >> 1) & 0x5555555555555555U;
-    m = (m & 0x3333333333333333U) + ((m >> 2) & 0x3333333333333333U);
-    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0FU;
-    return static_cast<int>((m * 0x0101010101010101U) >> 56);
 }
 
 int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3)

@@ -42,10 +42,47 @@ static int dense_inside(const EarEngine* e, const Vector* v)
     return w != 0 ? 1 : 0;
 }
 
+// The edges a ray from v takes: those of v's row (along x) or column
+// (along y, x and y swapped), begun by v's column (the ray toward lower
+// coordinates) or ended by it (toward higher ones), with each edge's two
+// ends by the number of its first vertex.
+struct Ray {
+    const uint64_t (*edges)[index_side];
+    int at;                                // the row or column
+    const uint64_t (*keep)[index_side];  // its begun or ended sets
+    int cross;                           // v's column (row, where swapped)
+    uint32_t words;
+    const float *ax, *ay, *bx, *by;
+};
+
+// wind_inside's count over the ray's edges at (x, y), x and y already
+// swapped where the column counts; mirror negates every x, as the ray
+// toward higher coordinates takes them (ear_engine_index.cpp, 5.).
+template <bool mirror>
+static int count_along(const Ray& ray, float x, float y)
+{
+    int w = 0;
+    for (uint32_t left = ray.words; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (uint64_t m = ray.edges[k][ray.at] & ray.keep[k][ray.cross]; m != 0; m &= m - 1) {
+            const int a = k * 64 + low_bit(m);
+            const float ax = mirror ? -ray.ax[a] : ray.ax[a];
+            const float bx = mirror ? -ray.bx[a] : ray.bx[a];
+            if (!wind_edge(ax, ray.ay[a], bx, ray.by[a], x, y, &w)) {
+                return undecided;
+            }
+        }
+    }
+    return w != 0 ? 1 : 0;
+}
+
 // wind_inside(poly, n, v) from the edges in v's row of the index, or in its
-// column with x and y swapped, whichever holds fewer: every edge that can
-// add to the count or make it undecided is there (ear_engine_index.cpp, 4.
-// and 5.).
+// column with x and y swapped, whichever holds fewer; of those, the ones a
+// ray from v toward the side with fewer cells that list a vertex takes:
+// every edge that can add to the count or make it undecided is among them
+// (ear_engine_index.cpp, 4. and 5.). The side only guesses where fewer
+// edges lie (a point near the polygon's right side sees most of its row's
+// edges on its left); the count is the same either way.
 int row_inside(const EarEngine* e, const Vector* v)
 {
     const EarIndex* ix = &e->index;
@@ -55,30 +92,23 @@ int row_inside(const EarEngine* e, const Vector* v)
     if (4 * std::min(ix->in_col[c], ix->in_row[r]) > e->size) {
         return dense_inside(e, v);
     }
-    const uint32_t words = swap ? ix->col_words[c] : ix->row_words[r];
-    const auto* const edges = swap ? ix->col_bits : ix->row_bits;
-    const auto* const begun = swap ? ix->begun_row : ix->begun_col;
-    const int at = swap ? c : r;
-    const int upto = (swap ? r : c) / index_group;
+    // The cells of v's line that list a vertex, below v's cell and above.
+    const uint64_t cells = swap ? ix->vcol[c] : ix->vrow[r];
+    const int at = swap ? r : c;
+    const bool high = bits_set((cells >> at) >> 1) < bits_set(cells & ((uint64_t{1} << at) - 1));
+    Ray ray{};
+    ray.edges = swap ? ix->col_bits : ix->row_bits;
+    ray.at = swap ? c : r;
+    ray.keep = swap ? (high ? ix->ended_row : ix->begun_row) : (high ? ix->ended_col : ix->begun_col);
+    ray.cross = at;
+    ray.words = swap ? ix->col_words[c] : ix->row_words[r];
+    ray.ax = swap ? e->py : e->px;
+    ray.ay = swap ? e->px : e->py;
+    ray.bx = swap ? e->qy : e->qx;
+    ray.by = swap ? e->qx : e->qy;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
-    // Each edge's two ends by the number of its first vertex, x and y
-    // swapped where the column counts.
-    const float* ax = swap ? e->py : e->px;
-    const float* ay = swap ? e->px : e->py;
-    const float* bx = swap ? e->qy : e->qx;
-    const float* by = swap ? e->qx : e->qy;
-    int w = 0;
-    for (uint32_t left = words; left != 0; left &= left - 1) {
-        const int k = std::countr_zero(left);
-        for (uint64_t m = edges[k][at] & begun[k][upto]; m != 0; m &= m - 1) {
-            const int a = k * 64 + low_bit(m);
-            if (!wind_edge(ax[a], ay[a], bx[a], by[a], x, y, &w)) {
-                return undecided;
-            }
-        }
-    }
-    return w != 0 ? 1 : 0;
+    return high ? count_along<true>(ray, -x, y) : count_along<false>(ray, x, y);
 }
 
 // wind_boundary(poly, n, v) from the edges in v's row of the index, or in
@@ -186,10 +216,17 @@ bool nan_edge(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v)
 
 // Forgets the watched centroids (state outside) that the cut triangle
 // covers; only those in its box can be covered, and gone vertices were
-// forgotten. The index lists every one in the box's cells, and counts them
-// by row: with none in the box's rows (a convex polygon's fan watches none)
-// there is nothing to do, and within a row only the cells its bits mark as
-// listing one are walked.
+// forgotten. The index lists every one in the box's cells, counts them by
+// row and marks the rows that list one in a word: with none in the box's
+// rows (a convex polygon's fan watches none) there is nothing to do, found
+// by one test of that word, and within a row only the cells its bits mark
+// as listing one are walked.
+// Rows or columns lo .. hi as the bits of a word (0 <= lo <= hi < 64).
+static uint64_t lines(int lo, int hi)
+{
+    return (~uint64_t{0} >> (index_side - 1 - hi)) & (~uint64_t{0} << lo);
+}
+
 // uncover over the cells of the box; false when they hold so many centroids
 // that the pass in blocks would have cost less (it then does the rest).
 static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const Cells& cl)
@@ -197,8 +234,11 @@ static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const
     const EarIndex* ix = &e->index;
     int seen = 0;
     // The box's columns as bits, c0 .. c1 of a row's watched cells.
-    const uint64_t span = (~uint64_t{0} >> (63 - (cl.c1 - cl.c0))) << cl.c0;
-    for (int r = cl.r0; r <= cl.r1 && 4 * seen <= e->size; r++) {
+    const uint64_t span = lines(cl.c0, cl.c1);
+    // Only the rows that list a watched centroid (a tall triangle's box
+    // spans many that list none).
+    for (uint64_t rows = ix->watched_rows & lines(cl.r0, cl.r1); rows != 0 && 4 * seen <= e->size; rows &= rows - 1) {
+        const int r = low_bit(rows);
         for (uint64_t cols = ix->watched_cols[r] & span; cols != 0; cols &= cols - 1) {
             const int col = low_bit(cols);
             for (int16_t k = ix->whead[r * index_side + col]; k >= 0;) {
@@ -218,12 +258,9 @@ void uncover(EarEngine* e, const Vector* tri)
 {
     const Box box = box_of(tri);
     const Cells cl = cells_of(&e->index, box);
-    int watched = 0;
-    for (int r = cl.r0; r <= cl.r1; r++) {
-        watched += e->index.watched_in_row[r];
-    }
+    const uint64_t rows = lines(cl.r0, cl.r1);
     // As in blocker_in, crowded cells give way to the pass in blocks.
-    if (watched == 0 || (few(cl, e->size) && uncover_cells(e, tri, box, cl))) {
+    if ((e->index.watched_rows & rows) == 0 || (few(cl, e->size) && uncover_cells(e, tri, box, cl))) {
         return;
     }
     for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {

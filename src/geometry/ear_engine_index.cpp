@@ -44,21 +44,38 @@
 //    (neither end is v, the two lie on one side of x, and the crossing, if
 //    any, is on the far side of the ray: cross_ray's second test). By 1.,
 //    min(a.x, b.x) <= x gives col(min(a.x, b.x)) <= col(x); so an edge
-//    whose lower x lies in a later group of eight columns than col(x) is
-//    such an edge, and the count takes the row's edges begun by col(x)'s
-//    group. An edge's group changes only where a cut puts a -> c in place
-//    of a -> b; a gone edge may keep its bits, for the count takes only
+//    whose lower x lies in a later column than col(x) is such an edge, and
+//    the count takes the row's edges begun by col(x) (the begun sets). An
+//    edge's first column changes only where a cut puts a -> c in place of
+//    a -> b; a gone edge may keep its bits there, for the count takes only
 //    edges that are in the row or column too.
-// 5. The column instead. wind_inside answers undecided exactly when some
-//    rounded vector u_k is zero or some edge's two are opposite, and
-//    otherwise counts W exactly (winding.cpp); both conditions and |W| stay
-//    as they are when x and y swap places in every point, which mirrors the
-//    chain (rounding is component by component, and the mirror turns W
-//    into -W). So wind_inside on the swapped points gives the same answer,
-//    1, 0 or undecided, and by 4. with x for y it needs only the edges of
-//    column col(x), and of those, the ones begun by row(y)'s group. The
-//    engine counts in whichever of the two sets is smaller: a zigzag's
-//    edges all meet every row, few of them one column.
+// 5. The column instead, or the other way along. wind_inside answers
+//    undecided exactly when some rounded vector u_k is zero or some edge's
+//    two are opposite, and otherwise counts W exactly (winding.cpp); both
+//    conditions and |W| stay as they are when x and y swap places in every
+//    point, or when every x is negated: each mirrors the chain (rounding
+//    is component by component and symmetric about 0, so fl(-a - (-b)) =
+//    -fl(a - b), and a mirror turns W into -W). So wind_inside on the
+//    swapped or negated points gives the same answer, 1, 0 or undecided,
+//    and by 4. on those points it needs only the edges of column col(x)
+//    begun by row(y), or, with x negated, the edges of row row(y) whose x
+//    range ends in col(x) or after (the ended sets): an edge that ends in
+//    an earlier column has max(a.x, b.x) < x by 1., both ends strictly
+//    left of v, strictly right of -x once negated. With x and y swapped
+//    and then x negated, the same by the column and the ended sets of
+//    rows. The engine counts in whichever of the row and column
+//    holds fewer edges (a zigzag's edges all meet every row, few of them
+//    one column), and along it toward the side whose cells list fewer
+//    vertices: edges crowd where vertices do, and a point near the
+//    polygon's right side has most of its row's edges on its left. The
+//    choice only decides how many edges are looked at, never the answer.
+//    Worked number: in the square of the example below, the centroid
+//    (6.6666665, 3.3333333) sits in column 42; row 21 lists no vertex, so
+//    the guess is a tie and the count goes left, as described. Taken to
+//    the right instead, with x negated, v is at -6.6666665 and the right
+//    side runs from (-10, 0) up to (-10, 10): it crosses y = 3.33 left of
+//    v and counts -1; the left side ends in column 0, before v's column
+//    42, and is passed over: W = -1, the mirror's, inside again.
 // Worked number: the square (0, 0), (10, 0), (10, 10), (0, 10) gives lox =
 // loy = 0 and sx = sy = fl(64 / 10) = 6.4000001. The centroid (6.6666665,
 // 3.3333333) of the candidate at 0 is in row fl(3.3333333 * 6.4000001) =
@@ -66,8 +83,8 @@
 // (fl(10 * 6.4000001) = 64, clamped), the two sides 0..63: row 21 holds the
 // sides. The left side, from (0, 10) to (0, 0), crosses y = 3.33 left of v
 // and counts +1; the right side lies right of v and would count 0: it
-// begins in column 63, group 7, after v's column fl(6.6666665 * 6.4000001)
-// = 42.666668 -> 42 in group 5, and is passed over. W = 1, inside, as the
+// begins in column 63, after v's column fl(6.6666665 * 6.4000001) =
+// 42.666668 -> 42, and is passed over. W = 1, inside, as the
 // pass over all four edges finds (bottom and top lie wholly below and
 // above y and add nothing).
 //
@@ -130,17 +147,21 @@
 //    sets exactly. Cutting b out of a -> b -> c clears b's bit from the
 //    rows of b -> c and moves a's from the rows of a -> b to those of
 //    a -> c: both ranges reach a's row, so a's bit changes only in the rows
-//    between b's and c's, and only those are touched. Worked number: a
-//    fan's apex a in row 0, b in row 40 and c in row 41: b's bit leaves
-//    rows 40 and 41 and a's enters row 41, three words written where
-//    clearing both old edges and setting the new one wrote 41 + 2 + 42.
+//    between b's and c's, and only those are touched; the row and column
+//    a's range begins and ends in move by those between b's and c's
+//    likewise, in the begun and ended sets, and not at all where b and c
+//    share them. Worked number: a fan's apex a in row 0, b in row 40 and c
+//    in row 41: b's bit leaves rows 40 and 41 and a's enters row 41, three
+//    words written where clearing both old edges and setting the new one
+//    wrote 41 + 2 + 42.
 //
 // Memory: 4 floats, two lists of 4096 heads and 3 x 2000 links, a word of
-// vertex cells per row and one per column, 64 rows and 64 columns of 2048 bits with their
-// summary words and counts, the row and column of each vertex, the count
-// of watched centroids per row with a bit per cell that lists one, two
-// bounds per row, and each edge's bit in the groups it has begun by, 8 of
-// rows and 8 of columns: 84,208 bytes, whatever the polygon.
+// vertex cells per row and one per column, 64 rows and 64 columns of 2048
+// bits with their summary words and counts, the row and column of each
+// vertex, the count of watched centroids per row with a bit per cell that
+// lists one and a word of the rows that list one, two bounds per row, and
+// each edge's bit in the rows and columns it has begun by and in those it
+// has not yet ended by, 64 of each: 145,656 bytes, whatever the polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
@@ -260,9 +281,9 @@ void clear_bit(const Sets& s, int16_t k, int r0, int r1)
     }
 }
 
-// Edge k, which began in group was (index_groups: none), begins in group
-// now: its bit is set in the groups from now on and clear before.
-void move_begun(uint64_t (*begun)[index_groups], int16_t k, int was, int now)
+// Edge k, which began in column was, begins in column now: its bit is set
+// in the columns from now on and clear before (the same by rows).
+void move_begun(uint64_t (*begun)[index_side], int16_t k, int was, int now)
 {
     const uint64_t bit = uint64_t{1} << (k & 63);
     uint64_t* b = begun[k >> 6];
@@ -274,12 +295,29 @@ void move_begun(uint64_t (*begun)[index_groups], int16_t k, int was, int now)
     }
 }
 
+// Edge k, which ended in column was, ends in column now: its bit is set in
+// the columns up to now and clear after.
+void move_ended(uint64_t (*ended)[index_side], int16_t k, int was, int now)
+{
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    uint64_t* b = ended[k >> 6];
+    for (int g = was + 1; g <= now; g++) {
+        b[g] |= bit;
+    }
+    for (int g = now + 1; g <= was; g++) {
+        b[g] &= ~bit;
+    }
+}
+
 // Edge k's bit, set in sets was0 .. was1, is set in now0 .. now1 instead:
 // only the sets in one range alone change. The parts of was below and
 // above now are cleared, the parts of now below and above was are set;
 // disjoint ranges clear all of one and set all of the other.
 void move_bit(const Sets& s, int16_t k, int was0, int was1, int now0, int now1)
 {
+    if (was0 == now0 && was1 == now1) {
+        return;  // b and c in one row: most cuts of a finely divided outline
+    }
     clear_bit(s, k, was0, std::min(was1, now0 - 1));
     clear_bit(s, k, std::max(was0, now1 + 1), was1);
     set_bit(s, k, now0, std::min(now1, was0 - 1));
@@ -335,15 +373,14 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
     std::memset(ix->vrow, 0, sizeof ix->vrow);
     std::memset(ix->vcol, 0, sizeof ix->vcol);
-    std::memset(ix->row_bits, 0, sizeof ix->row_bits);
     std::memset(ix->begun_row, 0, sizeof ix->begun_row);
     std::memset(ix->begun_col, 0, sizeof ix->begun_col);
-    std::memset(ix->col_bits, 0, sizeof ix->col_bits);
+    std::memset(ix->ended_row, 0, sizeof ix->ended_row);
+    std::memset(ix->ended_col, 0, sizeof ix->ended_col);
     std::memset(ix->row_words, 0, sizeof ix->row_words);
     std::memset(ix->col_words, 0, sizeof ix->col_words);
-    std::memset(ix->in_row, 0, sizeof ix->in_row);
-    std::memset(ix->in_col, 0, sizeof ix->in_col);
     std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
+    ix->watched_rows = 0;
     std::memset(ix->watched_cols, 0, sizeof ix->watched_cols);
     bound_rows(ix);
     for (int16_t k = 0; k < n; k++) {
@@ -353,24 +390,52 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     }
     // Edge k meets the rows from that of its lower end to that of its upper
     // end: row(min(y, y')) = min(row(y), row(y')), the cell function being
-    // monotone (1.), and the same above and for the columns.
-    const Sets rows = rows_of(ix);
-    const Sets cols = cols_of(ix);
+    // monotone (1.), and the same above and for the columns. So it is in
+    // row r exactly where it has begun by r and not yet ended by it: each
+    // edge marks its first and last row, the begun and ended sets spread
+    // the marks along a word at a time, and a row's set is the two's
+    // intersection; its count, the edges begun by it less those ended
+    // before it. A zigzag's 1999 teeth, all 64 rows high, cost 64 words
+    // per set this way, not 64 per tooth.
+    int from_row[index_side + 1] = {};
+    int from_col[index_side + 1] = {};
     for (int16_t k = 0; k < n; k++) {
         const int16_t j = next[k];
-        set_bit(rows, k, std::min(ix->row_of[k], ix->row_of[j]), std::max(ix->row_of[k], ix->row_of[j]));
-        set_bit(cols, k, std::min(ix->col_of[k], ix->col_of[j]), std::max(ix->col_of[k], ix->col_of[j]));
-        // Each edge's bit in its own group first; spread to the later
-        // groups below, a word at a time.
+        const int8_t r0 = std::min(ix->row_of[k], ix->row_of[j]);
+        const int8_t r1 = std::max(ix->row_of[k], ix->row_of[j]);
+        const int8_t c0 = std::min(ix->col_of[k], ix->col_of[j]);
+        const int8_t c1 = std::max(ix->col_of[k], ix->col_of[j]);
         const uint64_t bit = uint64_t{1} << (k & 63);
-        ix->begun_row[k >> 6][std::min(ix->row_of[k], ix->row_of[j]) / index_group] |= bit;
-        ix->begun_col[k >> 6][std::min(ix->col_of[k], ix->col_of[j]) / index_group] |= bit;
+        ix->begun_row[k >> 6][r0] |= bit;
+        ix->begun_col[k >> 6][c0] |= bit;
+        ix->ended_row[k >> 6][r1] |= bit;
+        ix->ended_col[k >> 6][c1] |= bit;
+        from_row[r0]++;
+        from_row[r1 + 1]--;
+        from_col[c0]++;
+        from_col[c1 + 1]--;
     }
     for (int w = 0; w < index_words; w++) {
-        for (int g = 1; g < index_groups; g++) {
+        for (int g = 1; g < index_side; g++) {
             ix->begun_row[w][g] |= ix->begun_row[w][g - 1];
             ix->begun_col[w][g] |= ix->begun_col[w][g - 1];
+            ix->ended_row[w][index_side - 1 - g] |= ix->ended_row[w][index_side - g];
+            ix->ended_col[w][index_side - 1 - g] |= ix->ended_col[w][index_side - g];
         }
+        for (int r = 0; r < index_side; r++) {
+            ix->row_bits[w][r] = ix->begun_row[w][r] & ix->ended_row[w][r];
+            ix->col_bits[w][r] = ix->begun_col[w][r] & ix->ended_col[w][r];
+            ix->row_words[r] |= static_cast<uint32_t>(ix->row_bits[w][r] != 0) << w;
+            ix->col_words[r] |= static_cast<uint32_t>(ix->col_bits[w][r] != 0) << w;
+        }
+    }
+    int in_row = 0;
+    int in_col = 0;
+    for (int r = 0; r < index_side; r++) {
+        in_row += from_row[r];
+        in_col += from_col[r];
+        ix->in_row[r] = static_cast<int16_t>(in_row);
+        ix->in_col[r] = static_cast<int16_t>(in_col);
     }
 }
 
@@ -389,10 +454,12 @@ void index_cut(EarIndex* ix, int16_t a, int16_t b, int16_t c)
     clear_bit(cols, b, std::min(co[b], co[c]), std::max(co[b], co[c]));
     move_bit(rows, a, std::min(ro[a], ro[b]), std::max(ro[a], ro[b]), std::min(ro[a], ro[c]), std::max(ro[a], ro[c]));
     move_bit(cols, a, std::min(co[a], co[b]), std::max(co[a], co[b]), std::min(co[a], co[c]), std::max(co[a], co[c]));
-    // b's bit may stay in the groups: it is gone from every row and column,
-    // and the crossing count takes only edges in both.
-    move_begun(ix->begun_row, a, std::min(ro[a], ro[b]) / index_group, std::min(ro[a], ro[c]) / index_group);
-    move_begun(ix->begun_col, a, std::min(co[a], co[b]) / index_group, std::min(co[a], co[c]) / index_group);
+    // b's bit may stay in the begun and ended sets: it is gone from every
+    // row and column, and the crossing count takes only edges in both.
+    move_begun(ix->begun_row, a, std::min(ro[a], ro[b]), std::min(ro[a], ro[c]));
+    move_begun(ix->begun_col, a, std::min(co[a], co[b]), std::min(co[a], co[c]));
+    move_ended(ix->ended_row, a, std::max(ro[a], ro[b]), std::max(ro[a], ro[c]));
+    move_ended(ix->ended_col, a, std::max(co[a], co[b]), std::max(co[a], co[c]));
 }
 
 void index_watch(EarIndex* ix, int16_t k, float x, float y)
@@ -402,6 +469,7 @@ void index_watch(EarIndex* ix, int16_t k, float x, float y)
     const int c = index_col(ix, x);
     link(ix->whead, ix->wnext, ix->wprev, ix->wcell, k, r * index_side + c);
     ix->watched_in_row[r]++;
+    ix->watched_rows |= uint64_t{1} << r;
     ix->watched_cols[r] |= uint64_t{1} << c;
 }
 
@@ -413,6 +481,9 @@ void index_unwatch(EarIndex* ix, int16_t k)
     }
     unlink(ix->whead, ix->wnext, ix->wprev, ix->wcell, k);
     ix->watched_in_row[cell / index_side]--;
+    if (ix->watched_in_row[cell / index_side] == 0) {
+        ix->watched_rows &= ~(uint64_t{1} << (cell / index_side));
+    }
     if (ix->whead[cell] < 0) {
         ix->watched_cols[cell / index_side] &= ~(uint64_t{1} << (cell % index_side));
     }

@@ -2,19 +2,20 @@
 // polygon's bounding box, kept up to date at each cut, so that a test looks
 // at the vertices and edges near its point instead of at all of them.
 //
-//   * vertices, by number, in lists per cell, and per row the cells whose
-//     list holds one, as the bits of a word, and the same per column (the
-//     vertex test);
+//   * vertices, by number, in lists per cell, and per row (and per column)
+//     the cells whose list holds one, as the bits of a word (the vertex
+//     test; the crossing count's choice of side);
 //   * watched centroids (candidates found outside), in lists per cell (the
 //     centroids a cut may cover);
 //   * edges, by the number of their first vertex, as one bit set per row of
 //     cells (the edges whose y range meets the row) and one per column (x
 //     range), each with a word of its non-empty words: the crossing count
-//     takes the shorter of its point's two and walks only those words.
+//     takes the shorter of its point's two and walks only those words, and
+//     of them only the edges that reach its side of the point.
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 84,208 bytes (index_bytes), fixed.
+// vertices in 145,656 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,6 @@ inline constexpr int index_cells = index_side * index_side;
 static_assert(index_side == 64, "a row's vertex cells are the bits of one 64-bit word");
 inline constexpr int index_capacity = 2000;  // vertices, as the engine's ear_capacity
 inline constexpr int index_words = 32;        // 64-bit words of one row's edge set: 2048 bits
-inline constexpr int index_group = 8;  // columns (rows) to a group
-inline constexpr int index_groups = index_side / index_group;
 static_assert(index_words <= 32 && 64 * index_words >= index_capacity);  // a summary word covers a row
 
 struct EarIndex {
@@ -49,12 +48,17 @@ struct EarIndex {
     // that a cut sets or clears an edge's run of rows in one sweep.
     uint64_t row_bits[index_words][index_side];
     uint64_t col_bits[index_words][index_side];  // the same by the edges' x ranges
-    // Bit a of begun_col[a >> 6][g]: the edge from vertex a has its x range
-    // begin in a column of group g or before (its lower end's column / 8 <=
-    // g); the same by rows. An edge not begun by the group of a point's
-    // column lies wholly to its right.
-    uint64_t begun_col[index_words][index_groups];
-    uint64_t begun_row[index_words][index_groups];
+    // Bit a of begun_col[a >> 6][c]: the edge from vertex a has its x range
+    // begin in column c or before (its lower end's column <= c); the same
+    // by rows. An edge not begun by a point's column lies wholly to its
+    // right.
+    uint64_t begun_col[index_words][index_side];
+    uint64_t begun_row[index_words][index_side];
+    // Bit a of ended_col[a >> 6][c]: the edge from vertex a has its x range
+    // end in column c or after (its upper end's column >= c); the same by
+    // rows. An edge not ended by a point's column lies wholly to its left.
+    uint64_t ended_col[index_words][index_side];
+    uint64_t ended_row[index_words][index_side];
     uint32_t row_words[index_side];  // bit w: word w of the row is not 0
     uint32_t col_words[index_side];  // the same for the columns
     int16_t in_row[index_side];             // bits set in each row
@@ -62,6 +66,7 @@ struct EarIndex {
     int8_t row_of[index_capacity];          // each vertex's row, from index_start on
     int8_t col_of[index_capacity];          // and column
     int16_t watched_in_row[index_side];     // watched centroids listed in each row's cells
+    uint64_t watched_rows;                  // bit r: watched_in_row[r] is not 0
     uint64_t watched_cols[index_side];      // bit c of row r: cell (r, c) lists one or more
     // Every y of row r lies strictly between below[r] and above[r]
     // (-inf and +inf where no bound was found).

@@ -165,9 +165,19 @@ static bool cross_ray(float x, float y, const Vector* a, const Vector* b, bool u
     if (x < a->x && x < b->x) {
         return true;
     }
-    const int d = orient(x, y, a, b);
-    *w += up ? static_cast<int>(d > 0) : -static_cast<int>(d < 0);
-    return d != 0;
+    // The sign of det from its two products (orient, spelt out): a
+    // crossing upward counts +1 where det > 0, one downward -1 where det <
+    // 0, so with det != 0 the count moves by (det > 0) - (downward). Two
+    // equal products put the origin on the edge (as a NaN product does
+    // in orient, which calls neither greater).
+    const double l = static_cast<double>(rounded(x - a->x)) * rounded(y - b->y);
+    const double r = static_cast<double>(rounded(y - a->y)) * rounded(x - b->x);
+    const bool above = l > r;
+    if (!above && !(l < r)) {
+        return false;
+    }
+    *w += static_cast<int>(above) - static_cast<int>(!up);
+    return true;
 }
 
 // The winding number of the chain u_k around the origin, counted as
@@ -246,10 +256,15 @@ static bool add_edge(const float* px, const float* py, int j, int k, float x, fl
     const Vector b{px[k], py[k], 0.0F};
     const bool pa = y > a.y;
     const bool pb = y > b.y;
-    if (b.y == y && (b.x == x || (a.y == y && side(x, a.x) != side(x, b.x)))) {
-        return false;
+    if (pa == pb) {
+        // No crossing: only b on the line can put v on the boundary, as
+        // wind_inside's first test finds.
+        return b.y != y || !(b.x == x || (a.y == y && side(x, a.x) != side(x, b.x)));
     }
-    return pa == pb || cross_ray(x, y, &a, &b, pb, w);
+    // Across the line. b on it has b.y == y and a off it: v on b leaves
+    // both x tests of cross_ray open, and u_b = 0 makes det 0 there, so
+    // cross_ray answers for it, as wind_inside's first test does.
+    return cross_ray(x, y, &a, &b, pb, w);
 }
 
 #if FLT_EVAL_METHOD == 0
