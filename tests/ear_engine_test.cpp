@@ -165,6 +165,35 @@ void boundary_points(const Poly& p, size_t k, Vector* pts)
     vect_scale(&pts[2], 0.33333334F);
 }
 
+// What the points off the plain range show.
+struct OffRange {
+    int covered_odd;  // covered, with a vertex outside 2^-40 .. 2^61
+    int nan_edges;
+};
+
+// Checks one point v of p (of the family, with a vertex outside the usable
+// range when odd), counting what it shows.
+void check_off_range(OffRange* t, const Poly& p, int family, bool odd, const Vector& v)
+{
+    const auto n = static_cast<int16_t>(p.size());
+    const int want = poly_inside(p.data(), n, &v);
+    if (wind_nan_edge(p.data(), n, &v)) {
+        t->nan_edges++;
+        ASSERT_EQ(want, 0) << diff::show(p) << " at " << diff::hex(v);
+    }
+    if (!wind_covers(p.data(), n, &v)) {
+        return;
+    }
+    t->covered_odd += static_cast<int>(odd);
+    int w = wind_inside(p.data(), n, &v);
+    if (w == undecided) {
+        w = wind_boundary(p.data(), n, &v);
+    }
+    if (w != undecided) {
+        ASSERT_EQ(w, want) << shapes::family_name(family) << " " << diff::show(p) << " at " << diff::hex(v);
+    }
+}
+
 // The same off the plain range: noise in place of zeros (4.9e-14, 1e-40,
 // 1.2e18), polygons squeezed onto noise on one axis, far from the origin.
 // Wherever wind_covers says the lattice holds, the crossing count and the
@@ -173,13 +202,11 @@ void boundary_points(const Poly& p, size_t k, Vector* pts)
 TEST(EarEngine, WindingAgreesOffThePlainRange)
 {
     shapes::Rng r{17};
-    int covered_odd = 0;  // covered, with a vertex outside 2^-40 .. 2^61
-    int nan_edges = 0;
+    OffRange t{0, 0};
     for (int round = 0; round < 3000 && !HasFatalFailure(); round++) {
         const int family = round % shapes::family_count;
         Poly p = shapes::make(family, 3 + r.below(30), &r);
         shapes::vary(&p, 1 + round / shapes::family_count % (shapes::variant_count - 1));
-        const auto n = static_cast<int16_t>(p.size());
         bool odd = false;
         for (const Vector& v : p) {
             odd = odd || !wind_usable(&v);
@@ -188,27 +215,12 @@ TEST(EarEngine, WindingAgreesOffThePlainRange)
             Vector pts[3];
             boundary_points(p, static_cast<size_t>(r.below(static_cast<int>(p.size()))), pts);
             for (const Vector& v : pts) {
-                const int want = poly_inside(p.data(), n, &v);
-                if (wind_nan_edge(p.data(), n, &v)) {
-                    nan_edges++;
-                    ASSERT_EQ(want, 0) << diff::show(p) << " at " << diff::hex(v);
-                }
-                if (!wind_covers(p.data(), n, &v)) {
-                    continue;
-                }
-                covered_odd += static_cast<int>(odd);
-                int w = wind_inside(p.data(), n, &v);
-                if (w == undecided) {
-                    w = wind_boundary(p.data(), n, &v);
-                }
-                if (w != undecided) {
-                    ASSERT_EQ(w, want) << shapes::family_name(family) << " " << diff::show(p) << " at " << diff::hex(v);
-                }
+                ASSERT_NO_FATAL_FAILURE(check_off_range(&t, p, family, odd, v));
             }
         }
     }
-    EXPECT_GT(covered_odd, 5000);
-    EXPECT_GT(nan_edges, 500);
+    EXPECT_GT(t.covered_odd, 5000);
+    EXPECT_GT(t.nan_edges, 500);
 }
 
 // A small integer polygon for the boundary test: on one line (y = 2x),

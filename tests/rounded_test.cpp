@@ -144,6 +144,7 @@ TEST(SumInTurnKept, PassFromAChangeIsAFreshPass)
     for (int round = 0; round < 600; round++) {
         const int len = 1 + r.below(round % 10 == 0 ? 300 : 40);
         std::vector<float> terms;
+        terms.reserve(static_cast<size_t>(len));
         for (int k = 0; k < len; k++) {
             terms.push_back(r.below(5) == 0 ? 0.0F : static_cast<float>(r.range(-3.2, 3.2)));
         }
@@ -247,14 +248,37 @@ float total(const std::vector<float>& terms, float* top)
     return s;
 }
 
+namespace {
+
+// The term, of a few near half units, that rounds the old sum so and the new
+// sum sn furthest apart while so stays in [2, 4) and sn in [4, 8); t where
+// none does.
+float widest_pick(float so, float sn, float t)
+{
+    const float step = 0x1p-23F;
+    const float picks[] = {step * 1.0001F, -step * 1.0001F, step * 2.9999F, -step * 2.9999F, step * 0.9999F, -step * 0.9999F};
+    double far = -1.0;
+    for (const float c : picks) {
+        const float o = rounded(so + c);
+        const float w = rounded(sn + c);
+        const double d = std::fabs(static_cast<double>(w) - static_cast<double>(o));
+        if (o >= 2.0F && o < 4.0F && w >= 4.0F && w < 8.0F && d > far) {
+            far = d;
+            t = c;
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
 TEST(SumGap, BoundsHowFarTheTotalMoves)
 {
     shapes::Rng r{29};
-    const float step = 0x1p-23F;
-    const float picks[] = {step * 1.0001F, -step * 1.0001F, step * 2.9999F, -step * 2.9999F, step * 0.9999F, -step * 0.9999F};
     double worst = 0.0;
     for (int round = 0; round < 300; round++) {
         std::vector<float> before;
+        before.reserve(21);  // and the term that takes their sum just below 4
         for (int k = 0; k < 20; k++) {
             before.push_back(static_cast<float>(r.range(-0.3, 0.5)));
         }
@@ -272,18 +296,9 @@ TEST(SumGap, BoundsHowFarTheTotalMoves)
         float sn = total(after, &s);
         const int len = 100 + r.below(1900);
         for (int k = 0; k < len; k++) {
-            float t = static_cast<float>(r.range(-1e-5, 1e-5));
+            auto t = static_cast<float>(r.range(-1e-5, 1e-5));
             if (round % 3 != 0) {
-                double far = -1.0;
-                for (const float c : picks) {
-                    const float o = rounded(so + c);
-                    const float w = rounded(sn + c);
-                    const double d = std::fabs(static_cast<double>(w) - static_cast<double>(o));
-                    if (o >= 2.0F && o < 4.0F && w >= 4.0F && w < 8.0F && d > far) {
-                        far = d;
-                        t = c;
-                    }
-                }
+                t = widest_pick(so, sn, t);
             }
             so = rounded(so + t);
             sn = rounded(sn + t);
