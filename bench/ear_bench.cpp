@@ -140,96 +140,148 @@ int family_of(const char* name)
     std::exit(2);
 }
 
-}  // namespace
+// --engine-only and --reference-only: one cut of family n, for callgrind.
+int one_cut(int argc, char** argv)
+{
+    if (argc != 4) {
+        return 2;
+    }
+    const shapes::Poly p = make(family_of(argv[2]), std::atoi(argv[3]));
+    const int k = argv[1][2] == 'e' ? cut_engine(p) : cut_reference(p);
+    std::printf("%d triangles\n", k);
+    return 0;
+}
 
-int main(int argc, char** argv)
+// What the command line asks for, the one-cut modes aside.
+struct Run {
+    bool engine_time = false;
+    const char* dump = nullptr;
+    std::vector<int> families;
+    std::vector<int> sizes;
+};
+
+// The families of a name, or of several separated by commas.
+void read_families(std::vector<int>* families, const std::string& names)
+{
+    for (size_t at = 0; at <= names.size();) {
+        const size_t end = std::min(names.find(',', at), names.size());
+        families->push_back(family_of(names.substr(at, end - at).c_str()));
+        at = end + 1;
+    }
+}
+
+void read_run(Run* run, int argc, char** argv)
 {
     int arg = 1;
-    const char* dump = nullptr;
-    if (arg < argc && (std::strcmp(argv[arg], "--engine-only") == 0 || std::strcmp(argv[arg], "--reference-only") == 0)) {
-        if (argc != 4) {
-            return 2;
-        }
-        const shapes::Poly p = make(family_of(argv[2]), std::atoi(argv[3]));
-        const int k = argv[1][2] == 'e' ? cut_engine(p) : cut_reference(p);
-        std::printf("%d triangles\n", k);
-        return 0;
-    }
-    const bool engine_time = arg < argc && std::strcmp(argv[arg], "--engine-time") == 0;
-    if (engine_time) {
+    run->engine_time = arg < argc && std::strcmp(argv[arg], "--engine-time") == 0;
+    if (run->engine_time) {
         arg++;
     }
     if (arg + 1 < argc && std::strcmp(argv[arg], "--dump") == 0) {
-        dump = argv[arg + 1];
+        run->dump = argv[arg + 1];
         arg += 2;
     }
-    std::vector<int> families;
     if (arg < argc && std::strcmp(argv[arg], "all") != 0) {
-        // One name, or several separated by commas.
-        std::string names = argv[arg];
-        for (size_t at = 0; at <= names.size();) {
-            const size_t end = std::min(names.find(',', at), names.size());
-            families.push_back(family_of(names.substr(at, end - at).c_str()));
-            at = end + 1;
-        }
+        read_families(&run->families, argv[arg]);
     } else {
         for (int f = 0; f < shapes::family_count; f++) {
-            families.push_back(f * shapes::variant_count);
+            run->families.push_back(f * shapes::variant_count);
         }
     }
     if (arg < argc) {
         arg++;
     }
-    std::vector<int> sizes;
     for (; arg < argc; arg++) {
-        sizes.push_back(std::atoi(argv[arg]));
+        run->sizes.push_back(std::atoi(argv[arg]));
     }
-    if (sizes.empty()) {
-        sizes = {250, 500, 1000, 1999};
+    if (run->sizes.empty()) {
+        run->sizes = {250, 500, 1000, 1999};
     }
+}
 
-    if (engine_time) {
+void print_header(const Run& run)
+{
+    if (run.engine_time) {
         std::printf("%-22s %5s %6s %12s %18s\n", "family", "n", "faces", "engine_ms", "faces_hash");
-    } else if (dump == nullptr) {
+    } else if (run.dump == nullptr) {
         std::printf("%-22s %5s %6s %12s %12s %9s\n", "family", "n", "faces", "reference_ms", "engine_ms", "ratio");
     }
-    for (const int f : families) {
-        for (const int n : sizes) {
-            const shapes::Poly p = make(f, n);
-            if (dump != nullptr) {
-                const std::string name = std::string(dump) + "/" + kind_name(f) + "_" + std::to_string(n) + ".txt";
-                std::FILE* out = std::fopen(name.c_str(), "w");
-                if (out == nullptr) {
-                    return 1;
-                }
-                for (const auto& v : p) {
-                    std::fprintf(out, "%.9g %.9g\n", static_cast<double>(v.x), static_cast<double>(v.y));
-                }
-                std::fclose(out);
-                continue;
-            }
-            if (engine_time) {
-                hashing = true;
-                const int k = cut_engine(p);
-                hashing = false;
-                const uint64_t h = faces_hash;
-                const double te = seconds(cut_engine, p, 0.3, 5);
-                std::printf("%-22s %5d %6d %12.4f %18llx\n", kind_name(f).c_str(), n, k, te * 1e3,
-                            static_cast<unsigned long long>(h));
-                std::fflush(stdout);
-                continue;
-            }
-            int cuts = 0;
-            const std::string d = diff::compare(p, &cuts);
-            if (!d.empty()) {
-                std::printf("%s %d: engine differs: %s\n", kind_name(f).c_str(), n, d.c_str());
+}
+
+// Writes p as "x y" lines to dir/family_n.txt; false where it cannot.
+bool dump_case(const char* dir, int f, int n, const shapes::Poly& p)
+{
+    const std::string name = std::string(dir) + "/" + kind_name(f) + "_" + std::to_string(n) + ".txt";
+    std::FILE* out = std::fopen(name.c_str(), "w");
+    if (out == nullptr) {
+        return false;
+    }
+    for (const auto& v : p) {
+        std::fprintf(out, "%.9g %.9g\n", static_cast<double>(v.x), static_cast<double>(v.y));
+    }
+    std::fclose(out);
+    return true;
+}
+
+// The engine alone: its faces, its time and the hash of its triangles.
+void time_engine(int f, int n, const shapes::Poly& p)
+{
+    hashing = true;
+    const int k = cut_engine(p);
+    hashing = false;
+    const uint64_t h = faces_hash;
+    const double te = seconds(cut_engine, p, 0.3, 5);
+    std::printf("%-22s %5d %6d %12.4f %18llx\n", kind_name(f).c_str(), n, k, te * 1e3,
+                static_cast<unsigned long long>(h));
+    std::fflush(stdout);
+}
+
+// Both cuts, checked identical, and the ratio of their times; false where
+// the engine differs.
+bool compare_times(int f, int n, const shapes::Poly& p)
+{
+    int cuts = 0;
+    const std::string d = diff::compare(p, &cuts);
+    if (!d.empty()) {
+        std::printf("%s %d: engine differs: %s\n", kind_name(f).c_str(), n, d.c_str());
+        return false;
+    }
+    const double tr = seconds(cut_reference, p, 0.2, 1);
+    const double te = seconds(cut_engine, p, 0.3, 5);
+    std::printf("%-22s %5d %6d %12.3f %12.4f %9.1f\n", kind_name(f).c_str(), n, cuts, tr * 1e3, te * 1e3, tr / te);
+    std::fflush(stdout);
+    return true;
+}
+
+// One case as the run asks; false where it fails.
+bool run_case(const Run& run, int f, int n)
+{
+    const shapes::Poly p = make(f, n);
+    if (run.dump != nullptr) {
+        return dump_case(run.dump, f, n, p);
+    }
+    if (run.engine_time) {
+        time_engine(f, n, p);
+        return true;
+    }
+    return compare_times(f, n, p);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (1 < argc && (std::strcmp(argv[1], "--engine-only") == 0 || std::strcmp(argv[1], "--reference-only") == 0)) {
+        return one_cut(argc, argv);
+    }
+    Run run;
+    read_run(&run, argc, argv);
+    print_header(run);
+    for (const int f : run.families) {
+        for (const int n : run.sizes) {
+            if (!run_case(run, f, n)) {
                 return 1;
             }
-            const double tr = seconds(cut_reference, p, 0.2, 1);
-            const double te = seconds(cut_engine, p, 0.3, 5);
-            std::printf("%-22s %5d %6d %12.3f %12.4f %9.1f\n", kind_name(f).c_str(), n, cuts, tr * 1e3, te * 1e3,
-                        tr / te);
-            std::fflush(stdout);
         }
     }
     return 0;
