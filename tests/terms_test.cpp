@@ -68,6 +68,15 @@ bool all_usable(const Poly& p, const Vector& v)
     return wind_usable(&v);
 }
 
+// A term's bits, every NaN as one: a NaN term makes the sum NaN, which
+// fails the inside test whatever its sign or payload, and those differ
+// between the ways of forming it (a literal NaN times an angle, or its
+// reciprocal times it) on processors and in the portable arithmetic alike.
+uint32_t term_bits(float t)
+{
+    return std::isnan(t) ? 0x7FC00000U : bits(t);
+}
+
 struct Tally {
     int nonzero = 0;
     int on_boundary_sums = 0;
@@ -94,11 +103,11 @@ void check_ring(const Poly& p, const Vector& v, const int16_t* number)
     for (int16_t k = 0; k < n; k++) {
         const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
         if (lit != 0.0F) {
-            want.emplace_back(id(k), bits(lit));
+            want.emplace_back(id(k), term_bits(lit));
         }
     }
     for (int16_t i = 0; i < len; i++) {
-        got.emplace_back(ring_edge[i], bits(ring_term[i]));
+        got.emplace_back(ring_edge[i], term_bits(ring_term[i]));
     }
     ASSERT_EQ(want, got) << "ring of " << diff::show(p) << " at " << diff::hex(v);
 }
@@ -114,9 +123,9 @@ void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* t
     for (int16_t k = 0; k < n; k++) {
         const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
         const float got = term[number == nullptr ? k : number[k]];
-        ASSERT_EQ(bits(lit), bits(got)) << "edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
+        ASSERT_EQ(term_bits(lit), term_bits(got)) << "edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
         const float one = plane_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v, &memo);
-        ASSERT_EQ(bits(lit), bits(one)) << "plane_term, edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
+        ASSERT_EQ(term_bits(lit), term_bits(one)) << "plane_term, edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
         tally->nonzero += lit != 0.0F ? 1 : 0;
         z = z + got;
     }
