@@ -77,6 +77,22 @@ uint32_t term_bits(float t)
     return std::isnan(t) ? 0x7FC00000U : bits(t);
 }
 
+bool clean_at(const Poly& p, int16_t k, const Vector& v)
+{
+    return wind_clean(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % p.size())], &v);
+}
+
+// Whether the engine would fill a sum at v: every edge clean there.
+bool all_clean(const Poly& p, const Vector& v)
+{
+    for (size_t k = 0; k < p.size(); k++) {
+        if (!clean_at(p, static_cast<int16_t>(k), v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Tally {
     int nonzero = 0;
     int on_boundary_sums = 0;
@@ -84,9 +100,13 @@ struct Tally {
 
 // ring_terms on the same polygon as a ring of vertex numbers (number[k],
 // or k), read from the number of vertex 0: its non-zero literal terms, in
-// edge order, each with its edge's number.
+// edge order, each with its edge's number, where every edge is clean (the
+// only polygons the engine fills from).
 void check_ring(const Poly& p, const Vector& v, const int16_t* number)
 {
+    if (!all_clean(p, v)) {
+        return;
+    }
     static Vector vertex[ear_capacity];
     static int16_t next[ear_capacity];
     static int16_t ring_edge[ear_capacity];
@@ -112,8 +132,10 @@ void check_ring(const Poly& p, const Vector& v, const int16_t* number)
     ASSERT_EQ(want, got) << "ring of " << diff::show(p) << " at " << diff::hex(v);
 }
 
-// edge_terms at v against edge_term edge by edge, and the sum's outcome
-// against poly_inside.
+// edge_terms and plane_term at v against edge_term on every clean edge (an
+// edge with an infinite vector, or a cross product whose reciprocal
+// overflows, is one the engine never adds), and the sum's outcome against
+// poly_inside.
 void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* tally)
 {
     static float term[ear_capacity];
@@ -123,10 +145,13 @@ void check_point(const Poly& p, const Vector& v, const int16_t* number, Tally* t
     for (int16_t k = 0; k < n; k++) {
         const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
         const float got = term[number == nullptr ? k : number[k]];
-        ASSERT_EQ(term_bits(lit), term_bits(got)) << "edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
         const float one = plane_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v, &memo);
-        ASSERT_EQ(term_bits(lit), term_bits(one)) << "plane_term, edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
-        tally->nonzero += lit != 0.0F ? 1 : 0;
+        if (clean_at(p, k, v)) {
+            ASSERT_EQ(term_bits(lit), term_bits(got)) << "edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
+            ASSERT_EQ(term_bits(lit), term_bits(one))
+                << "plane_term, edge " << k << " of " << diff::show(p) << " at " << diff::hex(v);
+            tally->nonzero += lit != 0.0F ? 1 : 0;
+        }
         z = z + got;
     }
     check_ring(p, v, number);
@@ -226,8 +251,9 @@ float subnormal(shapes::Rng* r)
 
 float huge(shapes::Rng* r)
 {
-    // Products that overflow a float, vectors whose squares overflow it.
-    return static_cast<float>(std::ldexp(r->range(-1.0, 1.0), 60 + r->below(68)));
+    // Products that overflow a float, vectors whose squares overflow it,
+    // and between them clean edges whose products stay below 2^128.
+    return static_cast<float>(std::ldexp(r->range(-1.0, 1.0), 40 + r->below(50)));
 }
 
 float mixed(shapes::Rng* r)

@@ -26,9 +26,10 @@ struct AcosMemo {
 };
 
 // The term of edge a-b at v, by the very operations poly_inside uses.
-// The forms below give its bits, but for a NaN's sign and payload (a NaN
-// term makes poly_inside 0 whatever they are; the engine adds only the
-// terms of clean edges, which are finite).
+// The forms below give its bits on every edge clean at v (winding.h), the
+// only edges whose terms the engine adds. Elsewhere (an infinite vector, a
+// cross product whose reciprocal overflows) they may give another NaN or
+// a zero where the literal steps give NaN.
 float edge_term(const Vector* a, const Vector* b, const Vector* v);
 
 // edge_term(a, b, v) where a, b and v have z = 0 (either sign), by the
