@@ -333,18 +333,27 @@ void bound_rows(EarIndex* ix)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const double beyond[] = {0.01, 0.1, 0.5, 1.5};
+    const double cell = ix->sy > 0.0F ? 1.0 / ix->sy : 0.0;
     for (int r = 0; r < index_side; r++) {
         ix->below[r] = -inf;
         ix->above[r] = inf;
-        for (int k = 0; ix->sy > 0.0F && k < 4; k++) {
+        bool low = r == 0;                 // row 0 keeps -inf below
+        bool high = r + 1 == index_side;  // and the last row +inf above
+        for (int k = 0; ix->sy > 0.0F && k < 4 && !(low && high); k++) {
             const double step = beyond[k] / static_cast<double>(ix->sy);
-            const auto lo = static_cast<float>(static_cast<double>(ix->loy) + (r * (1.0 / ix->sy) - step));
-            const auto hi = static_cast<float>(static_cast<double>(ix->loy) + ((r + 1) * (1.0 / ix->sy) + step));
-            if (r > 0 && ix->below[r] == -inf && std::isfinite(lo) && index_cell(lo, ix->loy, ix->sy) < r) {
-                ix->below[r] = lo;
+            if (!low) {
+                const auto lo = static_cast<float>(static_cast<double>(ix->loy) + (r * cell - step));
+                if (std::isfinite(lo) && index_cell(lo, ix->loy, ix->sy) < r) {
+                    ix->below[r] = lo;
+                    low = true;
+                }
             }
-            if (r + 1 < index_side && ix->above[r] == inf && std::isfinite(hi) && index_cell(hi, ix->loy, ix->sy) > r) {
-                ix->above[r] = hi;
+            if (!high) {
+                const auto hi = static_cast<float>(static_cast<double>(ix->loy) + ((r + 1) * cell + step));
+                if (std::isfinite(hi) && index_cell(hi, ix->loy, ix->sy) > r) {
+                    ix->above[r] = hi;
+                    high = true;
+                }
             }
         }
     }
@@ -373,10 +382,15 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     std::fill(std::begin(ix->wcell), std::end(ix->wcell), int16_t{-1});
     std::memset(ix->vrow, 0, sizeof ix->vrow);
     std::memset(ix->vcol, 0, sizeof ix->vcol);
-    std::memset(ix->begun_row, 0, sizeof ix->begun_row);
-    std::memset(ix->begun_col, 0, sizeof ix->begun_col);
-    std::memset(ix->ended_row, 0, sizeof ix->ended_row);
-    std::memset(ix->ended_col, 0, sizeof ix->ended_col);
+    // Only the words of edges 0 .. n-1 are set up: the rest are never read,
+    // as a row's summary word names none of them, and a small polygon pays
+    // for one word of each set, not for all 32.
+    const int words = (n + 63) >> 6;
+    const auto used = sizeof ix->begun_row[0] * static_cast<size_t>(words);
+    std::memset(ix->begun_row, 0, used);
+    std::memset(ix->begun_col, 0, used);
+    std::memset(ix->ended_row, 0, used);
+    std::memset(ix->ended_col, 0, used);
     std::memset(ix->row_words, 0, sizeof ix->row_words);
     std::memset(ix->col_words, 0, sizeof ix->col_words);
     std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
@@ -415,7 +429,7 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
         from_col[c0]++;
         from_col[c1 + 1]--;
     }
-    for (int w = 0; w < index_words; w++) {
+    for (int w = 0; w < words; w++) {
         for (int g = 1; g < index_side; g++) {
             ix->begun_row[w][g] |= ix->begun_row[w][g - 1];
             ix->begun_col[w][g] |= ix->begun_col[w][g - 1];
