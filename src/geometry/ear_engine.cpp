@@ -379,9 +379,7 @@ static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const V
     const int16_t len = e->kept_len[a];
     if (e->kept_lo[a] <= e->kept_hi[a]) {
         double reach = -1.0;
-        // An infinite top: no bound, and nothing to try (see taken).
-        const bool finite = e->kept_top[a] <= std::numeric_limits<float>::max() || std::isnan(e->kept_top[a]);
-        const int verdict = finite ? bounded(e, a, &reach) : -1;
+        const int verdict = bounded(e, a, &reach);  // none where top is infinite (see taken)
         if (verdict >= 0) {
             e->lit[a] = static_cast<uint8_t>(verdict);
             e->lit_step[a] = e->steps;
@@ -472,10 +470,9 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
 
 // Whether edge p-q's term at a sleeper's centroid v is an exact zero (see
 // "Asleep"): the rounded vectors' cross product exactly 0, so that t, its
-// rounding, is 0 too. The products of two floats are exact in double (48
-// significant bits, exponents from -298 to 256), so they compare exactly;
-// a cross product that is not 0 but rounds to t = 0 (below the
-// subnormals) counts as not 0, which only wakes the sleeper. The vectors
+// rounding, is 0 too, by det_sign's exact products (winding.h); a cross
+// product that is not 0 but rounds to t = 0 (below the subnormals) counts
+// as not 0, which only wakes the sleeper. The vectors
 // are finite: every vertex ends an edge that was clean at v when the sum
 // was filled or caught up (or v was covered), and cuts keep vertices.
 static bool zero_term(const Vector* p, const Vector* q, const Vector* v)
@@ -484,7 +481,7 @@ static bool zero_term(const Vector* p, const Vector* q, const Vector* v)
     const float ay = rounded(v->y - p->y);
     const float bx = rounded(v->x - q->x);
     const float by = rounded(v->y - q->y);
-    return static_cast<double>(ax) * by == static_cast<double>(ay) * bx;
+    return det_sign(ax, ay, bx, by) == 0;
 }
 
 // The sleepers after the cut of B out of (A, B, C), the cut just counted:

@@ -149,9 +149,7 @@ static int orient(float x, float y, const Vector* a, const Vector* b)
     const float uay = rounded(y - a->y);
     const float ubx = rounded(x - b->x);
     const float uby = rounded(y - b->y);
-    const double l = static_cast<double>(uax) * uby;
-    const double r = static_cast<double>(uay) * ubx;
-    return static_cast<int>(l > r) - static_cast<int>(l < r);
+    return det_sign(uax, uay, ubx, uby);
 }
 
 // Adds the crossing of edge a-b, which crosses the line u.y = 0 (upward
@@ -417,14 +415,6 @@ Box box_of(const Vector* tri)
 {
     return {lo3(tri[0].x, tri[1].x, tri[2].x), hi3(tri[0].x, tri[1].x, tri[2].x), lo3(tri[0].y, tri[1].y, tri[2].y),
             hi3(tri[0].y, tri[1].y, tri[2].y)};
-}
-
-// Sign of det(a, b), exact: two products of floats compared in double.
-static int det_sign(float ax, float ay, float bx, float by)
-{
-    const double l = static_cast<double>(ax) * by;
-    const double r = static_cast<double>(ay) * bx;
-    return static_cast<int>(l > r) - static_cast<int>(l < r);
 }
 
 // For non-zero a, b with det(a, b) = 0: b = k a for some k, and the origin

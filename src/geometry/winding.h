@@ -137,6 +137,16 @@ inline int in_box(const Box& b, float x, float y)
            static_cast<int>(y <= b.hiy);
 }
 
+// Sign of det(a, b) = ax by - ay bx, exact: a product of two floats has at
+// most 48 significant bits and an exponent double holds, so both products
+// are exact in double and comparing them gives the sign of the difference.
+inline int det_sign(float ax, float ay, float bx, float by)
+{
+    const double l = static_cast<double>(ax) * by;
+    const double r = static_cast<double>(ay) * bx;
+    return static_cast<int>(l > r) - static_cast<int>(l < r);
+}
+
 // wind_inside(tri, 3, v), by three sign tests instead of a crossing count.
 int wind_in_triangle(const Vector* tri, const Vector* v);
 
