@@ -80,6 +80,24 @@ TEST(EarEngine, HandPickedPolygons)
     }
 }
 
+// Polygons of up to three vertices set nothing up in the engine, each
+// after a larger one cut by the same engine; the families drawn with as
+// few vertices as they come in.
+TEST(EarEngine, SmallestPolygons)
+{
+    shapes::Rng r{5};
+    for (int n = 0; n <= 9; n++) {
+        for (int family = 0; family < shapes::family_count; family++) {
+            int cuts = 0;
+            const Poly big = shapes::make(family, 40, &r);
+            ASSERT_EQ(diff::compare(big, &cuts), "") << shapes::family_name(family) << " 40";
+            const Poly p = shapes::make(family, n, &r);
+            ASSERT_LE(p.size(), static_cast<size_t>(n));
+            ASSERT_EQ(diff::compare(p, &cuts), "") << shapes::family_name(family) << " " << n;
+        }
+    }
+}
+
 // wind_inside(p, v) from wind_edge, edge by edge, on the points mirrored:
 // with mirror 1 every x negated (the ray toward higher x), 2 x and y
 // swapped (the column), 3 both.

@@ -249,7 +249,7 @@ inline void draw_grid_rect(Poly* p, int n, Rng* r)
             y += 1 + r->below(2);
         }
     }
-    for (int k = 0; static_cast<int>(p->size()) < n; k++) {
+    for (int k = 0; half > 0 && static_cast<int>(p->size()) < n; k++) {
         const Vector& q = (*p)[static_cast<size_t>(half - 1 - k % half)];
         put(p, q.x + 1 + (k % 3 == 0 ? 1.0F : 0.0F), q.y - 1);
     }
@@ -274,7 +274,7 @@ inline void draw_int_comb(Poly* p, int n, Rng* r)
             put(p, x + w + k, 0);
         }
     }
-    const double end = p->back().x;
+    const double end = p->empty() ? 0.0 : p->back().x;  // n <= 2: no tooth
     put(p, end, -1);
     put(p, 0, -1);
 }
