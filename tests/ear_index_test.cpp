@@ -314,6 +314,29 @@ bool begun_right(const EarEngine& e, int16_t j, int g)
            bit(ix.ended_col) == col_end;
 }
 
+// Each row's and column's summary word: bit w set exactly where word w of
+// its edge set is not 0. The words past the polygon's vertices are left as
+// an earlier polygon left them: no summary may name one.
+std::string check_summaries(const EarEngine& e)
+{
+    const EarIndex& ix = e.index;
+    const int words = (e.size + 63) / 64;
+    for (int r = 0; r < index_side; r++) {
+        if (words < index_words && ((ix.row_words[r] | ix.col_words[r]) >> words) != 0) {
+            return say("summary of row or column %d names a word past the vertices", r);
+        }
+        for (int w = 0; w < words; w++) {
+            const bool row = ix.row_bits[w][r] != 0;
+            const bool col = ix.col_bits[w][r] != 0;
+            if (((ix.row_words[r] >> w) & 1U) != static_cast<uint32_t>(row) ||
+                ((ix.col_words[r] >> w) & 1U) != static_cast<uint32_t>(col)) {
+                return say("summary of row or column %d wrong at word %d", r, w);
+            }
+        }
+    }
+    return "";
+}
+
 // Edge j's bits and the counts of the rows and the columns.
 std::string check_edges(const EarEngine& e)
 {
@@ -342,16 +365,15 @@ std::string check_edges(const EarEngine& e)
         if (ix.in_row[r] != in_row || ix.in_col[r] != in_col) {
             return say("counts of row or column %d wrong", r);
         }
-        for (int w = 0; w < index_words; w++) {
-            const bool row = ix.row_bits[w][r] != 0;
-            const bool col = ix.col_bits[w][r] != 0;
-            if (((ix.row_words[r] >> w) & 1U) != static_cast<uint32_t>(row) ||
-                ((ix.col_words[r] >> w) & 1U) != static_cast<uint32_t>(col)) {
-                return say("summary of row or column %d wrong at word %d", r, w);
-            }
-        }
     }
-    return "";
+    return check_summaries(e);
+}
+
+// The cells whose lists mean something: with no scale on either axis every
+// point's cell is 0, and the one-cell set-up leaves the others as they were.
+int cells_used(const EarIndex& ix)
+{
+    return ix.sx == 0.0F && ix.sy == 0.0F ? 1 : index_cells;
 }
 
 // Each row's count of watched centroids (watched, found in the lists), and
@@ -365,7 +387,7 @@ std::string check_watched_rows(const EarIndex& ix, const std::vector<int>& watch
         if (((ix.watched_rows >> r) & 1U) != static_cast<uint64_t>(watched[static_cast<size_t>(r)] > 0)) {
             return say("row %d marked wrong for watched centroids", r);
         }
-        for (int c = 0; c < index_side; c++) {
+        for (int c = 0; c < index_side && r * index_side + c < cells_used(ix); c++) {
             if (((ix.watched_cols[r] >> c) & 1U) != static_cast<uint64_t>(ix.whead[r * index_side + c] >= 0)) {
                 return say("cell %d of row %d marked wrong for watched centroids", c, r);
             }
@@ -378,7 +400,7 @@ std::string check_watched_rows(const EarIndex& ix, const std::vector<int>& watch
 // whose list is not empty.
 std::string check_occupied(const EarIndex& ix)
 {
-    for (int c = 0; c < index_cells; c++) {
+    for (int c = 0; c < cells_used(ix); c++) {
         const bool occupied = ((ix.vrow[c / index_side] >> (c % index_side)) & 1U) != 0;
         if (occupied != (ix.vhead[c] >= 0)) {
             return say("cell %d marked %d in its row's vertex bits", c, static_cast<int>(occupied));
@@ -398,7 +420,7 @@ std::string check_index(const EarEngine& e)
     const EarIndex& ix = e.index;
     std::vector<int> listed(static_cast<size_t>(e.size), 0);
     std::vector<int> watched(index_side, 0);
-    for (int c = 0; c < index_cells; c++) {
+    for (int c = 0; c < cells_used(ix); c++) {
         for (int16_t k = ix.whead[c]; k >= 0; k = ix.wnext[k]) {
             watched[static_cast<size_t>(c / index_side)]++;
         }
@@ -433,31 +455,88 @@ std::string check_index(const EarEngine& e)
 }
 
 // Cut by cut, on families whose cuts move far through the polygon, the
-// index holds the polygon as it is; the cuts are remove_triangle's.
+// index holds the polygon as it is; the cuts are remove_triangle's. Each
+// family is cut on the grid, then with fewer vertices than index_few on
+// one cell, over what the grid left behind.
 TEST(EarIndex, FollowsEveryCut)
 {
     static EarEngine e;
     static Vector buf[ear_capacity];
     const int families[] = {shapes::convex, shapes::star, shapes::zigzag, shapes::spiral, shapes::random_simple,
                             shapes::grid_rect, shapes::repeated, shapes::self_crossing};
-    for (const int family : families) {
-        shapes::Rng r{static_cast<uint64_t>(family + 400)};
-        const Poly p = shapes::make(family, 300, &r);
-        int cuts = 0;
-        ASSERT_EQ(diff::compare(p, &cuts), "") << shapes::family_name(family);
-        std::memcpy(buf, p.data(), sizeof(Vector) * p.size());
-        auto n = static_cast<int16_t>(p.size());
-        ear_start(&e, buf, n);
-        ASSERT_EQ(check_index(e), "") << shapes::family_name(family) << " at the start";
-        Vector a;
-        Vector b;
-        Vector c;
-        int step = 0;
-        while (ear_step(&e, buf, &n, &a, &b, &c) == 1) {
-            step++;
-            ASSERT_EQ(check_index(e), "") << shapes::family_name(family) << " after cut " << step;
+    for (const int size : {300, index_few - 1}) {
+        for (const int family : families) {
+            shapes::Rng r{static_cast<uint64_t>(family + 400)};
+            const Poly p = shapes::make(family, size, &r);
+            int cuts = 0;
+            ASSERT_EQ(diff::compare(p, &cuts), "") << shapes::family_name(family);
+            std::memcpy(buf, p.data(), sizeof(Vector) * p.size());
+            auto n = static_cast<int16_t>(p.size());
+            ear_start(&e, buf, n);
+            ASSERT_EQ(check_index(e), "") << shapes::family_name(family) << " at the start";
+            Vector a;
+            Vector b;
+            Vector c;
+            int step = 0;
+            while (ear_step(&e, buf, &n, &a, &b, &c) == 1) {
+                step++;
+                ASSERT_EQ(check_index(e), "") << shapes::family_name(family) << " after cut " << step;
+            }
+            EXPECT_EQ(step, cuts) << shapes::family_name(family);
         }
-        EXPECT_EQ(step, cuts) << shapes::family_name(family);
+    }
+}
+
+// The one-cell set-up gives what the grid's gives a polygon of no extent,
+// where the grid has one cell too: every record the tests read, over an
+// index that held a larger polygon before.
+TEST(EarIndex, OneCellIsTheGridOfNoExtent)
+{
+    static EarIndex grid;
+    static EarIndex one;
+    for (const int n : {0, 1, 5, 31, 63}) {
+        shapes::Rng r{static_cast<uint64_t>(n + 9)};
+        const Poly before = shapes::make(shapes::star, 200, &r);
+        std::vector<int16_t> next(before.size());
+        for (size_t k = 0; k < next.size(); k++) {
+            next[k] = static_cast<int16_t>((k + 1) % next.size());
+        }
+        index_start(&one, before.data(), next.data(), static_cast<int16_t>(before.size()));
+        const std::vector<Vector> same(static_cast<size_t>(n), Vector{3.5F, -2.0F, 0.0F});
+        next.resize(same.size());
+        for (size_t k = 0; k < next.size(); k++) {
+            next[k] = static_cast<int16_t>((k + 1) % next.size());
+        }
+        index_start(&grid, same.data(), next.data(), static_cast<int16_t>(n));
+        index_one_cell(&one, same.data(), static_cast<int16_t>(n));
+        const auto equal = [](const auto& a, const auto& b, size_t count) {
+            return std::memcmp(&a, &b, count) == 0;
+        };
+        const auto k = static_cast<size_t>(n);
+        const std::string at = std::to_string(n) + " vertices";
+        EXPECT_TRUE(grid.sx == one.sx && grid.sy == one.sy && one.sx == 0.0F && one.sy == 0.0F) << at;
+        EXPECT_EQ(grid.vhead[0], one.vhead[0]) << at;
+        EXPECT_EQ(grid.whead[0], one.whead[0]) << at;
+        EXPECT_TRUE(equal(grid.vnext, one.vnext, k * sizeof(int16_t))) << at;
+        EXPECT_TRUE(equal(grid.vcell, one.vcell, k * sizeof(int16_t))) << at;
+        EXPECT_TRUE(equal(grid.wcell, one.wcell, k * sizeof(int16_t))) << at;
+        EXPECT_TRUE(equal(grid.row_of, one.row_of, k) && equal(grid.col_of, one.col_of, k)) << at;
+        EXPECT_TRUE(equal(grid.row_bits[0], one.row_bits[0], sizeof grid.row_bits[0])) << at;
+        EXPECT_TRUE(equal(grid.col_bits[0], one.col_bits[0], sizeof grid.col_bits[0])) << at;
+        EXPECT_TRUE(equal(grid.begun_row[0], one.begun_row[0], sizeof grid.begun_row[0])) << at;
+        EXPECT_TRUE(equal(grid.begun_col[0], one.begun_col[0], sizeof grid.begun_col[0])) << at;
+        EXPECT_TRUE(equal(grid.ended_row[0], one.ended_row[0], sizeof grid.ended_row[0])) << at;
+        EXPECT_TRUE(equal(grid.ended_col[0], one.ended_col[0], sizeof grid.ended_col[0])) << at;
+        EXPECT_TRUE(equal(grid.row_words, one.row_words, sizeof grid.row_words)) << at;
+        EXPECT_TRUE(equal(grid.col_words, one.col_words, sizeof grid.col_words)) << at;
+        EXPECT_TRUE(equal(grid.in_row, one.in_row, sizeof grid.in_row)) << at;
+        EXPECT_TRUE(equal(grid.in_col, one.in_col, sizeof grid.in_col)) << at;
+        EXPECT_TRUE(equal(grid.vrow, one.vrow, sizeof grid.vrow) && equal(grid.vcol, one.vcol, sizeof grid.vcol)) << at;
+        EXPECT_TRUE(equal(grid.below, one.below, sizeof grid.below) && equal(grid.above, one.above, sizeof grid.above))
+            << at;
+        EXPECT_TRUE(equal(grid.watched_cols, one.watched_cols, sizeof grid.watched_cols) &&
+                    grid.watched_rows == one.watched_rows)
+            << at;
     }
 }
 

@@ -4,7 +4,9 @@
 // the pool is emptied in the middle of a step and refilled, and sums too
 // long for it fall back to the literal test, so every path of the kept sums
 // (fill, catch-up, insert, move, emptying, fallback) runs on every such
-// polygon.
+// polygon. It is also built with the grid of cells for every polygon,
+// however few its vertices, so that the small polygons most cases draw are
+// cut through the cells here, as the larger ones are everywhere.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +17,19 @@
 namespace {
 
 static_assert(ear_pool == 64, "this test is built with a pool of 64 entries");
+static_assert(index_few == 0, "this test is built with the grid for every polygon");
+
+TEST(FewSlots, SmallPolygonsOnTheGrid)
+{
+    for (int family = 0; family < shapes::family_count; family++) {
+        for (uint64_t i = 0; i < diff::share_of(400); i++) {
+            const shapes::Poly p = diff::make_case(static_cast<uint64_t>(family) + 211, i, 40, family);
+            int cuts = 0;
+            ASSERT_EQ(diff::compare(p, &cuts), "") << shapes::family_name(family) << " case " << i << ": "
+                                                   << diff::show(p);
+        }
+    }
+}
 
 TEST(FewSlots, SameCutsAsReference)
 {

@@ -149,11 +149,11 @@ struct EarEngine {
 };
 
 // Below ear_least vertices remove_triangle cuts a polygon in fewer
-// instructions than the engine takes to set up its records and index: a
-// convex quad, read, cut and written, takes about 9,600 that way and 23,500
-// through the engine; at 8 vertices the two are level, at 16 the engine
-// takes half.
-inline constexpr int ear_least = 8;
+// instructions than the engine takes to set up its records: a convex quad,
+// read, cut and written, takes about 10,000 that way and 11,500 through the
+// engine; at 5 vertices the engine is ahead (14,900 against 15,400), at 8
+// it takes two thirds (25,000 against 38,500).
+inline constexpr int ear_least = 5;
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);
 int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3);

@@ -453,6 +453,55 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
     }
 }
 
+// The grid of one cell, sx = sy = 0, as index_start leaves it for a polygon
+// of no extent (every point's cell is then 0, so the other cells' lists
+// are never looked at and are left as they were): every vertex in cell 0, every
+// edge begun in row and column 0 and ended there, so in row 0 and column 0
+// alone. The tests then pass over all vertices and edges, which costs a
+// polygon of a few vertices less than setting up 4,096 cells and 64 rows.
+void index_one_cell(EarIndex* ix, const Vector* vertex, int16_t n)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    ix->lox = n > 0 ? vertex[0].x : 0.0F;  // any origin: with no scale every cell is 0
+    ix->loy = n > 0 ? vertex[0].y : 0.0F;
+    ix->sx = 0.0F;
+    ix->sy = 0.0F;
+    ix->vhead[0] = -1;
+    ix->whead[0] = -1;
+    std::fill(ix->wcell, ix->wcell + n, int16_t{-1});
+    std::memset(ix->vrow, 0, sizeof ix->vrow);
+    std::memset(ix->vcol, 0, sizeof ix->vcol);
+    std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
+    ix->watched_rows = 0;
+    std::memset(ix->watched_cols, 0, sizeof ix->watched_cols);
+    std::fill(std::begin(ix->below), std::end(ix->below), -inf);
+    std::fill(std::begin(ix->above), std::end(ix->above), inf);
+    for (int16_t k = 0; k < n; k++) {
+        ix->row_of[k] = 0;
+        ix->col_of[k] = 0;
+        list_vertex(ix, k, 0);
+    }
+    const uint64_t all = (uint64_t{1} << n) - 1;
+    std::fill(std::begin(ix->begun_row[0]), std::end(ix->begun_row[0]), all);
+    std::fill(std::begin(ix->begun_col[0]), std::end(ix->begun_col[0]), all);
+    std::memset(ix->ended_row[0], 0, sizeof ix->ended_row[0]);
+    std::memset(ix->ended_col[0], 0, sizeof ix->ended_col[0]);
+    std::memset(ix->row_bits[0], 0, sizeof ix->row_bits[0]);
+    std::memset(ix->col_bits[0], 0, sizeof ix->col_bits[0]);
+    std::memset(ix->row_words, 0, sizeof ix->row_words);
+    std::memset(ix->col_words, 0, sizeof ix->col_words);
+    std::memset(ix->in_row, 0, sizeof ix->in_row);
+    std::memset(ix->in_col, 0, sizeof ix->in_col);
+    ix->ended_row[0][0] = all;
+    ix->ended_col[0][0] = all;
+    ix->row_bits[0][0] = all;
+    ix->col_bits[0][0] = all;
+    ix->row_words[0] = static_cast<uint32_t>(n > 0);
+    ix->col_words[0] = static_cast<uint32_t>(n > 0);
+    ix->in_row[0] = n;
+    ix->in_col[0] = n;
+}
+
 // The cut's edges by the rows and columns of their ends, as index_start
 // finds them: b -> c leaves its sets, a -> b's bit moves to a -> c's, and
 // only where the two differ is a set touched. A fan's long diagonal from

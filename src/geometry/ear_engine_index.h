@@ -20,6 +20,10 @@
 
 #include <cstdint>
 
+#ifndef TRIFILL_INDEX_FEW
+#define TRIFILL_INDEX_FEW 32
+#endif
+
 #include "geometry/rounded.h"
 #include "geometry/vector.h"
 #include "geometry/winding.h"
@@ -28,6 +32,12 @@ inline constexpr int index_side = 64;  // cells per row and per column
 inline constexpr int index_cells = index_side * index_side;
 static_assert(index_side == 64, "a row's vertex cells are the bits of one 64-bit word");
 inline constexpr int index_capacity = 2000;  // vertices, as the engine's ear_capacity
+// Below index_few vertices the grid is one cell (ear_engine_index.cpp):
+// passing over all vertices and edges costs such a polygon less than the
+// grid's set-up and upkeep (a convex 16-gon, read, cut and written, 55,000
+// instructions against 77,000; at 48 vertices the two are level).
+inline constexpr int index_few = TRIFILL_INDEX_FEW;
+static_assert(index_few < 64, "one word holds the edge sets of a one-cell grid");
 inline constexpr int index_words = 32;        // 64-bit words of one row's edge set: 2048 bits
 static_assert(index_words <= 32 && 64 * index_words >= index_capacity);  // a summary word covers a row
 
@@ -107,6 +117,10 @@ inline int index_row(const EarIndex* ix, float y)
 // Sets the grid over the box of vertex[0 .. n-1] and lists every vertex and
 // every edge k -> next[k]; nothing is watched.
 void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_t n);
+
+// The same with a grid of one cell (sx = sy = 0), for fewer than 64
+// vertices; the engine takes it below index_few.
+void index_one_cell(EarIndex* ix, const Vector* vertex, int16_t n);
 
 // Cut of tip b between a and c: b leaves, edges a -> b and b -> c give way
 // to a -> c.

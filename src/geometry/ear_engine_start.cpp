@@ -101,7 +101,11 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->qx[i] = poly[i + 1 == polysize ? 0 : i + 1].x;
         e->qy[i] = poly[i + 1 == polysize ? 0 : i + 1].y;
     }
-    index_start(&e->index, e->vertex, e->next, polysize);
+    if (polysize < index_few) {
+        index_one_cell(&e->index, e->vertex, polysize);
+    } else {
+        index_start(&e->index, e->vertex, e->next, polysize);
+    }
     std::memset(e->todo, 0, sizeof e->todo);
     std::memset(e->sleep, 0, sizeof e->sleep);
     e->dozing = 0;
