@@ -106,19 +106,23 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     } else {
         index_start(&e->index, e->vertex, e->next, polysize);
     }
-    std::memset(e->todo, 0, sizeof e->todo);
-    std::memset(e->sleep, 0, sizeof e->sleep);
+    // The bit sets' words past the vertices are never read (every loop over
+    // them stops at the words of size), so only the polygon's own are set.
+    const int words = (polysize + 63) / 64;
+    const auto used = sizeof(uint64_t) * static_cast<size_t>(words);
+    std::memset(e->todo, 0, used);
+    std::memset(e->sleep, 0, used);
     e->dozing = 0;
     for (int16_t k = 0; k < polysize; k++) {
         e->todo[k >> 6] |= uint64_t{1} << (k & 63);
         e->by_blocker[k] = -1;
     }
-    std::memcpy(e->live, e->todo, sizeof e->live);
+    std::memcpy(e->live, e->todo, used);
     for (int k = ear_capacity; k < ear_slots; k++) {
         e->kept_at[k] = -1;
     }
     e->spare_next = 0;
-    for (int w = 0; w < ear_words; w++) {
+    for (int w = 0; w < words; w++) {
         e->live_in[w] = static_cast<uint8_t>(std::clamp(polysize - 64 * w, 0, 64));
     }
     e->pool_used = 0;
