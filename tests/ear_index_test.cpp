@@ -487,56 +487,69 @@ TEST(EarIndex, FollowsEveryCut)
     }
 }
 
+// What differs between two indexes of n vertices among the records the
+// tests read on a grid of one cell, or "".
+std::string one_cell_difference(const EarIndex& grid, const EarIndex& one, int n)
+{
+    const auto equal = [](const auto& a, const auto& b, size_t count) { return std::memcmp(&a, &b, count) == 0; };
+    const auto k = static_cast<size_t>(n);
+    const struct {
+        const char* what;
+        bool same;
+    } records[] = {
+        {"scale", grid.sx == one.sx && grid.sy == one.sy && one.sx == 0.0F && one.sy == 0.0F},
+        {"lists of cell 0", grid.vhead[0] == one.vhead[0] && grid.whead[0] == one.whead[0]},
+        {"vertex lists", equal(grid.vnext, one.vnext, k * 2) && equal(grid.vcell, one.vcell, k * 2)},
+        {"watched cells", equal(grid.wcell, one.wcell, k * 2)},
+        {"rows and columns of the vertices", equal(grid.row_of, one.row_of, k) && equal(grid.col_of, one.col_of, k)},
+        {"edge sets", equal(grid.row_bits[0], one.row_bits[0], sizeof grid.row_bits[0]) &&
+                          equal(grid.col_bits[0], one.col_bits[0], sizeof grid.col_bits[0])},
+        {"begun sets", equal(grid.begun_row[0], one.begun_row[0], sizeof grid.begun_row[0]) &&
+                           equal(grid.begun_col[0], one.begun_col[0], sizeof grid.begun_col[0])},
+        {"ended sets", equal(grid.ended_row[0], one.ended_row[0], sizeof grid.ended_row[0]) &&
+                           equal(grid.ended_col[0], one.ended_col[0], sizeof grid.ended_col[0])},
+        {"summaries", equal(grid.row_words, one.row_words, sizeof grid.row_words) &&
+                          equal(grid.col_words, one.col_words, sizeof grid.col_words)},
+        {"counts", equal(grid.in_row, one.in_row, sizeof grid.in_row) && equal(grid.in_col, one.in_col, sizeof grid.in_col)},
+        {"occupied cells", equal(grid.vrow, one.vrow, sizeof grid.vrow) && equal(grid.vcol, one.vcol, sizeof grid.vcol)},
+        {"row bounds", equal(grid.below, one.below, sizeof grid.below) && equal(grid.above, one.above, sizeof grid.above)},
+        {"watched rows", equal(grid.watched_cols, one.watched_cols, sizeof grid.watched_cols) &&
+                             equal(grid.watched_in_row, one.watched_in_row, sizeof grid.watched_in_row) &&
+                             grid.watched_rows == one.watched_rows},
+    };
+    for (const auto& r : records) {
+        if (!r.same) {
+            return r.what;
+        }
+    }
+    return "";
+}
+
 // The one-cell set-up gives what the grid's gives a polygon of no extent,
 // where the grid has one cell too: every record the tests read, over an
-// index that held a larger polygon before.
+// index that held a larger polygon on the grid before, and again over one
+// on one cell, whose rows past the first it keeps.
 TEST(EarIndex, OneCellIsTheGridOfNoExtent)
 {
     static EarIndex grid;
     static EarIndex one;
+    const auto ring = [](size_t n) {
+        std::vector<int16_t> next(n);
+        for (size_t k = 0; k < n; k++) {
+            next[k] = static_cast<int16_t>((k + 1) % n);
+        }
+        return next;
+    };
     for (const int n : {0, 1, 5, 31, 63}) {
         shapes::Rng r{static_cast<uint64_t>(n + 9)};
         const Poly before = shapes::make(shapes::star, 200, &r);
-        std::vector<int16_t> next(before.size());
-        for (size_t k = 0; k < next.size(); k++) {
-            next[k] = static_cast<int16_t>((k + 1) % next.size());
+        index_start(&one, before.data(), ring(before.size()).data(), static_cast<int16_t>(before.size()));
+        for (const int m : {n, n / 2 + 1}) {
+            const std::vector<Vector> same(static_cast<size_t>(m), Vector{3.5F, -2.0F, 0.0F});
+            index_start(&grid, same.data(), ring(same.size()).data(), static_cast<int16_t>(m));
+            index_one_cell(&one, same.data(), static_cast<int16_t>(m));
+            EXPECT_EQ(one_cell_difference(grid, one, m), "") << m << " vertices after " << n;
         }
-        index_start(&one, before.data(), next.data(), static_cast<int16_t>(before.size()));
-        const std::vector<Vector> same(static_cast<size_t>(n), Vector{3.5F, -2.0F, 0.0F});
-        next.resize(same.size());
-        for (size_t k = 0; k < next.size(); k++) {
-            next[k] = static_cast<int16_t>((k + 1) % next.size());
-        }
-        index_start(&grid, same.data(), next.data(), static_cast<int16_t>(n));
-        index_one_cell(&one, same.data(), static_cast<int16_t>(n));
-        const auto equal = [](const auto& a, const auto& b, size_t count) {
-            return std::memcmp(&a, &b, count) == 0;
-        };
-        const auto k = static_cast<size_t>(n);
-        const std::string at = std::to_string(n) + " vertices";
-        EXPECT_TRUE(grid.sx == one.sx && grid.sy == one.sy && one.sx == 0.0F && one.sy == 0.0F) << at;
-        EXPECT_EQ(grid.vhead[0], one.vhead[0]) << at;
-        EXPECT_EQ(grid.whead[0], one.whead[0]) << at;
-        EXPECT_TRUE(equal(grid.vnext, one.vnext, k * sizeof(int16_t))) << at;
-        EXPECT_TRUE(equal(grid.vcell, one.vcell, k * sizeof(int16_t))) << at;
-        EXPECT_TRUE(equal(grid.wcell, one.wcell, k * sizeof(int16_t))) << at;
-        EXPECT_TRUE(equal(grid.row_of, one.row_of, k) && equal(grid.col_of, one.col_of, k)) << at;
-        EXPECT_TRUE(equal(grid.row_bits[0], one.row_bits[0], sizeof grid.row_bits[0])) << at;
-        EXPECT_TRUE(equal(grid.col_bits[0], one.col_bits[0], sizeof grid.col_bits[0])) << at;
-        EXPECT_TRUE(equal(grid.begun_row[0], one.begun_row[0], sizeof grid.begun_row[0])) << at;
-        EXPECT_TRUE(equal(grid.begun_col[0], one.begun_col[0], sizeof grid.begun_col[0])) << at;
-        EXPECT_TRUE(equal(grid.ended_row[0], one.ended_row[0], sizeof grid.ended_row[0])) << at;
-        EXPECT_TRUE(equal(grid.ended_col[0], one.ended_col[0], sizeof grid.ended_col[0])) << at;
-        EXPECT_TRUE(equal(grid.row_words, one.row_words, sizeof grid.row_words)) << at;
-        EXPECT_TRUE(equal(grid.col_words, one.col_words, sizeof grid.col_words)) << at;
-        EXPECT_TRUE(equal(grid.in_row, one.in_row, sizeof grid.in_row)) << at;
-        EXPECT_TRUE(equal(grid.in_col, one.in_col, sizeof grid.in_col)) << at;
-        EXPECT_TRUE(equal(grid.vrow, one.vrow, sizeof grid.vrow) && equal(grid.vcol, one.vcol, sizeof grid.vcol)) << at;
-        EXPECT_TRUE(equal(grid.below, one.below, sizeof grid.below) && equal(grid.above, one.above, sizeof grid.above))
-            << at;
-        EXPECT_TRUE(equal(grid.watched_cols, one.watched_cols, sizeof grid.watched_cols) &&
-                    grid.watched_rows == one.watched_rows)
-            << at;
     }
 }
 

@@ -22,8 +22,7 @@ struct Batch {
     Vector v[vertex_room];         // the polylines' vertices, one after another
     int16_t size[polyline_room];   // their vertex counts
     std::size_t at[polyline_room]; // where each starts, in bytes of the input
-    char head[polyline_room][PolylineInfo::head_room];  // the end of each header
-    uint8_t head_len[polyline_room];
+    uint8_t mesh[polyline_room];   // 1: flagged as a mesh (16) or a polyface (64)
     int count = 0;                 // polylines held
     bool last = false;             // nothing follows: the section ended, or reading failed
     bool failed = false;           // reading failed after the polylines held
@@ -72,7 +71,7 @@ void cut_batch(EarEngine* e, Batch* b, CutCounts* k, Put put)
             faces++;
             put(v1, v2, v3);
         }
-        if ((polyline_flags(b->head[i], b->head_len[i]) & (polyline_mesh | polyline_polyface)) != 0) {
+        if (b->mesh[i] != 0) {
             cases_add(&k->meshes, b->at[i]);
         }
         count_cut(k, v, n, polysize, faces, area, faces_area, b->at[i]);

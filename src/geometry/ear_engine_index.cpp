@@ -363,6 +363,7 @@ void bound_rows(EarIndex* ix)
 
 void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_t n)
 {
+    ix->rest_as_one = 0;
     float lox = n > 0 ? vertex[0].x : 0.0F;
     float hix = lox;
     float loy = n > 0 ? vertex[0].y : 0.0F;
@@ -469,13 +470,30 @@ void index_one_cell(EarIndex* ix, const Vector* vertex, int16_t n)
     ix->vhead[0] = -1;
     ix->whead[0] = -1;
     std::fill(ix->wcell, ix->wcell + n, int16_t{-1});
-    std::memset(ix->vrow, 0, sizeof ix->vrow);
-    std::memset(ix->vcol, 0, sizeof ix->vcol);
-    std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
+    if (ix->rest_as_one == 0) {
+        // Rows and columns 1 .. 63 as one cell leaves them; no cut on one
+        // cell touches them, so the next polygon on one cell finds them so.
+        std::memset(ix->vrow, 0, sizeof ix->vrow);
+        std::memset(ix->vcol, 0, sizeof ix->vcol);
+        std::memset(ix->watched_in_row, 0, sizeof ix->watched_in_row);
+        std::memset(ix->watched_cols, 0, sizeof ix->watched_cols);
+        std::fill(std::begin(ix->below), std::end(ix->below), -inf);
+        std::fill(std::begin(ix->above), std::end(ix->above), inf);
+        std::memset(ix->ended_row[0], 0, sizeof ix->ended_row[0]);
+        std::memset(ix->ended_col[0], 0, sizeof ix->ended_col[0]);
+        std::memset(ix->row_bits[0], 0, sizeof ix->row_bits[0]);
+        std::memset(ix->col_bits[0], 0, sizeof ix->col_bits[0]);
+        std::memset(ix->row_words, 0, sizeof ix->row_words);
+        std::memset(ix->col_words, 0, sizeof ix->col_words);
+        std::memset(ix->in_row, 0, sizeof ix->in_row);
+        std::memset(ix->in_col, 0, sizeof ix->in_col);
+        ix->rest_as_one = 1;
+    }
+    ix->vrow[0] = 0;
+    ix->vcol[0] = 0;
+    ix->watched_in_row[0] = 0;
     ix->watched_rows = 0;
-    std::memset(ix->watched_cols, 0, sizeof ix->watched_cols);
-    std::fill(std::begin(ix->below), std::end(ix->below), -inf);
-    std::fill(std::begin(ix->above), std::end(ix->above), inf);
+    ix->watched_cols[0] = 0;
     for (int16_t k = 0; k < n; k++) {
         ix->row_of[k] = 0;
         ix->col_of[k] = 0;
@@ -484,14 +502,6 @@ void index_one_cell(EarIndex* ix, const Vector* vertex, int16_t n)
     const uint64_t all = (uint64_t{1} << n) - 1;
     std::fill(std::begin(ix->begun_row[0]), std::end(ix->begun_row[0]), all);
     std::fill(std::begin(ix->begun_col[0]), std::end(ix->begun_col[0]), all);
-    std::memset(ix->ended_row[0], 0, sizeof ix->ended_row[0]);
-    std::memset(ix->ended_col[0], 0, sizeof ix->ended_col[0]);
-    std::memset(ix->row_bits[0], 0, sizeof ix->row_bits[0]);
-    std::memset(ix->col_bits[0], 0, sizeof ix->col_bits[0]);
-    std::memset(ix->row_words, 0, sizeof ix->row_words);
-    std::memset(ix->col_words, 0, sizeof ix->col_words);
-    std::memset(ix->in_row, 0, sizeof ix->in_row);
-    std::memset(ix->in_col, 0, sizeof ix->in_col);
     ix->ended_row[0][0] = all;
     ix->ended_col[0][0] = all;
     ix->row_bits[0][0] = all;

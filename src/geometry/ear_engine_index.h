@@ -84,6 +84,9 @@ struct EarIndex {
     float above[index_side];
     uint64_t vrow[index_side];  // bit c: cell c of the row lists a vertex
     uint64_t vcol[index_side];  // bit r: cell r of the column lists a vertex
+    // 1: rows and columns 1 .. 63 hold what index_one_cell leaves there
+    // (0 in zeroed storage, and after index_start).
+    uint8_t rest_as_one;
 };
 
 inline constexpr int index_bytes = static_cast<int>(sizeof(EarIndex));
