@@ -2,6 +2,7 @@
 // first difference: a triangle, a result, the final count or the buffer.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -47,8 +48,8 @@ inline std::string compare(const shapes::Poly& p, int* cuts)
     static Vector fast[ear_capacity];
     static EarEngine engine;
     const auto n = static_cast<int16_t>(p.size());
-    std::memcpy(ref, p.data(), sizeof(Vector) * p.size());
-    std::memcpy(fast, p.data(), sizeof(Vector) * p.size());
+    std::copy(p.begin(), p.end(), ref);  // no memcpy: an empty polygon has no data()
+    std::copy(p.begin(), p.end(), fast);
     int16_t nr = n;
     int16_t nf = n;
     ear_start(&engine, fast, nf);
