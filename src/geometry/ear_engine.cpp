@@ -470,7 +470,7 @@ static bool passes(EarEngine* e, Vector* poly, int16_t n, int16_t a, Vector* tri
 
 // Whether edge p-q's term at a sleeper's centroid v is an exact zero (see
 // "Asleep"): the rounded vectors' cross product exactly 0, so that t, its
-// rounding, is 0 too, by det_sign's exact products (winding.h); a cross
+// rounding, is 0 too, by det_zero's exact products (winding.h); a cross
 // product that is not 0 but rounds to t = 0 (below the subnormals) counts
 // as not 0, which only wakes the sleeper. The vectors
 // are finite: every vertex ends an edge that was clean at v when the sum
@@ -481,7 +481,7 @@ static bool zero_term(const Vector* p, const Vector* q, const Vector* v)
     const float ay = rounded(v->y - p->y);
     const float bx = rounded(v->x - q->x);
     const float by = rounded(v->y - q->y);
-    return det_sign(ax, ay, bx, by) == 0;
+    return det_zero(ax, ay, bx, by);
 }
 
 // The sleepers after the cut of B out of (A, B, C), the cut just counted:

@@ -147,6 +147,13 @@ inline int det_sign(float ax, float ay, float bx, float by)
     return static_cast<int>(l > r) - static_cast<int>(l < r);
 }
 
+// det(a, b) == 0 by the same exact products: one compare, for the loops that
+// ask only that (a flat cut's sleepers; det_sign there took 2% more on a fan).
+inline bool det_zero(float ax, float ay, float bx, float by)
+{
+    return static_cast<double>(ax) * by == static_cast<double>(ay) * bx;
+}
+
 // wind_inside(tri, 3, v), by three sign tests instead of a crossing count.
 int wind_in_triangle(const Vector* tri, const Vector* v);
 
