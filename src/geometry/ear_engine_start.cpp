@@ -12,16 +12,27 @@
 #include "geometry/vector.h"
 #include "geometry/winding.h"
 
+// Each coordinate's last_place, taken once for both passes below; a
+// coordinate beyond 2^61 (or NaN) gets unreached, below every threshold, as
+// it neither sets the lattice nor is plain. 0 has no_place, above them all.
+static constexpr int16_t unreached = -1000;
+
+static void places(int16_t* q, const Vector* poly, int16_t n, bool y)
+{
+    for (int16_t i = 0; i < n; i++) {
+        const float c = y ? poly[i].y : poly[i].x;
+        q[i] = static_cast<int16_t>(in_reach(c) ? last_place(c) : unreached);
+    }
+}
+
 // The lattice of one axis: the smallest last_place of the coordinates whose
 // last_place is at least t and that lie within 2^61.
-static int smallest_place(const Vector* poly, int16_t n, bool y, int t)
+static int smallest_place(const int16_t* q, int16_t n, int t)
 {
     int l = no_place;
     for (int16_t i = 0; i < n; i++) {
-        const float c = y ? poly[i].y : poly[i].x;
-        const int p = last_place(c);
-        if (in_reach(c) && p >= t) {
-            l = std::min(l, p);
+        if (q[i] >= t) {
+            l = std::min(l, static_cast<int>(q[i]));
         }
     }
     return l;
@@ -34,25 +45,29 @@ static int smallest_place(const Vector* poly, int16_t n, bool y, int t)
 // finer than what it allows the other axis become odd too.
 static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
 {
+    int16_t qx[ear_capacity];
+    int16_t qy[ear_capacity];
+    places(qx, poly, n, false);
+    places(qy, poly, n, true);
     int tx = -126;
     int ty = -126;
-    int lx = smallest_place(poly, n, false, tx);
-    int ly = smallest_place(poly, n, true, ty);
+    int lx = smallest_place(qx, n, tx);
+    int ly = smallest_place(qy, n, ty);
     if (!lattice_holds(lx, ly)) {
         if (lx < ly) {
             tx = std::max(tx, -126 - ly);
-            lx = smallest_place(poly, n, false, tx);
+            lx = smallest_place(qx, n, tx);
         } else {
             ty = std::max(ty, -126 - lx);
-            ly = smallest_place(poly, n, true, ty);
+            ly = smallest_place(qy, n, ty);
         }
     }
     e->lx = static_cast<int16_t>(std::min(lx, 127));
     e->ly = static_cast<int16_t>(std::min(ly, 127));
     e->odds = 0;
     for (int16_t i = 0; i < n; i++) {
-        const auto plain = [](float c, int t) { return c == 0.0F || (in_reach(c) && last_place(c) >= t); };
-        const bool odd = !plain(poly[i].x, tx) || !plain(poly[i].y, ty);
+        // Plain: 0, or within reach and a multiple of 2^t.
+        const bool odd = qx[i] < tx || qy[i] < ty;
         e->is_odd[i] = static_cast<uint8_t>(odd);
         if (odd) {
             e->odd[e->odds++] = i;
