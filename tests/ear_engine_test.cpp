@@ -80,9 +80,9 @@ TEST(EarEngine, HandPickedPolygons)
     }
 }
 
-// Polygons of up to three vertices set nothing up in the engine, each
-// after a larger one cut by the same engine; the families drawn with as
-// few vertices as they come in.
+// Polygons too small for the engine's set-up, handed whole to
+// remove_triangle, and those just above, each after a larger one cut by the
+// same engine; the families drawn with as few vertices as they come in.
 TEST(EarEngine, SmallestPolygons)
 {
     shapes::Rng r{5};

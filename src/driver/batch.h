@@ -9,7 +9,6 @@
 #include "dxf/dxf_reader.h"
 #include "io/input.h"
 #include "geometry/ear_engine.h"
-#include "geometry/triangulate.h"
 #include "geometry/vector.h"
 
 struct Batch {
@@ -61,12 +60,8 @@ void cut_batch(EarEngine* e, Batch* b, CutCounts* k, Put put)
         const double area = n >= 3 ? outline_area(v, n) : 0.0;
         double faces_area = 0.0;
         long faces = 0;
-        // Both give the same triangles; the engine pays off from ear_least on.
-        const bool plain = n < ear_least;
-        if (!plain) {
-            ear_start(e, v, polysize);
-        }
-        while ((plain ? remove_triangle(v, &polysize, &v1, &v2, &v3) : ear_step(e, v, &polysize, &v1, &v2, &v3)) == 1) {
+        ear_start(e, v, polysize);
+        while (ear_step(e, v, &polysize, &v1, &v2, &v3) == 1) {
             faces_area += face_area(&v1, &v2, &v3);
             faces++;
             put(v1, v2, v3);

@@ -149,7 +149,8 @@ struct EarEngine {
 };
 
 // Below ear_least vertices remove_triangle cuts a polygon in fewer
-// instructions than the engine takes to set up its records: a convex quad,
+// instructions than the engine takes to set up its records, and ear_start
+// hands it over whole, as it does a polygon off the plane: a convex quad,
 // read, cut and written, takes about 10,000 that way and 11,500 through the
 // engine; at 5 vertices the engine is ahead (14,900 against 15,400), at 8
 // it takes two thirds (25,000 against 38,500).

@@ -81,16 +81,8 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     if (polysize < 0 || polysize >= ear_capacity) {
         return;
     }
-    if (polysize <= 3) {
-        // Nothing to search: ear_step hands the polygon to remove_triangle
-        // as it is, so none of the records below is read. A drawing of
-        // many short polylines would otherwise pay the index's set-up for
-        // each.
-        e->size = polysize;
-        e->synced = polysize;
-        e->dirty = polysize;
-        e->n = polysize;
-        return;
+    if (polysize < ear_least) {
+        return;  // remove_triangle cuts it all, for less than the set-up below
     }
     for (int16_t i = 0; i < polysize; i++) {
         if (poly[i].z != 0.0F || !std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) {
