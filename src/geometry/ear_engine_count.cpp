@@ -221,12 +221,6 @@ bool nan_edge(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v)
 // rows (a convex polygon's fan watches none) there is nothing to do, found
 // by one test of that word, and within a row only the cells its bits mark
 // as listing one are walked.
-// Rows or columns lo .. hi as the bits of a word (0 <= lo <= hi < 64).
-static uint64_t lines(int lo, int hi)
-{
-    return (~uint64_t{0} >> (index_side - 1 - hi)) & (~uint64_t{0} << lo);
-}
-
 // uncover over the cells of the box; false when they hold so many centroids
 // that the pass in blocks would have cost less (it then does the rest).
 static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const Cells& cl)
@@ -234,10 +228,10 @@ static bool uncover_cells(EarEngine* e, const Vector* tri, const Box& box, const
     const EarIndex* ix = &e->index;
     int seen = 0;
     // The box's columns as bits, c0 .. c1 of a row's watched cells.
-    const uint64_t span = lines(cl.c0, cl.c1);
+    const uint64_t span = index_lines(cl.c0, cl.c1);
     // Only the rows that list a watched centroid (a tall triangle's box
     // spans many that list none).
-    for (uint64_t rows = ix->watched_rows & lines(cl.r0, cl.r1); rows != 0 && 4 * seen <= e->size; rows &= rows - 1) {
+    for (uint64_t rows = ix->watched_rows & index_lines(cl.r0, cl.r1); rows != 0 && 4 * seen <= e->size; rows &= rows - 1) {
         const int r = low_bit(rows);
         for (uint64_t cols = ix->watched_cols[r] & span; cols != 0; cols &= cols - 1) {
             const int col = low_bit(cols);
@@ -258,7 +252,7 @@ void uncover(EarEngine* e, const Vector* tri)
 {
     const Box box = box_of(tri);
     const Cells cl = cells_of(&e->index, box);
-    const uint64_t rows = lines(cl.r0, cl.r1);
+    const uint64_t rows = index_lines(cl.r0, cl.r1);
     // As in blocker_in, crowded cells give way to the pass in blocks.
     if ((e->index.watched_rows & rows) == 0 || (few(cl, e->size) && uncover_cells(e, tri, box, cl))) {
         return;

@@ -161,7 +161,8 @@
 // vertex, the count of watched centroids per row with a bit per cell that
 // lists one and a word of the rows that list one, two bounds per row, and
 // each edge's bit in the rows and columns it has begun by and in those it
-// has not yet ended by, 64 of each: 145,656 bytes, whatever the polygon.
+// has not yet ended by, 64 of each, and whether the one-cell grid's rows are
+// set: 145,664 bytes, whatever the polygon.
 #include "geometry/ear_engine_index.h"
 
 #include <algorithm>
@@ -456,10 +457,11 @@ void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_
 
 // The grid of one cell, sx = sy = 0, as index_start leaves it for a polygon
 // of no extent (every point's cell is then 0, so the other cells' lists
-// are never looked at and are left as they were): every vertex in cell 0, every
-// edge begun in row and column 0 and ended there, so in row 0 and column 0
-// alone. The tests then pass over all vertices and edges, which costs a
-// polygon of a few vertices less than setting up 4,096 cells and 64 rows.
+// are never looked at and are left as they were): every vertex in cell 0,
+// every edge begun in row and column 0 and ended there, so in row 0 and
+// column 0 alone. The tests then pass over all vertices and edges, which
+// costs a polygon of a few vertices less than setting up 4,096 cells and
+// 64 rows.
 void index_one_cell(EarIndex* ix, const Vector* vertex, int16_t n)
 {
     const float inf = std::numeric_limits<float>::infinity();

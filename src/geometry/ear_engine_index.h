@@ -15,7 +15,7 @@
 //
 // The index only ever skips points and edges that the full pass would have
 // skipped too; ear_engine_index.cpp says why. It holds at most ear_capacity
-// vertices in 145,656 bytes (index_bytes), fixed.
+// vertices in 145,664 bytes (index_bytes), fixed.
 #pragma once
 
 #include <cstdint>
@@ -103,6 +103,13 @@ inline int index_cell(float c, float lo, float s)
         return index_side - 1;
     }
     return whole_part(t);  // floor, for t >= 0
+}
+
+// Rows or columns lo .. hi as the bits of a word (0 <= lo <= hi < 64): a
+// run of a row's occupied cells, of a column's, or of the watched rows.
+inline uint64_t index_lines(int lo, int hi)
+{
+    return (~uint64_t{0} >> (index_side - 1 - hi)) & (~uint64_t{0} << lo);
 }
 
 // The cell column of x, and the row of y: monotone, so that lox <= x <= hix

@@ -45,11 +45,16 @@ static uint32_t odd_mask(const EarEngine* e, bool odd_corner, int16_t j0, int16_
 // Past this many columns in a box, a row's span costs less than its cells.
 static constexpr int span_columns = 4;
 
-// The bits of columns c0 .. c1 of a row's occupancy, or of rows c0 .. c1
-// of a column's (0 <= c0 <= c1 < 64).
-static uint64_t columns(int c0, int c1)
+// p's coordinates as one key: equal keys, equal bits of x, y and z.
+struct Bits {
+    uint64_t xy;
+    uint32_t z;
+};
+
+static Bits bits_of(const Vector* p)
 {
-    return (~uint64_t{0} >> (index_side - 1 - c1)) & (~uint64_t{0} << c0);
+    return {(uint64_t{std::bit_cast<uint32_t>(p->x)} << 32) | std::bit_cast<uint32_t>(p->y),
+            std::bit_cast<uint32_t>(p->z)};
 }
 
 // The points of one search that the literal test found not inside, by
@@ -65,18 +70,16 @@ static uint64_t columns(int c0, int c1)
 // 3,769.
 inline constexpr int tested_size = 8;
 struct Tested {
-    uint32_t x[tested_size], y[tested_size], z[tested_size];
+    Bits p[tested_size];
     int n;     // entries filled
     int next;  // the entry the next point takes once all are filled
 };
 
 static bool was_tested(const Tested* t, const Vector* p)
 {
-    const auto x = std::bit_cast<uint32_t>(p->x);
-    const auto y = std::bit_cast<uint32_t>(p->y);
-    const auto z = std::bit_cast<uint32_t>(p->z);
+    const Bits b = bits_of(p);
     for (int k = 0; k < t->n; k++) {
-        if (t->x[k] == x && t->y[k] == y && t->z[k] == z) {
+        if (t->p[k].xy == b.xy && t->p[k].z == b.z) {
             return true;
         }
     }
@@ -87,9 +90,7 @@ static void note_tested(Tested* t, const Vector* p)
 {
     const int k = t->n < tested_size ? t->n++ : t->next;
     t->next = k + 1 < tested_size ? k + 1 : 0;
-    t->x[k] = std::bit_cast<uint32_t>(p->x);
-    t->y[k] = std::bit_cast<uint32_t>(p->y);
-    t->z[k] = std::bit_cast<uint32_t>(p->z);
+    t->p[k] = bits_of(p);
 }
 
 // Whether vertex p (number j) lies inside the triangle, exactly as
@@ -134,18 +135,6 @@ static const Span* span_of(LazySpan* l, const Vector* tri, const Box& box)
     return &l->s;
 }
 
-// p's coordinates as one key: equal keys, equal bits of x, y and z.
-struct Bits {
-    uint64_t xy;
-    uint32_t z;
-};
-
-static Bits bits_of(const Vector* p)
-{
-    return {(uint64_t{std::bit_cast<uint32_t>(p->x)} << 32) | std::bit_cast<uint32_t>(p->y),
-            std::bit_cast<uint32_t>(p->z)};
-}
-
 // blocker_in over the vertices of one cell, passing over those beyond near
 // (the triangle's box, or within it the x range of the cell's row that can
 // hold a vertex inside) and those the span's sides certainly leave out.
@@ -188,7 +177,7 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, c
 // side covers 40 rows and 3 columns.
 static uint64_t occupied_rows(const EarIndex* ix, const Cells& cl)
 {
-    const uint64_t all = columns(cl.r0, cl.r1);
+    const uint64_t all = index_lines(cl.r0, cl.r1);
     if (cl.c1 - cl.c0 >= cl.r1 - cl.r0) {
         return all;
     }
@@ -246,7 +235,7 @@ static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* co
     if (narrow) {
         span_of(&span, tri, box);
     }
-    const uint64_t in_cols = columns(cl.c0, cl.c1);
+    const uint64_t in_cols = index_lines(cl.c0, cl.c1);
     for (uint64_t rows = occupied_rows(&e->index, cl); rows != 0; rows &= rows - 1) {
         const int r = low_bit(rows);
         uint64_t m = e->index.vrow[r] & in_cols;
@@ -262,7 +251,7 @@ static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* co
             if (!index_span(&e->index, &span.s, r, &near.lox, &near.hix)) {
                 continue;
             }
-            m &= columns(index_col(&e->index, near.lox), index_col(&e->index, near.hix));
+            m &= index_lines(index_col(&e->index, near.lox), index_col(&e->index, near.hix));
         }
         for (; m != 0; m &= m - 1) {
             const int cell = r * index_side + low_bit(m);
