@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -434,6 +436,77 @@ TEST(EarEngine, ZigzagAndOneLine)
                 shapes::relist(&p, &r);
             }
         }
+    }
+}
+
+// How the engine takes p: as a fan to the end, as a fan that hands the
+// rest to the whole search, or by the search from the start.
+enum Path { search, fan, fan_then_search };
+
+Path path_of(const Poly& p)
+{
+    static EarEngine e;
+    static Vector buf[ear_capacity];
+    std::copy(p.begin(), p.end(), buf);
+    auto n = static_cast<int16_t>(p.size());
+    ear_start(&e, buf, n);
+    if (e.fan == 0) {
+        return search;
+    }
+    Vector t[3];
+    while (ear_step(&e, buf, &n, &t[0], &t[1], &t[2]) == 1) {
+    }
+    return e.fan != 0 ? fan : fan_then_search;
+}
+
+// n points on the ellipse of radii rx, ry round (cx, cy), from angle t0
+// over the angle span, counter-clockwise; reversed when cw.
+Poly ellipse(int n, double rx, double ry, double cx, double cy, double t0, double span, bool cw)
+{
+    Poly p;
+    for (int k = 0; k < n; k++) {
+        const double t = t0 + span * k / n;
+        p.push_back({static_cast<float>(cx + rx * std::cos(t)), static_cast<float>(cy + ry * std::sin(t)), 0.0F});
+    }
+    if (cw) {
+        std::reverse(p.begin(), p.end());
+    }
+    return p;
+}
+
+constexpr double two_pi = 6.283185307179586;
+
+// Strictly convex polygons go round the fan, with a proof at every cut that
+// it is the cut the search makes; where a proof fails, the search takes the
+// polygon as it stands. Every case is also cut by remove_triangle, to the
+// same bits.
+TEST(EarEngine, ConvexFans)
+{
+    struct Case {
+        const char* what;
+        Poly p;
+        Path path;
+    };
+    Poly parabola;  // integer points on y = x^2, a lattice the tests see exactly
+    for (int x = -400; x <= 400; x++) {
+        parabola.push_back({static_cast<float>(x), static_cast<float>(x * x), 0.0F});
+    }
+    const Case cases[] = {
+        {"regular pentagon", ellipse(5, 1, 1, 0, 0, 0.1, two_pi, false), fan},
+        {"regular 1999-gon", ellipse(1999, 1000, 1000, 0, 0, 0, two_pi, false), fan},
+        {"regular 1999-gon, clockwise", ellipse(1999, 1000, 1000, 0, 0, 0, two_pi, true), fan},
+        {"integer parabola", parabola, fan},
+        {"ellipse of axes 1 to 10^-4", ellipse(1999, 1e4, 1, 0, 0, 0.3, two_pi, false), fan_then_search},
+        {"circle far from the origin", ellipse(64, 1, 1, 3e4, -2e4, 0, two_pi, false), fan},
+        {"circle too far for its vertices to turn", ellipse(300, 1, 1, 3e4, -2e4, 0, two_pi, false), search},
+        {"round twice", ellipse(499, 10, 10, 0, 0, 0, 2 * two_pi, false), search},
+        {"square with a vertex on a side", poly_of({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}, {-1, 1}}), search},
+        {"one corner turned in", poly_of({{0, 0}, {4, 0}, {4, 4}, {3, 3.5F}, {0, 4}, {-1, 2}}), search},
+    };
+    for (const Case& c : cases) {
+        int cuts = 0;
+        EXPECT_EQ(diff::compare(c.p, &cuts), "") << c.what;
+        EXPECT_EQ(path_of(c.p), c.path) << c.what;
     }
 }
 

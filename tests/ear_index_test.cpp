@@ -457,12 +457,13 @@ std::string check_index(const EarEngine& e)
 // Cut by cut, on families whose cuts move far through the polygon, the
 // index holds the polygon as it is; the cuts are remove_triangle's. Each
 // family is cut on the grid, then with fewer vertices than index_few on
-// one cell, over what the grid left behind.
+// one cell, over what the grid left behind. (A convex polygon is cut as a
+// fan, without the index.)
 TEST(EarIndex, FollowsEveryCut)
 {
     static EarEngine e;
     static Vector buf[ear_capacity];
-    const int families[] = {shapes::convex, shapes::star, shapes::zigzag, shapes::spiral, shapes::random_simple,
+    const int families[] = {shapes::crescent, shapes::star, shapes::zigzag, shapes::spiral, shapes::random_simple,
                             shapes::grid_rect, shapes::repeated, shapes::self_crossing};
     for (const int size : {300, index_few - 1}) {
         for (const int family : families) {

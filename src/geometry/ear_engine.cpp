@@ -131,7 +131,7 @@ static void forget(EarEngine* e, int16_t k)
 // Whether the winding proof covers the centroid test at v: v within 2^61,
 // the lattice with v's coordinates added still holding, and every odd vertex
 // left seen from v on that lattice.
-static bool covered(const EarEngine* e, const Vector* v)
+bool covered(const EarEngine* e, const Vector* v)
 {
     if (v->z != 0.0F || !in_reach(v->x) || !in_reach(v->y)) {
         return false;
@@ -585,8 +585,23 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
         e->dirty = e->n;
         return r;
     }
-    e->steps++;
     Vector tri[3];
+    if (e->fan != 0) {
+        if (fan_cut(e, n, tri)) {
+            vect_copy(v1, &tri[0]);
+            vect_copy(v2, &tri[1]);
+            vect_copy(v3, &tri[2]);
+            *polysize = static_cast<int16_t>(n - 1);
+            return 1;
+        }
+        // Not proven: the whole search from here on, on the polygon as it stands.
+        ear_sync(e, poly);
+        ear_restart(e, poly, n);
+        if (e->n != n) {
+            return remove_triangle(poly, polysize, v1, v2, v3);
+        }
+    }
+    e->steps++;
     // The candidates in index order are those of the vertices in number
     // order (cuts only take vertices out of the buffer, never reorder it),
     // and the index of vertex a is the count of live vertices below it. So

@@ -144,6 +144,11 @@ struct EarEngine {
     int16_t by_blocker[ear_capacity];
     int16_t next_blocked[ear_capacity];
     int16_t prev_blocked[ear_capacity];
+    // A strictly convex polygon is cut as a fan while fan is 1
+    // (ear_engine_fan.cpp), with next, prev, vertex and the buffer's
+    // records alone; turn is its sense (+1 counter-clockwise).
+    uint8_t fan;
+    int8_t turn;
     AcosMemo memo;                // kept from polygon to polygon
     EarIndex index;               // where the vertices, edges and watched centroids are
 };
@@ -155,6 +160,13 @@ struct EarEngine {
 // engine; at 5 vertices the engine is ahead (14,900 against 15,400), at 8
 // it takes two thirds (25,000 against 38,500).
 inline constexpr int ear_least = 5;
+
+// Whether strictly convex polygons are cut as fans (ear_engine_fan.cpp); a
+// test build turns it off, to run the whole search on them.
+#ifndef TRIFILL_EAR_FAN
+#define TRIFILL_EAR_FAN 1
+#endif
+inline constexpr bool ear_fan = TRIFILL_EAR_FAN != 0;
 
 void ear_start(EarEngine* e, const Vector* poly, int16_t polysize);
 int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3);

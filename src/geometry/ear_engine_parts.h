@@ -5,6 +5,7 @@
 //   ear_engine_kept.cpp    the pool of kept sums: fills, room, spare sums
 //   ear_engine_vertex.cpp  the vertex test and its walk over the cells
 //   ear_engine_count.cpp   the crossing counts at a centroid, and uncover
+//   ear_engine_fan.cpp     the cuts of a strictly convex polygon
 #pragma once
 
 #include <algorithm>
@@ -109,3 +110,17 @@ int row_inside(const EarEngine* e, const Vector* v);
 int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v);
 bool nan_edge(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v);
 void uncover(EarEngine* e, const Vector* tri);
+
+// ear_engine.cpp: whether the winding proof covers the centroid test at v.
+bool covered(const EarEngine* e, const Vector* v);
+
+// ear_engine_start.cpp: ear_start without the fan, for a polygon the fan
+// gave up on.
+void ear_restart(EarEngine* e, const Vector* poly, int16_t polysize);
+
+// ear_engine_fan.cpp: whether the n vertices in vertex[] make a strictly
+// convex polygon (its sense and box then set); the cut of candidate 0 into
+// tri, with its tip taken out of the records, where it is proven to be the
+// reference's, else false and nothing changed.
+bool fan_start(EarEngine* e, int16_t n);
+bool fan_cut(EarEngine* e, int16_t n, Vector* tri);

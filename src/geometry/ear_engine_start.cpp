@@ -75,9 +75,10 @@ static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
     }
 }
 
-void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
+static void begin(EarEngine* e, const Vector* poly, int16_t polysize, bool fan)
 {
     e->n = -1;
+    e->fan = 0;
     if (polysize < 0 || polysize >= ear_capacity) {
         return;
     }
@@ -95,6 +96,18 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->prev[i] = static_cast<int16_t>(i == 0 ? polysize - 1 : i - 1);
         e->number[i] = i;
         e->gone[i] = 0;
+        e->vertex[i] = poly[i];
+    }
+    e->head = 0;
+    e->size = polysize;
+    e->synced = polysize;
+    e->dirty = polysize;
+    if (ear_fan && fan && e->odds == 0 && fan_start(e, polysize)) {
+        e->fan = 1;
+        e->n = polysize;
+        return;
+    }
+    for (int16_t i = 0; i < polysize; i++) {
         e->state[i] = unknown;
         e->clear[i] = 0;
         e->kept_at[i] = -1;
@@ -104,7 +117,6 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
         e->wy[i] = e->wx[i];
         e->px[i] = poly[i].x;
         e->py[i] = poly[i].y;
-        e->vertex[i] = poly[i];
         e->qx[i] = poly[i + 1 == polysize ? 0 : i + 1].x;
         e->qy[i] = poly[i + 1 == polysize ? 0 : i + 1].y;
     }
@@ -136,11 +148,17 @@ void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
     e->nan_hint = -1;
     e->cuts = 0;
     e->steps = 0;
-    e->head = 0;
-    e->size = polysize;
-    e->synced = polysize;
-    e->dirty = polysize;
     e->n = polysize;
+}
+
+void ear_start(EarEngine* e, const Vector* poly, int16_t polysize)
+{
+    begin(e, poly, polysize, true);
+}
+
+void ear_restart(EarEngine* e, const Vector* poly, int16_t polysize)
+{
+    begin(e, poly, polysize, false);
 }
 
 // The records from index dirty on still hold the polygon of count synced,

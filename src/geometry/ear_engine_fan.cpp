@@ -1,0 +1,183 @@
+// A strictly convex polygon cut as a fan, with two tests a cut instead of a
+// search.
+//
+// On a convex polygon with no three vertices on one line, candidate 0
+// passes, step after step, in exact arithmetic: the cuts make the fan
+// around vertex 0. The tests, though, run on rounded vectors, and a
+// centroid on a thin triangle may round off it. So each step proves, by a
+// few cross products with a margin, that the reference's two tests pass on
+// candidate 0; where a margin fails, the step hands the polygon as it
+// stands to the full engine (ear_engine.cpp), for good.
+//
+// Strictly convex. Every turn p(k-1), p(k), p(k+1) has the same sign s,
+// exactly (orient), and the edges' x steps change sign twice round the
+// polygon: all turns one way make a polygon that winds once, convex, or
+// k >= 2 times, a star whose x steps change sign 2k times (each turn is
+// under pi, so it crosses at most one of the directions of x step 0). A
+// subset of such a polygon's vertices, in order, is strictly convex too:
+// the cuts keep it so.
+//
+// Rounding. A rounded vector u' = fl(p - x) differs from u = p - x by
+// delta with |delta| <= 2^-24 (1 + 2^-40) |u| (one rounding to float, or
+// two through extended). Every margin below asks 2^-22 of a cross product
+// computed in double (its own error under 2^-50 of the same bound), four
+// times what the rounding needs. With z = 0 and no odd vertex, the winding
+// proof (winding.cpp) turns "the rounded chain winds W times around the
+// origin and passes through it nowhere" into poly_inside's answer.
+//
+// The vertex test. Let d = c - a for the candidate (a, b, c). Every other
+// vertex p lies strictly beyond the line a-c, away from b. Seen from each
+// corner x, the vertices c+1 .. a-1 come in angular order within an angle
+// under pi, so sin of the angle between d and p - x is smallest at c+1 or
+// at a-1 (sin is concave on (0, pi)). Where both ends have
+//   s det(d, q - x) > 2^-22 |d|_1 |q - x|_1   (so sin > 2^-22),
+// for the three corners x, every p has s det(d, u') > 0 for its three
+// rounded vectors: all in one open half-plane, winding 0, through the
+// origin nowhere. poly_inside(tri, 3, p) is 0 for every p: the test passes.
+//
+// The centroid test. Let v be the centroid (a float point), u_k = v - p_k
+// exactly; rounding turns each u_k by an angle under 2^-24 (1 + 2^-39).
+// The winding number is the sum of the signed angles between consecutive
+// vectors, over 2 pi. Where each of those angles stays off +-pi by more than
+// twice the turn, moving the vectors from exact to rounded takes no angle
+// past +-pi: the rounded chain winds as the exact one does, and through the
+// origin nowhere (no zero vector, no opposite pair). With v strictly inside
+// the triangle a, b, c, and so inside the polygon, the exact chain winds
+// once. Seen from v, edge a-b spans the angle avb, b-c the angle bvc, and
+// the rest of the polygon, all beyond a-c, spans cva, each of its edges a
+// part of it. pi - avb is the sum of the other two angles of the triangle
+// a, v, b, each at least its sine: h / |v - a| at a, h / |v - b| at b, h
+// the distance of v from the line a-b. So
+//   s det(b - a, v - a) > 2^-22 |b - a|_1 min(|v - a|_1, |v - b|_1)
+// keeps avb off pi by more than 2^-22; the same for b-c, and, on b's side,
+// for a-c: poly_inside is 1.
+//
+// Worked number: the first cut of the integer parabola y = x^2 from x =
+// -400 to 400 has a = (-400, 160000), b = (-399, 159201), c = (-398,
+// 158404) and v = (-399, 159201.671875); on the chord's side, det(c - a,
+// v - a) = -0.65625, against 2^-22 * 1598 * 798.67 = 0.304.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/ear_engine.h"
+#include "geometry/ear_engine_parts.h"
+#include "geometry/orient.h"
+#include "geometry/shared.h"
+#include "geometry/vector.h"
+
+static int sign_of(float d)
+{
+    return static_cast<int>(d > 0.0F) - static_cast<int>(d < 0.0F);
+}
+
+bool fan_start(EarEngine* e, int16_t n)
+{
+    const Vector* v = e->vertex;
+    int turn = 0;
+    int changes = 0;
+    int last = 0;  // sign of the last x step that was not 0
+    for (int16_t k = 0; k < n; k++) {
+        const Vector& p = v[k == 0 ? n - 1 : k - 1];
+        const Vector& q = v[k];
+        const Vector& r = v[k + 1 == n ? 0 : k + 1];
+        const int o = orient(P2{p.x, p.y}, P2{q.x, q.y}, P2{r.x, r.y});
+        if (o == 0 || (turn != 0 && o != turn)) {
+            return false;
+        }
+        turn = o;
+        const int dx = sign_of(r.x - q.x);
+        if (dx != 0) {
+            changes += static_cast<int>(last != 0 && dx != last);
+            last = dx;
+        }
+    }
+    // The closing change, from the last step round to the first.
+    for (int16_t k = 0; k < n; k++) {
+        const int dx = sign_of(v[k + 1 == n ? 0 : k + 1].x - v[k].x);
+        if (dx != 0) {
+            changes += static_cast<int>(dx != last);
+            break;
+        }
+    }
+    if (changes != 2) {
+        return false;
+    }
+    e->turn = static_cast<int8_t>(turn);
+    return true;
+}
+
+namespace {
+struct D2 {
+    double x, y;
+};
+}  // namespace
+
+static D2 minus(const Vector& p, const Vector& q)
+{
+    return {static_cast<double>(p.x) - q.x, static_cast<double>(p.y) - q.y};
+}
+
+static double norm1(D2 u)
+{
+    return std::fabs(u.x) + std::fabs(u.y);
+}
+
+// s det(d, u) > 2^-22 |d|_1 * size: u strictly on side s of d, by the margin.
+static bool clear_by(D2 d, D2 u, double s, double size)
+{
+    return s * (d.x * u.y - d.y * u.x) > 0x1p-22 * norm1(d) * size;
+}
+
+// v strictly on side s of the line p-q, by the margin: det(q - p, v - p)
+// equals det(q - p, v - q), and is taken from the nearer end, so that its
+// rounding errs by under 2^-50 of the bound.
+static bool inside_by(const Vector& p, const Vector& q, const Vector& v, double s)
+{
+    const D2 vp = minus(v, p);
+    const D2 vq = minus(v, q);
+    const D2 u = norm1(vp) <= norm1(vq) ? vp : vq;
+    return clear_by(minus(q, p), u, s, norm1(u));
+}
+
+bool fan_cut(EarEngine* e, int16_t n, Vector* tri)
+{
+    const int16_t a = e->head;
+    const int16_t b = e->next[a];
+    const int16_t c = e->next[b];
+    const Vector& pa = e->vertex[a];
+    const Vector& pb = e->vertex[b];
+    const Vector& pc = e->vertex[c];
+    const double s = e->turn;
+    const D2 d = minus(pc, pa);
+    // The vertex test: the two ends of the rest of the polygon, from each corner.
+    for (const int16_t q : {e->next[c], e->prev[a]}) {
+        const Vector& pq = e->vertex[q];
+        for (const Vector* x : {&pa, &pb, &pc}) {
+            const D2 u = minus(pq, *x);
+            if (!clear_by(d, u, s, norm1(u))) {
+                return false;
+            }
+        }
+    }
+    vect_copy(&tri[0], &pa);
+    vect_copy(&tri[1], &pb);
+    vect_copy(&tri[2], &pc);
+    Vector v;
+    centroid(&v, tri);
+    if (!covered(e, &v)) {
+        return false;
+    }
+    // The centroid test: inside a-b and b-c, and on b's side of a-c.
+    if (!inside_by(pa, pb, v, s) || !inside_by(pb, pc, v, s) || !inside_by(pa, pc, v, -s)) {
+        return false;
+    }
+    // The cut of tip b, at index 1, as cut() makes it.
+    e->tail[n - 1] = e->prev[a];
+    e->dirty = std::min(e->dirty, int16_t{1});
+    e->gone[b] = 1;
+    e->next[a] = c;
+    e->prev[c] = a;
+    e->n = static_cast<int16_t>(n - 1);
+    return true;
+}
