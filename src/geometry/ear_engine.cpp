@@ -128,28 +128,6 @@ static void forget(EarEngine* e, int16_t k)
     park(e, k);
 }
 
-// Whether the winding proof covers the centroid test at v: v within 2^61,
-// the lattice with v's coordinates added still holding, and every odd vertex
-// left seen from v on that lattice.
-bool covered(const EarEngine* e, const Vector* v)
-{
-    if (v->z != 0.0F || !in_reach(v->x) || !in_reach(v->y)) {
-        return false;
-    }
-    const int lx = std::min(static_cast<int>(e->lx), last_place(v->x));
-    const int ly = std::min(static_cast<int>(e->ly), last_place(v->y));
-    if (!lattice_holds(lx, ly)) {
-        return false;
-    }
-    for (int16_t k = 0; k < e->odds; k++) {
-        const Vector* p = &e->vertex[e->odd[k]];
-        if (e->gone[e->odd[k]] == 0 && !(component_fits(v->x, p->x, lx) && component_fits(v->y, p->y, ly))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A candidate's kept sum brought up to date and added, on every visit that
 // needs the literal sum; the pool that holds the sums, and why they may be
 // kept, are in ear_engine_kept.cpp ("Kept sums").
@@ -585,23 +563,14 @@ int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vect
         e->dirty = e->n;
         return r;
     }
-    Vector tri[3];
-    if (e->fan != 0) {
-        if (fan_cut(e, n, tri)) {
-            vect_copy(v1, &tri[0]);
-            vect_copy(v2, &tri[1]);
-            vect_copy(v3, &tri[2]);
-            *polysize = static_cast<int16_t>(n - 1);
-            return 1;
-        }
-        // Not proven: the whole search from here on, on the polygon as it stands.
-        ear_sync(e, poly);
-        ear_restart(e, poly, n);
-        if (e->n != n) {
-            return remove_triangle(poly, polysize, v1, v2, v3);
-        }
+    if (e->fan != 0 && fan_step(e, poly, polysize, v1, v2, v3)) {
+        return 1;
+    }
+    if (e->n != n) {
+        return remove_triangle(poly, polysize, v1, v2, v3);  // the fan gave up on too few vertices
     }
     e->steps++;
+    Vector tri[3];
     // The candidates in index order are those of the vertices in number
     // order (cuts only take vertices out of the buffer, never reorder it),
     // and the index of vertex a is the count of live vertices below it. So

@@ -140,7 +140,7 @@ static bool inside_by(const Vector& p, const Vector& q, const Vector& v, double 
     return clear_by(minus(q, p), u, s, norm1(u));
 }
 
-bool fan_cut(EarEngine* e, int16_t n, Vector* tri)
+static bool fan_cut(EarEngine* e, int16_t n, Vector* tri)
 {
     const int16_t a = e->head;
     const int16_t b = e->next[a];
@@ -180,4 +180,24 @@ bool fan_cut(EarEngine* e, int16_t n, Vector* tri)
     e->prev[c] = a;
     e->n = static_cast<int16_t>(n - 1);
     return true;
+}
+
+// Out of line, to leave the search's step as the compiler lays it out
+// without the fan: inlined, it cost the search about 1.5% more
+// instructions.
+[[gnu::noinline]] bool fan_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3)
+{
+    const int16_t n = *polysize;
+    Vector tri[3];
+    if (fan_cut(e, n, tri)) {
+        vect_copy(v1, &tri[0]);
+        vect_copy(v2, &tri[1]);
+        vect_copy(v3, &tri[2]);
+        *polysize = static_cast<int16_t>(n - 1);
+        return true;
+    }
+    // Not proven: the whole search from here on, on the polygon as it stands.
+    ear_sync(e, poly);
+    ear_restart(e, poly, n);
+    return false;
 }

@@ -111,16 +111,35 @@ int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v);
 bool nan_edge(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v);
 void uncover(EarEngine* e, const Vector* tri);
 
-// ear_engine.cpp: whether the winding proof covers the centroid test at v.
-bool covered(const EarEngine* e, const Vector* v);
+// Whether the winding proof covers the centroid test at v: v within 2^61,
+// the lattice with v's coordinates added still holding, and every odd vertex
+// left seen from v on that lattice.
+inline bool covered(const EarEngine* e, const Vector* v)
+{
+    if (v->z != 0.0F || !in_reach(v->x) || !in_reach(v->y)) {
+        return false;
+    }
+    const int lx = std::min(static_cast<int>(e->lx), last_place(v->x));
+    const int ly = std::min(static_cast<int>(e->ly), last_place(v->y));
+    if (!lattice_holds(lx, ly)) {
+        return false;
+    }
+    for (int16_t k = 0; k < e->odds; k++) {
+        const Vector* p = &e->vertex[e->odd[k]];
+        if (e->gone[e->odd[k]] == 0 && !(component_fits(v->x, p->x, lx) && component_fits(v->y, p->y, ly))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // ear_engine_start.cpp: ear_start without the fan, for a polygon the fan
 // gave up on.
 void ear_restart(EarEngine* e, const Vector* poly, int16_t polysize);
 
 // ear_engine_fan.cpp: whether the n vertices in vertex[] make a strictly
-// convex polygon (its sense and box then set); the cut of candidate 0 into
-// tri, with its tip taken out of the records, where it is proven to be the
-// reference's, else false and nothing changed.
+// convex polygon (its sense then set); the step of ear_step on such a
+// polygon: true with the cut of candidate 0 made, where it is proven to be
+// the reference's, else false with the polygon handed to ear_restart.
 bool fan_start(EarEngine* e, int16_t n);
-bool fan_cut(EarEngine* e, int16_t n, Vector* tri);
+bool fan_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3);
