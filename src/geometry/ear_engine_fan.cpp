@@ -21,9 +21,19 @@
 // delta with |delta| <= 2^-24 (1 + 2^-40) |u| (one rounding to float, or
 // two through extended). Every margin below asks 2^-22 of a cross product
 // computed in double (its own error under 2^-50 of the same bound), four
-// times what the rounding needs. With z = 0 and no odd vertex, the winding
-// proof (winding.cpp) turns "the rounded chain winds W times around the
-// origin and passes through it nowhere" into poly_inside's answer.
+// times what the rounding needs. With z = 0 and every vector of a test on
+// the plain vertices' lattice, the winding proof (winding.cpp) turns "the
+// rounded chain winds W times around the origin and passes through it
+// nowhere" into poly_inside's answer.
+//
+// Odd vertices (noise such as the 4.9e-14 of 800 cos(pi/2) on a circle)
+// put their tests off the lattice unless their vectors fit it, which each
+// cut checks: an odd vertex's from the three corners, and every vertex's
+// while an odd vertex is corner b or c, two cuts for each; a vertex test
+// that does not fit is the literal test's, poly_inside itself (two noise
+// vertices of a circle differ by noise). Vertex 0, a corner of every cut,
+// must be plain, and at most fan_odds vertices odd: each costs two passes
+// over the polygon.
 //
 // The vertex test. Let d = c - a for the candidate (a, b, c). Every other
 // vertex p lies strictly beyond the line a-c, away from b. Seen from each
@@ -64,6 +74,7 @@
 #include "geometry/ear_engine_parts.h"
 #include "geometry/orient.h"
 #include "geometry/shared.h"
+#include "geometry/triangulate.h"
 #include "geometry/vector.h"
 
 static int sign_of(float d)
@@ -71,8 +82,13 @@ static int sign_of(float d)
     return static_cast<int>(d > 0.0F) - static_cast<int>(d < 0.0F);
 }
 
+static constexpr int16_t fan_odds = 8;
+
 bool fan_start(EarEngine* e, int16_t n)
 {
+    if (e->odds > fan_odds || e->is_odd[0] != 0) {
+        return false;
+    }
     const Vector* v = e->vertex;
     int turn = 0;
     int changes = 0;
@@ -140,6 +156,32 @@ static bool inside_by(const Vector& p, const Vector& q, const Vector& v, double 
     return clear_by(minus(q, p), u, s, norm1(u));
 }
 
+// Whether the vertex tests of the cut (a, b, c) that the lattice leaves
+// open pass: those of the odd vertices, or of every vertex where b or c is
+// odd (a, vertex 0, is plain), that do not fit it go to poly_inside.
+static bool odd_clear(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
+{
+    const auto clear = [e, tri](int16_t j) {
+        const Vector* p = &e->vertex[j];
+        return covered_in(e, tri, p) || poly_inside(tri, 3, p) == 0;
+    };
+    if (e->is_odd[b] != 0 || e->is_odd[c] != 0) {
+        for (int16_t j = e->next[c]; j != a; j = e->next[j]) {
+            if (!clear(j)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    for (int16_t k = 0; k < e->odds; k++) {
+        const int16_t j = e->odd[k];
+        if (e->gone[j] == 0 && j != b && j != c && !clear(j)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 static bool fan_cut(EarEngine* e, int16_t n, Vector* tri)
 {
     const int16_t a = e->head;
@@ -163,6 +205,9 @@ static bool fan_cut(EarEngine* e, int16_t n, Vector* tri)
     vect_copy(&tri[0], &pa);
     vect_copy(&tri[1], &pb);
     vect_copy(&tri[2], &pc);
+    if (e->odds > 0 && !odd_clear(e, a, b, c, tri)) {
+        return false;
+    }
     Vector v;
     centroid(&v, tri);
     if (!covered(e, &v)) {

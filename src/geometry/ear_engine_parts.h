@@ -133,12 +133,25 @@ inline bool covered(const EarEngine* e, const Vector* v)
     return true;
 }
 
+// Whether the winding proof covers the vertex test of p against tri, where
+// one of the four is odd (covered does the same for the centroid test):
+// the three vectors from the corners on the plain vertices' lattice.
+inline bool covered_in(const EarEngine* e, const Vector* tri, const Vector* p)
+{
+    for (int k = 0; k < 3; k++) {
+        if (!component_fits(p->x, tri[k].x, e->lx) || !component_fits(p->y, tri[k].y, e->ly)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // ear_engine_start.cpp: ear_start without the fan, for a polygon the fan
 // gave up on.
 void ear_restart(EarEngine* e, const Vector* poly, int16_t polysize);
 
 // ear_engine_fan.cpp: whether the n vertices in vertex[] make a strictly
-// convex polygon (its sense then set); the step of ear_step on such a
+// convex polygon the fan can take (its sense then set); the step of ear_step on such a
 // polygon: true with the cut of candidate 0 made, where it is proven to be
 // the reference's, else false with the polygon handed to ear_restart.
 bool fan_start(EarEngine* e, int16_t n);

@@ -102,7 +102,7 @@ static void begin(EarEngine* e, const Vector* poly, int16_t polysize, bool fan)
     e->size = polysize;
     e->synced = polysize;
     e->dirty = polysize;
-    if (ear_fan && fan && e->odds == 0 && fan_start(e, polysize)) {
+    if (ear_fan && fan && fan_start(e, polysize)) {
         e->fan = 1;
         e->n = polysize;
         return;

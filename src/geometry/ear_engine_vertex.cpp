@@ -12,20 +12,6 @@
 #include "geometry/vector.h"
 #include "geometry/winding.h"
 
-// Whether the winding proof covers the vertex test of p against tri, where
-// one of the four is odd (covered in ear_engine.cpp does the same for the
-// centroid test): the three vectors from the corners on the plain vertices'
-// lattice.
-static bool covered_in(const EarEngine* e, const Vector* tri, const Vector* p)
-{
-    for (int k = 0; k < 3; k++) {
-        if (!component_fits(p->x, tri[k].x, e->lx) || !component_fits(p->y, tri[k].y, e->ly)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The live vertices numbered j0 .. j1-1 whose test the box cannot answer:
 // all of them when a corner is odd, else the odd ones. j0 is a multiple of
 // block, so the block's live bits lie in one word.
