@@ -4,7 +4,12 @@
 // the reader stores it):
 //   even: two signed bytes per vertex, small integers, so collinear runs,
 //         repeated vertices and points exactly on edges are common;
-//   odd:  two floats' bits per vertex, any finite value.
+//   odd:  two floats' bits per vertex, any finite value;
+//   3 (mod 4): a convex polygon, points of an ellipse in angular order
+//         whose centre and radii are two floats' bits each (any finite
+//         value), then three bytes per vertex: its share of the turn, and
+//         a byte whose low bit puts noise for 0 (4.9e-14, 1e-40, ...) on a
+//         coordinate near the centre's, as CAD programs write cos(pi/2).
 // Every step of remove_triangle is checked against its contract: 0 leaves
 // polygon, count and corners untouched; 1 hands out three cyclically
 // consecutive vertices and removes exactly the middle one (or, at three
@@ -13,6 +18,7 @@
 //
 // The fast engine cuts the same polygon beside the reference and must agree
 // with it on every result, corner, count and buffer record.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -45,10 +51,56 @@ bool same(const Vector& a, const Vector& b)
            std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
+float finite_or(float x, float other)
+{
+    return std::isfinite(x) ? x : other;
+}
+
+int16_t make_convex(const uint8_t* data, size_t size, Vector* poly)
+{
+    static const float noise[8] = {4.9e-14F, -1e-14F, 9.8e-14F, 1e-38F, 1e-40F, -1e-40F, 1e-45F, 0.0F};
+    constexpr size_t head = 17;
+    if (size < head) {
+        return 0;
+    }
+    float f[4];
+    std::memcpy(f, data + 1, sizeof f);
+    const double cx = finite_or(f[0], 0.0F);
+    const double cy = finite_or(f[1], 0.0F);
+    const double rx = std::fabs(finite_or(f[2], 1.0F));
+    const double ry = std::fabs(finite_or(f[3], 1.0F));
+    const size_t count = std::min<size_t>((size - head) / 3, most);
+    double total = 0;
+    for (size_t k = 0; k < count; k++) {
+        total += 1.0 + data[head + 3 * k] + 256.0 * data[head + 3 * k + 1];
+    }
+    double turn = 0;
+    for (size_t k = 0; k < count; k++) {
+        const uint8_t* d = data + head + 3 * k;
+        const double t = 6.283185307179586 * turn / total;
+        turn += 1.0 + d[0] + 256.0 * d[1];
+        auto x = static_cast<float>(cx + rx * std::cos(t));
+        auto y = static_cast<float>(cy + ry * std::sin(t));
+        if ((d[2] & 1) != 0) {
+            const float z = noise[(d[2] >> 1) & 7];
+            if (std::fabs(x - cx) <= 1e-3 * rx) {
+                x = static_cast<float>(cx) + z;
+            } else if (std::fabs(y - cy) <= 1e-3 * ry) {
+                y = static_cast<float>(cy) + z;
+            }
+        }
+        vect_init(&poly[k], x, y, 0.0F);
+    }
+    return static_cast<int16_t>(count);
+}
+
 int16_t make_polygon(const uint8_t* data, size_t size, Vector* poly)
 {
     if (size == 0) {
         return 0;
+    }
+    if (data[0] % 4 == 3) {
+        return make_convex(data, size, poly);
     }
     int16_t n = 0;
     if (data[0] % 2 == 0) {

@@ -75,6 +75,12 @@ TEST(EarEngine, HandPickedPolygons)
                   {0, 0},
                   {-0x1p+27F, -0x1.7d9998p+27F},
                   {-0x1.9a9998p+26F, 0x1.f66p-136F}})},
+        // Centroid (0, 0) of the three zeros: the edge from the last zero
+        // to the vertex near the largest float has a cross product of 0 but
+        // an infinite length, so its angle and term are NaN and the
+        // literal test says not inside; a kept sum must not take it as 0.
+        {"length overflowing on an edge of no cross product",
+         poly_of({{0, 0x1p-119F}, {-0x1.afafaep+48F, 0}, {0, 0}, {0, 0}, {0, 0}, {0x1.fefefep+127F, 0x1.fefefep+127F}})},
     };
     for (const auto& [what, p] : cases) {
         int cuts = 0;

@@ -506,17 +506,22 @@ int16_t wind_nan_at(const Vector* poly, int16_t n, const Vector* v)
 }
 
 // Whether edge a-b adds (+-0, +-0, term) at v, its term finite: z = 0 at v,
-// a and b, both rounded vectors finite, and t = 0 or both t and 1/|t| finite.
-// Then cross_prod gives (+-0, +-0, t), the reciprocal and the angle are
-// finite, and x and y stay +-0 through both scalings.
+// a and b, both rounded vectors within 2^126, and t = 0 or both t and 1/|t|
+// finite. Then cross_prod gives (+-0, +-0, t), the reciprocal is finite, and
+// so is the angle: each length is at most 2^126.5, below float's largest,
+// and a dot product that overflows only clamps the cosine. Past that a
+// length can be infinite, its cosine inf/inf or 0/NaN and the angle NaN,
+// and even an edge with t = 0 adds NaN: v = (0, 0) on the edge from (0, 0)
+// to (3.4e38, 3.4e38) gives lengths 0 and inf, and 0 * inf is no zero for
+// vect_angle. x and y stay +-0 through both scalings.
 bool wind_clean(const Vector* a, const Vector* b, const Vector* v)
 {
     const float ax = rounded(v->x - a->x);
     const float ay = rounded(v->y - a->y);
     const float bx = rounded(v->x - b->x);
     const float by = rounded(v->y - b->y);
-    if (v->z != 0.0F || a->z != 0.0F || b->z != 0.0F || !std::isfinite(ax) || !std::isfinite(ay) ||
-        !std::isfinite(bx) || !std::isfinite(by)) {
+    const auto near = [](float c) { return c >= -0x1p126F && c <= 0x1p126F; };  // NaN fails
+    if (v->z != 0.0F || a->z != 0.0F || b->z != 0.0F || !near(ax) || !near(ay) || !near(bx) || !near(by)) {
         return false;
     }
     const float t = rounded(ext::diff_prod(ax, by, ay, bx));

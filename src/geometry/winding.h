@@ -110,8 +110,9 @@ bool wind_nan_edge(const Vector* poly, int16_t n, const Vector* v);
 int16_t wind_nan_at(const Vector* poly, int16_t n, const Vector* v);
 
 // Whether edge a-b adds to poly_inside's sum at v a vector (+-0, +-0, z)
-// with z finite, as edge_term gives it: z = 0 throughout, finite rounded
-// vectors, and a cross product of 0 or with a finite reciprocal. Where every
+// with z finite, as edge_term gives it: z = 0 throughout, rounded vectors
+// within 2^126 (beyond, a length may be infinite and the angle NaN), and a
+// cross product of 0 or with a finite reciprocal. Where every
 // edge is clean, the sum's length is |z|, the float sum of the terms, for
 // any finite coordinates. Every edge is clean where wind_covers holds.
 bool wind_clean(const Vector* a, const Vector* b, const Vector* v);
