@@ -493,6 +493,17 @@ TEST(EarEngine, ConvexFans)
         Poly p;
         Path path;
     };
+    // A circle of radius 800 with the noise for 0 that 800 cos(pi/2) and
+    // 800 sin(pi) give, set here rather than left to the platform's cosine:
+    // odd vertices, whose tests with each other only the literal test
+    // takes; and the same circle begun at a noisy vertex.
+    Poly noisy = ellipse(400, 800, 800, 0, 0, 0, two_pi, false);
+    noisy[0] = {800, 0, 0};
+    noisy[100] = {4.9e-14F, 800, 0};
+    noisy[200] = {-800, 9.8e-14F, 0};
+    noisy[300] = {-1.47e-13F, -800, 0};
+    Poly from_noise = noisy;
+    std::rotate(from_noise.begin(), from_noise.begin() + 100, from_noise.end());
     Poly parabola;  // integer points on y = x^2, a lattice the tests see exactly
     for (int x = -400; x <= 400; x++) {
         parabola.push_back({static_cast<float>(x), static_cast<float>(x * x), 0.0F});
@@ -505,10 +516,8 @@ TEST(EarEngine, ConvexFans)
         {"ellipse of axes 1 to 10^-4", ellipse(1999, 1e4, 1, 0, 0, 0.3, two_pi, false), fan_then_search},
         {"circle far from the origin", ellipse(64, 1, 1, 3e4, -2e4, 0, two_pi, false), fan},
         {"circle too far for its vertices to turn", ellipse(300, 1, 1, 3e4, -2e4, 0, two_pi, false), search},
-        // 800 cos(pi/2) = 4.9e-14 and 800 sin(pi) = 9.8e-14: two odd
-        // vertices, whose tests with each other only the literal test takes.
-        {"circle with noise for zeros", ellipse(400, 800, 800, 0, 0, 0, two_pi, false), fan},
-        {"the same from a noisy vertex", ellipse(400, 800, 800, 0, 0, two_pi / 4, two_pi, false), search},
+        {"circle with noise for zeros", noisy, fan},
+        {"the same from a noisy vertex", from_noise, search},
         {"round twice", ellipse(499, 10, 10, 0, 0, 0, 2 * two_pi, false), search},
         {"square with a vertex on a side", poly_of({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}, {-1, 1}}), search},
         {"one corner turned in", poly_of({{0, 0}, {4, 0}, {4, 4}, {3, 3.5F}, {0, 4}, {-1, 2}}), search},
