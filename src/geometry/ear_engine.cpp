@@ -499,10 +499,8 @@ static void wake(EarEngine* e, int16_t a, int16_t b, int16_t c)
     }
 }
 
-// Removes the tip at index ib (vertex number b) as remove_triangle does, and
-// forgets what the cut may have changed. The buffer's shift waits for
-// ear_sync: remove_triangle moves records ib + 1 .. n-1 down one and leaves
-// record n-1, the vertex before the head, as it was. Out of line: it runs
+// Removes the tip at index ib (vertex number b) as remove_triangle does
+// (take_tip), and forgets what the cut may have changed. Out of line: it runs
 // once a step, the search's loop once a candidate, and inlined into the
 // step it would take the room the compiler's inliner leaves there for the
 // literal test (kept_inside), on every visit of a centroid on the boundary.
@@ -510,20 +508,13 @@ static void wake(EarEngine* e, int16_t a, int16_t b, int16_t c)
 {
     const int16_t b = e->next[a];
     const int16_t c = e->next[b];
-    e->tail[n - 1] = e->prev[e->head];
-    e->dirty = std::min(e->dirty, ib);
-    e->gone[b] = 1;
+    take_tip(e, n, a, ib);
     e->px[b] = std::numeric_limits<float>::quiet_NaN();
     e->py[b] = e->px[b];
     e->qx[b] = e->px[b];
     e->qy[b] = e->px[b];
     e->qx[a] = e->vertex[c].x;
     e->qy[a] = e->vertex[c].y;
-    e->next[a] = c;
-    e->prev[c] = a;
-    if (e->head == b) {
-        e->head = c;
-    }
     forget(e, a);
     forget(e, e->prev[a]);
     forget(e, b);
@@ -543,7 +534,6 @@ static void wake(EarEngine* e, int16_t a, int16_t b, int16_t c)
     wake(e, a, b, c);
     index_cut(&e->index, a, b, c);
     uncover(e, tri);
-    e->n = static_cast<int16_t>(n - 1);
 }
 
 int16_t ear_step(EarEngine* e, Vector* poly, int16_t* polysize, Vector* v1, Vector* v2, Vector* v3)

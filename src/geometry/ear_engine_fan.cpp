@@ -217,13 +217,7 @@ static bool fan_cut(EarEngine* e, int16_t n, Vector* tri)
     if (!inside_by(pa, pb, v, s) || !inside_by(pb, pc, v, s) || !inside_by(pa, pc, v, -s)) {
         return false;
     }
-    // The cut of tip b, at index 1, as cut() makes it.
-    e->tail[n - 1] = e->prev[a];
-    e->dirty = std::min(e->dirty, int16_t{1});
-    e->gone[b] = 1;
-    e->next[a] = c;
-    e->prev[c] = a;
-    e->n = static_cast<int16_t>(n - 1);
+    take_tip(e, n, a, 1);
     return true;
 }
 

@@ -41,6 +41,25 @@ inline Cells cells_of(const EarIndex* ix, const Box& box)
     return {index_col(ix, box.lox), index_col(ix, box.hix), index_row(ix, box.loy), index_row(ix, box.hiy)};
 }
 
+// Takes tip b = next[a], at index ib, out of the vertex order and the
+// records ear_sync reads, for a cut at count n: remove_triangle moves
+// records ib + 1 .. n-1 down one and leaves record n-1, the vertex before
+// the head, as it was; the shift itself waits for ear_sync.
+inline void take_tip(EarEngine* e, int16_t n, int16_t a, int16_t ib)
+{
+    const int16_t b = e->next[a];
+    const int16_t c = e->next[b];
+    e->tail[n - 1] = e->prev[e->head];
+    e->dirty = std::min(e->dirty, ib);
+    e->gone[b] = 1;
+    e->next[a] = c;
+    e->prev[c] = a;
+    if (e->head == b) {
+        e->head = c;
+    }
+    e->n = static_cast<int16_t>(n - 1);
+}
+
 // ear_engine.cpp: sets candidate k's state, keeping the watched centroids
 // in step.
 void set_state(EarEngine* e, int16_t k, uint8_t state);
