@@ -13,6 +13,11 @@
 // operands reach the cases where the precision matters, each line also
 // counts the results that the same expression evaluated in double (products
 // exact, sums and quotients rounded to 53 bits) would get wrong.
+//
+// The double forms with their checks (extended_fast.h) are compared with the
+// x87 on the same operands, and on lengths drawn next to a float midpoint;
+// their lines count, in place of double's misses, how often the check sent
+// the expression on to the extended arithmetic.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "geometry/extended_fast.h"
 #include "geometry/extended_portable.h"
 #include "geometry/extended_x87.h"
 
@@ -104,6 +110,7 @@ bool same(long double a, long double b)
 
 struct Tally {
     const char* name;
+    const char* other = "portable";
     uint64_t runs = 0;
     uint64_t bad = 0;
     uint64_t in_double = 0;
@@ -120,7 +127,7 @@ struct Tally {
             std::printf("  %s(", name);
             const char* sep = "";
             ((std::printf("%s%a", sep, static_cast<double>(args)), sep = ", "), ...);
-            std::printf("): x87 %La, portable %La\n", static_cast<long double>(want),
+            std::printf("): x87 %La, %s %La\n", static_cast<long double>(want), other,
                         static_cast<long double>(got));
         }
     }
@@ -133,6 +140,45 @@ long double as_x87(portable_ext::detail::Num n)
     const long double v = std::ldexp(static_cast<long double>(n.sig), n.exp);
     return n.neg ? -v : v;
 }
+
+// The checked double forms (extended_fast.h), each against the x87 and
+// against the plain double that the check guards. Where floats are
+// evaluated wider than float there are none, and nothing is compared.
+struct DoubleForms {
+    Tally diff{"double_diff", "double"};
+    Tally sum{"double_sum", "double"};
+    Tally quot{"double_quot", "double"};
+    Tally length{"double_length", "double"};
+
+    void check([[maybe_unused]] Rng& rng, [[maybe_unused]] float a, [[maybe_unused]] float b,
+               [[maybe_unused]] float c, [[maybe_unused]] float d, [[maybe_unused]] float n)
+    {
+#if FLT_EVAL_METHOD == 0
+        diff.check(x87_ext::diff_prod(a, b, c, d), double_ext::diff_prod(a, b, c, d),
+                   static_cast<float>(D(a) * b - D(c) * d), a, b, c, d);
+        sum.check(x87_ext::sum3_prod(a, b, c, d, 0, 0), double_ext::sum_prod(a, b, c, d),
+                  static_cast<float>((D(a) * b + D(c) * d) + 0.0), a, b, c, d);
+        quot.check(x87_ext::div_prod(n, a, b), double_ext::div_prod(n, a, b), static_cast<float>(D(n) / (D(a) * b)),
+                   n, a, b);
+        length.check(static_cast<float>(std::sqrt(x87_ext::sum_squares(a, c, 0))), double_ext::length(a, c),
+                     static_cast<float>(std::sqrt(D(a) * a + D(c) * c)), a, c);
+        // Lengths next to the midpoint m = g + u/2 above a float g (u its
+        // last place): y * y close to m^2 - g^2 = g u + u^2 / 4, and the 80
+        // floats y around that, for one tuple in eight. About one length
+        // in ten million lands where double rounding and the midpoint meet.
+        if (draw(rng, 8) == 0 && std::fabs(a) >= 0x1p-60F && std::fabs(a) <= 0x1p60F) {
+            const float g = std::fabs(a);
+            const D u = D(std::nextafter(g, INFINITY)) - g;
+            const auto y0 = std::bit_cast<uint32_t>(static_cast<float>(std::sqrt(D(g) * u + u * u / 4)));
+            for (uint32_t y_bits = y0 - 40; y_bits <= y0 + 40; y_bits++) {
+                const auto y = std::bit_cast<float>(y_bits);
+                length.check(static_cast<float>(std::sqrt(x87_ext::sum_squares(g, y, 0))), double_ext::length(g, y),
+                             static_cast<float>(std::sqrt(D(g) * g + D(y) * y)), g, y);
+            }
+        }
+#endif
+    }
+};
 
 }  // namespace
 
@@ -152,6 +198,7 @@ int main(int argc, char** argv)
     // most of their last bits: the sum and the quotient of each tuple.
     Tally sums64{"ext_sum"};
     Tally quots64{"ext_quotient"};
+    DoubleForms double_forms;
 
     for (uint64_t i = 0; i < tuples; i++) {
         const int center = static_cast<int>(draw(rng, 255));
@@ -189,6 +236,8 @@ int main(int argc, char** argv)
                    static_cast<float>(D(n) / (D(a) * b)), n, a, b);
         rec.check(x87_ext::recip(c), portable_ext::recip(c), static_cast<float>(1.0 / D(c)), c);
 
+        double_forms.check(rng, a, b, c, d, n);
+
         using X = long double;
         using namespace portable_ext::detail;
         if (finite(a) && finite(b) && finite(c) && finite(d) && finite(e) && finite(f) && finite(n)) {
@@ -204,7 +253,11 @@ int main(int argc, char** argv)
     }
 
     uint64_t bad = 0;
-    for (const Tally* t : {&diff, &sum3, &squares, &zero, &quot, &rec, &sums64, &quots64}) {
+    for (const Tally* t : {&diff, &sum3, &squares, &zero, &quot, &rec, &sums64, &quots64, &double_forms.diff,
+                           &double_forms.sum, &double_forms.quot, &double_forms.length}) {
+        if (t->runs == 0) {
+            continue;  // the double forms where floats are evaluated wider
+        }
         std::printf("%-13s %10llu compared, %llu differ (double would differ in %llu)\n", t->name,
                     static_cast<unsigned long long>(t->runs), static_cast<unsigned long long>(t->bad),
                     static_cast<unsigned long long>(t->in_double));

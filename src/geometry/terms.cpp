@@ -23,7 +23,8 @@
 //   * the vectors' z (+-0) is left out of their lengths and dot products,
 //     where it adds +-0 (see Seen below).
 // Every expression below is the one in vector.cpp, with its extended steps
-// from extended.h; nothing is reordered.
+// from extended.h, or from extended_fast.h where that gives the same bits
+// faster; nothing is reordered.
 #include "geometry/terms.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 
 #include "geometry/acos.h"
 #include "geometry/extended.h"
+#include "geometry/extended_fast.h"
 #include "geometry/rounded.h"
 #include "geometry/shared.h"
 
@@ -81,7 +83,7 @@ constexpr float unformed = -1.0F;
 
 inline float length(const Seen& s)
 {
-    return rounded(static_cast<float>(std::sqrt(ext::sum_squares(s.x, s.y, 0.0F))));
+    return fast_ext::length(s.x, s.y);
 }
 
 inline Seen seen(const Vector* p, const Vector* v)
@@ -158,7 +160,7 @@ inline float arc_cos(float c, AcosMemo* memo)
 // (their comparisons are false for it), as vect_angle's are.
 inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
 {
-    const float cos_theta = rounded(ext::div_prod(rounded(ext::sum3_prod(a.x, b.x, a.y, b.y, 0.0F, 0.0F)), a.mag, b.mag));
+    const float cos_theta = fast_ext::div_prod(fast_ext::sum_prod(a.x, b.x, a.y, b.y), a.mag, b.mag);
     return arc_cos(std::min(std::max(cos_theta, -1.0F), 1.0F), memo);
 }
 
@@ -178,7 +180,7 @@ inline float nonzero_term(const Seen& a, const Seen& b, float t, AcosMemo* memo)
 
 inline float term_of(Seen* sa, Seen* sb, AcosMemo* memo)
 {
-    const float t = rounded(ext::diff_prod(sa->x, sb->y, sa->y, sb->x));
+    const float t = fast_ext::diff_prod(sa->x, sb->y, sa->y, sb->x);
     if (t == 0.0F) {
         return t;
     }
@@ -253,7 +255,7 @@ struct Pair {
 // magnitude, and rounds to no zero in either format); and where p - q is
 // 0, t is +-0, a zero term, which the kept sums leave out. So every edge
 // with a non-zero term passes, and the passing ones are taken literally in
-// pass 3, where t is formed again by ext::diff_prod: its float can still
+// pass 3, where t is formed again by diff_prod: its float can still
 // be 0 (an exact 2^-200 underflows), and such an edge's term is t, a zero,
 // as term_of gives it. On the x87 (32-bit x86) the double products are
 // formed in extended, exact as well, and the test is the same. Worked number: seen from (3, 0), vertices (1, 0)
@@ -363,7 +365,7 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
         const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
         const Seen a{u[i].x, u[i].y, mag[i]};
         const Seen b{u[i + 1].x, u[i + 1].y, mag[i + 1]};
-        const float t = rounded(ext::diff_prod(a.x, b.y, a.y, b.x));
+        const float t = fast_ext::diff_prod(a.x, b.y, a.y, b.x);
         const float r = t == 0.0F ? t : nonzero_term(a, b, t, memo);
         edge[len] = id[i];
         term[len] = r;
