@@ -347,6 +347,31 @@ TEST(Fill, HolesAndIslandsByTheEvenOddRule)
                         square(15, 28, 10), square(28, 28, 10)},
          1600 - 900, 9},
         {"hole touching the outer loop at a point", {square(0, 0, 10), {{0, 5}, {5, 2}, {5, 8}}}, 100 - 15, 0},
+        // The holes meet at (1, 4) and become one hole through it. The
+        // classical candidate from its leftmost node (1, 4) and the other
+        // copy of that place both fail the exact check: every node is
+        // tried.
+        {"two holes meeting at a node, bridged past the candidate",
+         {square(0, 0, 9), {{7, 2}, {1, 4}, {2, 4}}, {{2, 7}, {1, 5}, {1, 4}}},
+         81 - 1 - 0.5,
+         1},
+        // The holes meet at their lowest node (4, 2), given one each way
+        // round; the one hole through it passes that place twice, and
+        // there one pass's corner turns the other way from the hole.
+        {"two holes meeting at their lowest node",
+         {square(0, 0, 7), {{4, 2}, {5, 4}, {5, 6}}, {{4, 2}, {2, 5}, {2, 6}}},
+         49 - 1 - 1,
+         1},
+        // The holes meet at their leftmost node (1, 1): of the two passes
+        // of the one hole there, only one opens towards the left.
+        {"two holes meeting at their leftmost node",
+         {square(0, 0, 7), {{2, 5}, {1, 1}, {4, 1}}, {{1, 1}, {2, 6}, {1, 5}}},
+         49 - 6 - 2,
+         1},
+        {"the same, both given clockwise",
+         {square(0, 0, 7), {{4, 2}, {5, 6}, {5, 4}}, {{4, 2}, {2, 5}, {2, 6}}},
+         49 - 1 - 1,
+         1},
     };
     Cut c;
     for (const Case& k : cases) {

@@ -160,9 +160,9 @@ uint32_t guess(const Ring& g, uint32_t h, uint32_t outer)
     return best;
 }
 
-// Step 5: joins hole h (a clockwise ring) into the ring through outer.
-// Returns false when no bridge exists (the hole is not inside).
-bool bridge(Ring* g, uint32_t outer, uint32_t h)
+// Joins hole h (a clockwise ring) into the ring through outer by a bridge
+// from h itself. Returns false when none is found.
+bool bridge_from(Ring* g, uint32_t outer, uint32_t h)
 {
     const P2 ph = at(*g, h);
     // A node of the outer ring at h's place: join there without a bridge,
@@ -200,6 +200,25 @@ bool bridge(Ring* g, uint32_t outer, uint32_t h)
     }
     split(g, m, h);
     return true;
+}
+
+// Step 5: joins hole h (a clockwise ring) into the ring through outer.
+// Where the hole passes its leftmost place more than once (two holes that
+// met there became one), only one pass's corner may open towards a bridge
+// (in the ring (1,1) (4,1) (2,5) (1,1) (1,5) (2,6), the pass from (1,5)
+// to (4,1) faces away from the left): each pass is tried. Returns false
+// when no bridge exists (the hole is not inside).
+bool bridge(Ring* g, uint32_t outer, uint32_t h)
+{
+    const FillNode at_h = g->n[h];
+    uint32_t p = h;
+    do {
+        if (g->n[p].x == at_h.x && g->n[p].y == at_h.y && bridge_from(g, outer, p)) {
+            return true;
+        }
+        p = g->n[p].next;
+    } while (p != h);
+    return false;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "geometry/orient.h"
 
@@ -86,15 +87,46 @@ uint32_t clean(Ring* g, uint32_t start, size_t* removed)
     return p;
 }
 
+// A ring that passes its lowest place more than once (rings meet
+// themselves at nodes after step 3) may pair there an edge of one lobe
+// with an edge of another, and that corner can turn either way: in the
+// figure eight (2,5) (4,2) (5,4) (5,6) (4,2) (2,6), both lobes counter-
+// clockwise, the second pass turns (5,6) (4,2) (2,6) clockwise. Every edge
+// at the lowest place leaves it upwards or to the right, within half a
+// turn, so orient orders them by angle; the one turned furthest clockwise
+// (here to (5,4)) leaves the place on a counter-clockwise ring and arrives
+// there on a clockwise one.
 int orient_sign(const Ring& g, uint32_t r)
 {
     uint32_t low = r;
+    bool twice = false;
     for (uint32_t p = g.n[r].next; p != r; p = g.n[p].next) {
         if (g.n[p].y < g.n[low].y || (g.n[p].y == g.n[low].y && g.n[p].x < g.n[low].x)) {
             low = p;
+            twice = false;
+        } else if (g.n[p].y == g.n[low].y && g.n[p].x == g.n[low].x) {
+            twice = true;
         }
     }
-    return orient(at(g, g.n[low].prev), at(g, low), at(g, g.n[low].next));
+    const P2 pl = at(g, low);
+    if (!twice) {
+        return orient(at(g, g.n[low].prev), pl, at(g, g.n[low].next));
+    }
+    P2 first = at(g, g.n[low].next);
+    int sign = 1;
+    uint32_t p = low;
+    do {
+        if (g.n[p].x == pl.x && g.n[p].y == pl.y) {
+            for (const auto& [q, s] : {std::pair{g.n[p].next, 1}, std::pair{g.n[p].prev, -1}}) {
+                if (orient(pl, first, at(g, q)) < 0) {
+                    first = at(g, q);
+                    sign = s;
+                }
+            }
+        }
+        p = g.n[p].next;
+    } while (p != low);
+    return sign;
 }
 
 void reverse(Ring* g, uint32_t r)

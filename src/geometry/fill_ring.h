@@ -46,7 +46,8 @@ uint32_t clean(Ring* g, uint32_t start, size_t* removed);
 
 // +1 when ring r runs counter-clockwise, -1 when clockwise: the turn at its
 // lowest node (of those, the leftmost), which is a strict turn in a
-// cleaned ring.
+// cleaned ring; where the ring passes that place more than once, the way
+// its edge turned furthest clockwise there runs.
 int orient_sign(const Ring& g, uint32_t r);
 
 // Turns ring r round.
