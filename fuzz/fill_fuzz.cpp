@@ -17,8 +17,8 @@
 // index names a corner; every face turns counter-clockwise, exactly; the
 // faces' area is at most what an even-odd fill can paint (the sum over the
 // loops of their fan triangles' |area|, a bound on |winding number|); the
-// same input through fresh working memory gives the same bits. For a simple
-// single loop with nothing removed: n - 2 faces of its whole area. On the
+// same input through fresh working memory gives the same bits; the faces
+// are exact unless edges crossed. For a simple single loop with nothing removed: n - 2 faces of its whole area. On the
 // small grids, when the faces' corners are input points alone: the centre
 // of every face is inside the region and inside no other face.
 #include <algorithm>
@@ -313,6 +313,9 @@ void run(const uint8_t* data, size_t size)
     const long double faces = face_area(f, nf, &err);
     const Bound b = bound_of(l, &err);
     check(f.stats.nonfinite == l.ends.size() - b.finite_loops, "wrong count of non-finite loops");
+    // The last resort, the only inexact cut, runs only after crossing
+    // points were rounded; a hole left unbridged would show here too.
+    check(f.stats.exact || f.stats.crossings > 0, "not exact though no edges crossed");
     if (std::isfinite(b.bound) && std::isfinite(faces) && f.stats.exact) {
         const long double slack = err + rounding_slack(l, f);
         if (!(faces <= b.bound + slack)) {
