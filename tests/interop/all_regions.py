@@ -89,6 +89,16 @@ def add_hatches(msp):
     h = msp.add_hatch(dxfattribs={"layer": "HATCH_TILT", "extrusion": TILT, "elevation": (0, 0, 3)})
     h.paths.add_polyline_path(square(1300, 0, 1320, 20), is_closed=True)
     h.paths.add_polyline_path(square(1305, 5, 1315, 15), is_closed=True)
+    # Two holes that meet at a point, the lowest of both and then the
+    # leftmost, given each way round.
+    h = msp.add_hatch(dxfattribs={"layer": "HATCH_TOUCHING"})
+    h.paths.add_polyline_path(square(1600, 0, 1607, 7), is_closed=True)
+    h.paths.add_polyline_path([(1604, 2), (1605, 4), (1605, 6)], is_closed=True)
+    h.paths.add_polyline_path([(1604, 2), (1602, 5), (1602, 6)], is_closed=True)
+    h = msp.add_hatch(dxfattribs={"layer": "HATCH_TOUCHING"})
+    h.paths.add_polyline_path(square(1620, 0, 1627, 7), is_closed=True)
+    h.paths.add_polyline_path([(1622, 5), (1621, 1), (1624, 1)], is_closed=True)
+    h.paths.add_polyline_path([(1621, 1), (1622, 6), (1621, 5)], is_closed=True)
     # A bowtie, a pentagram and a figure eight.
     msp.add_lwpolyline([(1400, 0), (1410, 10), (1410, 0), (1400, 10)], close=True, dxfattribs={"layer": "BOWTIE"})
     star = [(1450 + 10 * math.cos(math.radians(90 + 144 * k)), 10 * math.sin(math.radians(90 + 144 * k)))
