@@ -114,7 +114,7 @@ bool is_int(std::string_view t, long lo, long hi)
 // A coordinate: a finite double's shortest text, which reads back to it.
 void check_real(std::string_view t)
 {
-    check(!t.empty() && t.size() < max_real_text, "a coordinate text of a wrong length");
+    check(!t.empty() && t.size() <= max_real_text, "a coordinate text of a wrong length");
     const std::string s(t);
     char* end = nullptr;
     const double v = std::strtod(s.c_str(), &end);
