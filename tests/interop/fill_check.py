@@ -18,6 +18,7 @@ import os
 import random
 import subprocess
 import sys
+from fractions import Fraction
 
 SKIP = 77
 
@@ -27,6 +28,12 @@ try:
 except ImportError as e:
     print(f"missing Python module: {e.name} (install python3-shapely)")
     sys.exit(1 if os.environ.get("CI") else SKIP)
+
+
+def exact_area2(a, b, c):
+    """Twice the signed area of triangle abc, exactly."""
+    ax, ay, bx, by, cx, cy = (Fraction(v) for v in (*a, *b, *c))
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax)
 
 
 def parity(loops, x, y):
@@ -121,6 +128,22 @@ def grid_tangled(r, n):
     return [(float(r.randint(0, 4)), float(r.randint(0, 4))) for _ in range(n)]
 
 
+def grid_holes(r, n):
+    # A square with small loops on its integer grid inside: holes that
+    # touch one another or the square at nodes, run along its sides, cross
+    # or overlap.
+    # Half the time every small loop starts at one shared node.
+    g = r.randint(4, 9)
+    loops = [[(0.0, 0.0), (float(g), 0.0), (float(g), float(g)), (0.0, float(g))]]
+    node = (float(r.randint(1, g - 1)), float(r.randint(1, g - 1))) if r.random() < 0.5 else None
+    for _ in range(r.randint(1, 3)):
+        loop = [(float(r.randint(0, g)), float(r.randint(0, g))) for _ in range(r.randint(3, 5))]
+        if node is not None:
+            loop[0] = node
+        loops.append(loop)
+    return loops
+
+
 SHAPES = {
     "bowtie": [[(0.0, 0.0), (10.0, 10.0), (10.0, 0.0), (0.0, 10.0)]],
     "pentagram": [[(math.cos(math.pi / 2 + 4 * math.pi * k / 5) * 10,
@@ -151,6 +174,8 @@ def cases(seed, count):
         yield f"tangled_{k}", [tangled(r, r.choice([4, 5, 6, 9, 20, 40]))], False
         yield f"grid_tangled_{k}", [grid_tangled(r, r.choice([4, 6, 9, 15]))], False
         yield f"two_tangled_{k}", [tangled(r, 7), tangled(r, 7)], False
+        for j in range(25):
+            yield f"grid_holes_{k}_{j}", grid_holes(r, 0), False
 
 
 def main():
@@ -185,8 +210,12 @@ def main():
         areas = [((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2 for a, b, c in tris]
         union = unary_union([Polygon(t) for t in tris]) if tris else Polygon()
         problems = []
-        if any(a <= 0 for a in areas):
-            problems.append(f"{sum(a <= 0 for a in areas)} faces without positive area")
+        # A sliver at rounded crossing points can have a positive area that
+        # double arithmetic rounds to 0 (2^-53 in one face): those are
+        # taken again exactly.
+        flat = sum(1 for t, a in zip(tris, areas) if a <= 0 and exact_area2(*t) <= 0)
+        if flat:
+            problems.append(f"{flat} faces without positive area")
         if abs(sum(areas) - region.area) > 1e-9 * scale:
             problems.append(f"face areas {sum(areas)!r} against region {region.area!r}")
         diff = union.symmetric_difference(region).area if tris else region.area
