@@ -92,7 +92,8 @@ bool fan_start(EarEngine* e, int16_t n)
     const Vector* v = e->vertex;
     int turn = 0;
     int changes = 0;
-    int last = 0;  // sign of the last x step that was not 0
+    int first = 0;  // signs of the first and the last x step that was not 0
+    int last = 0;
     for (int16_t k = 0; k < n; k++) {
         const Vector& p = v[k == 0 ? n - 1 : k - 1];
         const Vector& q = v[k];
@@ -105,17 +106,12 @@ bool fan_start(EarEngine* e, int16_t n)
         const int dx = sign_of(r.x - q.x);
         if (dx != 0) {
             changes += static_cast<int>(last != 0 && dx != last);
+            first = first != 0 ? first : dx;
             last = dx;
         }
     }
     // The closing change, from the last step round to the first.
-    for (int16_t k = 0; k < n; k++) {
-        const int dx = sign_of(v[k + 1 == n ? 0 : k + 1].x - v[k].x);
-        if (dx != 0) {
-            changes += static_cast<int>(dx != last);
-            break;
-        }
-    }
+    changes += static_cast<int>(first != last);
     if (changes != 2) {
         return false;
     }

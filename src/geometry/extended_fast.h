@@ -61,12 +61,18 @@ constexpr uint64_t greatest = 0x47EFFFFFE0000000U;      // the largest float as 
 constexpr uint64_t below_float = 0x1FFFFFFFU;           // the 29 bits past float's last place
 constexpr uint64_t midpoint = 0x10000000U;              // 1 followed by 28 zeros
 
+// Whether magnitude bits b are those of a normal float's magnitude.
+inline bool normal(uint64_t b)
+{
+    return b - least_normal <= greatest - least_normal;
+}
+
 // float(d) is float(e) for every e in [M1, M2] as above: d is 0, or a
 // normal float's magnitude and not a midpoint.
 inline bool settled(double d)
 {
     const uint64_t b = std::bit_cast<uint64_t>(d) & magnitude;
-    return b == 0 || (b - least_normal <= greatest - least_normal && (b & below_float) != midpoint);
+    return b == 0 || (normal(b) && (b & below_float) != midpoint);
 }
 
 // The same for a square root, which may be one unit off: not within one
@@ -74,7 +80,7 @@ inline bool settled(double d)
 inline bool settled_root(double r)
 {
     const uint64_t b = std::bit_cast<uint64_t>(r) & magnitude;
-    return b == 0 || (b - least_normal <= greatest - least_normal && (b & below_float) - (midpoint - 1) > 2);
+    return b == 0 || (normal(b) && (b & below_float) - (midpoint - 1) > 2);
 }
 
 }  // namespace detail
