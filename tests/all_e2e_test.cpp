@@ -105,8 +105,8 @@ TEST_F(AllE2e, CrossingsAndTheirRounding)
          lw({{"-29", "10"}, {"1e300", "-1e300"}, {"3", "9"}, {"-104", "3"}, {"9", "0.1"}, {"-29", "-29"}, {"0", "4"},
              {"0", "0"}}),
          filled + "21 faces\n" + crosses +
-             "trifill: 1 outline was cut after the points where edges cross were rounded: faces may overlap by "
-             "that rounding; the first at line 5\n"},
+             "trifill: 1 outline was cut after the points where edges cross were rounded: faces may overlap, or "
+             "miss or paint over parts of the fill; the first at line 5\n"},
     };
     for (const auto& c : cases) {
         write("plan.dxf", std::string(head).append(c.outline).append(tail));

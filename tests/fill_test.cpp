@@ -430,6 +430,34 @@ TEST(Fill, SelfCrossingLoopsPaintTheEvenOddRegionOnce)
     }
 }
 
+// Four loops on a 7 x 7 grid whose edges cross at points no double holds:
+// once those are rounded, edges still meet, and the faces come to 47.47
+// square units where the even-odd region has 97187 / 2310 = 42.07. Such a
+// fill must not be called exact (the user is told it may be off). Scaled
+// by 2310 every crossing is a double, and the same loops cut exactly.
+TEST(Fill, LoopsThatStillMeetOnceRoundedAreNotCalledExact)
+{
+    const auto loops = [](double k) {
+        std::vector<std::vector<P2>> l = {{{0, 0}, {7, 0}, {7, 7}, {0, 7}},
+                                          {{6, 6}, {7, 6}, {0, 1}, {3, 5}},
+                                          {{6, 6}, {0, 4}, {3, 3}},
+                                          {{6, 6}, {7, 2}, {6, 7}, {2, 4}}};
+        for (auto& loop : l) {
+            for (P2& p : loop) {
+                p = {p.x * k, p.y * k};
+            }
+        }
+        return l;
+    };
+    Cut c;
+    run(&c, loops(1));
+    EXPECT_FALSE(c.out.stats.exact);
+    const double k = 2310;
+    run(&c, loops(k));
+    EXPECT_TRUE(c.out.stats.exact);
+    check(c, loops(k), 2 * 97187 * k, "scaled by 2310");
+}
+
 // The symmetric bowtie at every magnitude: its crossing is exactly the
 // origin, and finding it must neither overflow (huge coordinates, whose
 // differences and products exceed double) nor underflow (tiny ones). Where

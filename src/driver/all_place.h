@@ -45,7 +45,7 @@ struct AllStats {
     long first_empty = 0;
     long crossing = 0;         // outlines that cross or touch themselves, filled even-odd
     long first_crossing = 0;
-    long rounded = 0;          // outlines cut after their crossing points were rounded: faces may overlap
+    long rounded = 0;          // outlines cut after their crossing points were rounded: faces may be off
     long first_rounded = 0;
     long not_plane = 0;        // 3D outlines off their plane by more than the tolerance
     long first_not_plane = 0;

@@ -49,10 +49,11 @@ struct FillStats {
                         // and is not counted)
     bool simple;        // every loop simple and no two loops meet: the
                         // faces' corners are input points alone
-    bool exact;         // every face chosen by exact tests; false only when
-                        // the last-resort cut ran (the loops left after the
-                        // crossings were rounded to doubles still met), in
-                        // which case faces may overlap by the rounding
+    bool exact;         // every face chosen by exact tests; false when the
+                        // loops left after the crossings were rounded to
+                        // doubles still met (or a hole found no bridge):
+                        // the faces may then overlap, or miss or paint over
+                        // parts of the region, by more than the rounding
 };
 
 // The faces. corners[i] for i < npts is input point i, bit for bit; the
