@@ -327,8 +327,8 @@ void print_all_stats(const Notes* n, const AllStats& st, const AllOptions& opt)
     if (st.rounded > 0) {
         line_of(&s,
                 count_of(st.rounded, "outline was", "outlines were") +
-                    " cut after the points where edges cross were rounded: faces may overlap, or miss or paint over parts of "
-                    "the fill",
+                    " cut after the points where edges cross were rounded: faces may overlap, or miss or "
+                    "paint over parts of the fill",
                 st.first_rounded);
     }
     if (st.not_plane > 0) {
