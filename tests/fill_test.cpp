@@ -430,11 +430,14 @@ TEST(Fill, SelfCrossingLoopsPaintTheEvenOddRegionOnce)
     }
 }
 
-// Four loops on a 7 x 7 grid whose edges cross at points no double holds:
-// once those are rounded, edges still meet, and the faces come to 47.47
-// square units where the even-odd region has 97187 / 2310 = 42.07. Such a
-// fill must not be called exact (the user is told it may be off). Scaled
-// by 2310 every crossing is a double, and the same loops cut exactly.
+// Four loops on a 7 x 7 grid whose edges cross at points no double holds.
+// Where doubles are evaluated in double, the rounded crossings leave edges
+// that still meet, and the faces come to 47.47 square units where the
+// even-odd region has 97187 / 2310 = 42.07: such a fill must not be called
+// exact (the user is told it may be off). Where they are evaluated wider
+// (the x87) the crossings round otherwise, and the loops come out exact.
+// Either way, exact faces are the region's. Scaled by 2310 every crossing
+// is a double, and the same loops cut exactly everywhere.
 TEST(Fill, LoopsThatStillMeetOnceRoundedAreNotCalledExact)
 {
     const auto loops = [](double k) {
@@ -451,7 +454,18 @@ TEST(Fill, LoopsThatStillMeetOnceRoundedAreNotCalledExact)
     };
     Cut c;
     run(&c, loops(1));
-    EXPECT_FALSE(c.out.stats.exact);
+    double twice = 0;  // the faces' area, twice
+    for (size_t k = 0; k < c.out.tris.size(); k += 3) {
+        const P2 a = c.out.corners[c.out.tris[k]];
+        const P2 b = c.out.corners[c.out.tris[k + 1]];
+        const P2 d = c.out.corners[c.out.tris[k + 2]];
+        twice += (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+    }
+    if (std::fabs(twice - 2 * 97187 / 2310.0) > 1e-9) {
+        EXPECT_FALSE(c.out.stats.exact) << "faces of area " << twice / 2;
+    } else {
+        check(c, loops(1), 2 * 97187 / 2310.0, "as drawn");
+    }
     const double k = 2310;
     run(&c, loops(k));
     EXPECT_TRUE(c.out.stats.exact);
