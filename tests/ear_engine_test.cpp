@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,27 @@ int edge_by_edge(const Poly& p, const Vector& v, int mirror)
     return edges != 0 ? 1 : 0;
 }
 
+// wind_inside(p, v) from the edges' ends, with edges cut away (NaN ends)
+// among them, as the engine's records hold them after cuts.
+int by_ends(const Poly& p, const Vector& v)
+{
+    std::vector<float> ends[4];
+    for (size_t k = 0; k < p.size(); k++) {
+        const size_t j = (k + 1) % p.size();
+        if (k % 3 == 1) {
+            for (auto& e : ends) {
+                e.push_back(std::numeric_limits<float>::quiet_NaN());
+            }
+        }
+        ends[0].push_back(p[k].x);
+        ends[1].push_back(p[k].y);
+        ends[2].push_back(p[j].x);
+        ends[3].push_back(p[j].y);
+    }
+    return wind_inside_ends(ends[0].data(), ends[1].data(), ends[2].data(), ends[3].data(),
+                           static_cast<int16_t>(ends[0].size()), &v);
+}
+
 // Where the winding test answers, poly_inside answers the same; it stays
 // silent on vertices and edges. Points on a fine grid hit both often.
 TEST(EarEngine, WindingAgreesWithInsideTest)
@@ -157,6 +179,7 @@ TEST(EarEngine, WindingAgreesWithInsideTest)
                 py.push_back(q.y);
             }
             ASSERT_EQ(wind_inside_xy(px.data(), py.data(), n, &v), w) << diff::show(p) << " at " << diff::hex(v);
+            ASSERT_EQ(by_ends(p, v), w) << "by ends " << diff::show(p) << " at " << diff::hex(v);
             // Edge by edge, as the engine counts a row's edges, and the
             // same on the points mirrored as its other rays take them.
             for (int mirror = 0; mirror < 4; mirror++) {

@@ -21,25 +21,13 @@ static bool few(const Cells& c, int points)
     return (c.c1 - c.c0 + 1) * (c.r1 - c.r0 + 1) <= points / cell_cost;
 }
 
-// wind_inside(poly, n, v) over every edge, by number, in blocks flagged
-// without branches as wind_inside_xy does: for a point whose row and column
-// both hold most edges (a polygon squeezed into a few cells).
+// wind_inside(poly, n, v) over every edge, by number: for a point whose
+// row and column both hold most edges (a polygon squeezed into a few
+// cells, or one of random points), where which side of v an edge crosses
+// on is a coin toss.
 static int dense_inside(const EarEngine* e, const Vector* v)
 {
-    const float x = v->x;
-    const float y = v->y;
-    int w = 0;
-    for (int16_t k0 = 0; k0 < e->size; k0 = static_cast<int16_t>(k0 + block)) {
-        const int16_t k1 = e->size - k0 < block ? e->size : static_cast<int16_t>(k0 + block);
-        // Gone edges are NaN: no flag.
-        for (uint32_t m = row_mask(e->py, e->qy, y, k0, k1); m != 0; m &= m - 1) {
-            const auto k = static_cast<int16_t>(k0 + std::countr_zero(m));
-            if (!wind_edge(e->px[k], e->py[k], e->qx[k], e->qy[k], x, y, &w)) {
-                return undecided;
-            }
-        }
-    }
-    return w != 0 ? 1 : 0;
+    return wind_inside_ends(e->px, e->py, e->qx, e->qy, e->size, v);
 }
 
 // The edges a ray from v takes: those of v's row (along x) or column

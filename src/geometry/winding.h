@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "geometry/rounded.h"
 #include "geometry/vector.h"
 
 // Result of a winding test that could not decide: run poly_inside.
@@ -81,6 +82,43 @@ inline bool wind_edge(float ax, float ay, float bx, float by, float x, float y, 
     return wind_edge_full(ax, ay, bx, by, x, y, w);
 }
 #endif
+
+// wind_edge with no branch on the data, the same count and the same false:
+// for rows where the side of v an edge crosses on is a coin toss.
+// Across the ray's line (y > ay and y > by differ) wind_edge counts without
+// products where v lies beyond both ends, and by the sign of l - r, the two
+// products of det, otherwise; where v lies beyond both ends the products'
+// signs are fixed, and agree with those counts. Say b is below (y > by, so
+// y - by > 0 and y - ay <= 0): with v right of both, x - a and x - b are
+// positive, so l > 0 >= r, and the count moves by (l > r) - 0 = +1, as
+// wind_edge's; left of both, l < 0 <= r, and it moves by 0. With b not
+// below, the signs turn over: right of both, l <= 0 < r gives 0 - 1 = -1;
+// left of both, l >= 0 > r gives 1 - 1 = 0. Worked number: a = (0, 2), b =
+// (2, -2), v = (5, 0): l = (5 - 0)(0 + 2) = 10, r = (0 - 2)(5 - 2) = -6,
+// +1. Off the line, wind_edge only asks whether v is on b or on a level
+// edge, as here.
+inline bool wind_edge_flat(float ax, float ay, float bx, float by, float x, float y, int* w)
+{
+    const bool pa = y > ay;
+    const bool pb = y > by;
+    const double l = static_cast<double>(rounded(x - ax)) * rounded(y - by);
+    const double r = static_cast<double>(rounded(y - ay)) * rounded(x - bx);
+    const bool above = l > r;
+    const bool tie = !above && !(l < r);  // the origin on the edge, or a NaN product
+    const int across = static_cast<int>(pa != pb);
+    const int sa = static_cast<int>(x > ax) - static_cast<int>(x < ax);
+    const int sb = static_cast<int>(x > bx) - static_cast<int>(x < bx);
+    const bool level_on = by == y && (bx == x || (ay == y && sa != sb));
+    *w += across * (static_cast<int>(above) - static_cast<int>(!pb));
+    return across != 0 ? !tie : !level_on;
+}
+
+// wind_inside over n edges given by their ends, edge k from (px[k], py[k])
+// to (qx[k], qy[k]), in any order; an edge with NaN ends (cut away) adds
+// nothing. The answer wind_inside gives on a polygon of those edges, with
+// no branch on the data (winding_ends.cpp): for points whose row holds most
+// edges.
+int wind_inside_ends(const float* px, const float* py, const float* qx, const float* qy, int16_t n, const Vector* v);
 
 // poly_inside(poly, n, v) for a point on a vertex or an edge, under the
 // same conditions as wind_inside: 1 or 0 where the angle sum of the edges
