@@ -15,7 +15,18 @@
 #include "geometry/block_mask.h"
 #include "geometry/winding.h"
 
-#if defined(__SSE2__) && defined(__x86_64__)
+// Four edges at a time where SSE2 is there: always on x86-64; on 32-bit
+// x86 where the processor has it, asked at each call (its float
+// subtractions are those rounded() gives on the x87, the correctly rounded
+// float of the difference).
+#if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
+#define TRIFILL_ENDS_SSE2 1
+#define TRIFILL_ENDS_TARGET
+#elif defined(__i386__) && defined(__GNUC__)
+#define TRIFILL_ENDS_SSE2 1
+#define TRIFILL_ENDS_TARGET __attribute__((target("sse2")))
+#endif
+#ifdef TRIFILL_ENDS_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -23,8 +34,7 @@ namespace {
 
 constexpr int ends_block = 32;  // edges flagged at once by row_mask
 
-#if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
-#define TRIFILL_ENDS_SSE2 1
+#ifdef TRIFILL_ENDS_SSE2
 // NOLINTBEGIN(portability-simd-intrinsics): guarded, with the loop over
 // the flagged edges for every other machine.
 
@@ -38,7 +48,7 @@ struct Lanes {
 // edge's NaN fails every compare), the unflagged ones masked out: the
 // float differences as float subtractions round them, the products in
 // double, exact, as wind_edge_flat forms them.
-inline void four_edges(Lanes* s, const float* px, const float* py, const float* qx, const float* qy, int k, __m128 vx,
+TRIFILL_ENDS_TARGET inline void four_edges(Lanes* s, const float* px, const float* py, const float* qx, const float* qy, int k, __m128 vx,
                        __m128 vy)
 {
     const __m128 ay = _mm_loadu_ps(&py[k]);
@@ -61,11 +71,10 @@ inline void four_edges(Lanes* s, const float* px, const float* py, const float* 
     const __m128d l1 = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(d1, d1)), _mm_cvtps_pd(_mm_movehl_ps(d2, d2)));
     const __m128d r1 = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(d3, d3)), _mm_cvtps_pd(_mm_movehl_ps(d4, d4)));
     // The 64-bit masks of the two halves as four 32-bit lanes.
-    const auto four = [](__m128d lo, __m128d hi) {
-        return _mm_shuffle_ps(_mm_castpd_ps(lo), _mm_castpd_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
-    };
-    const __m128 above = four(_mm_cmpgt_pd(l0, r0), _mm_cmpgt_pd(l1, r1));
-    const __m128 below = four(_mm_cmplt_pd(l0, r0), _mm_cmplt_pd(l1, r1));
+    const __m128 above = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpgt_pd(l0, r0)), _mm_castpd_ps(_mm_cmpgt_pd(l1, r1)),
+                                        _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 below = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmplt_pd(l0, r0)), _mm_castpd_ps(_mm_cmplt_pd(l1, r1)),
+                                        _MM_SHUFFLE(2, 0, 2, 0));
     // (above) - (!pb) on the lanes across, from masks of -1: !pb - above.
     const __m128i step =
         _mm_sub_epi32(_mm_castps_si128(_mm_andnot_ps(pb, across)), _mm_castps_si128(_mm_and_ps(above, across)));
@@ -75,6 +84,26 @@ inline void four_edges(Lanes* s, const float* px, const float* py, const float* 
                                    _mm_xor_ps(_mm_cmplt_ps(vx, ax), _mm_cmplt_ps(vx, bx)));
     const __m128 level = _mm_and_ps(on_level, _mm_or_ps(_mm_cmpeq_ps(bx, vx), _mm_and_ps(_mm_cmpeq_ps(ay, vy), sides)));
     s->bad = _mm_or_ps(s->bad, _mm_or_ps(tie, _mm_andnot_ps(across, level)));
+}
+
+// The edges from 0 on, four at a time, as long as four are left: adds
+// their count to *w and gives the number taken; *sure false where one of
+// them leaves the count undecided.
+TRIFILL_ENDS_TARGET int16_t by_fours(const float* px, const float* py, const float* qx, const float* qy, int16_t n,
+                                     float x, float y, int* w, bool* sure)
+{
+    const __m128 vx = _mm_set1_ps(x);
+    const __m128 vy = _mm_set1_ps(y);
+    Lanes s{_mm_setzero_si128(), _mm_setzero_ps()};
+    int16_t from = 0;
+    for (; from + 4 <= n; from = static_cast<int16_t>(from + 4)) {
+        four_edges(&s, px, py, qx, qy, from, vx, vy);
+    }
+    *sure = _mm_movemask_ps(s.bad) == 0;
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), s.count);
+    *w += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return from;
 }
 
 // NOLINTEND(portability-simd-intrinsics)
@@ -89,19 +118,12 @@ int wind_inside_ends(const float* px, const float* py, const float* qx, const fl
     int w = 0;
     bool sure = true;
     int16_t from = 0;
-#ifdef TRIFILL_ENDS_SSE2
-    // NOLINTBEGIN(portability-simd-intrinsics): as above.
-    const __m128 vx = _mm_set1_ps(x);
-    const __m128 vy = _mm_set1_ps(y);
-    Lanes s{_mm_setzero_si128(), _mm_setzero_ps()};
-    for (; from + 4 <= n; from = static_cast<int16_t>(from + 4)) {
-        four_edges(&s, px, py, qx, qy, from, vx, vy);
+#if defined(TRIFILL_ENDS_SSE2) && defined(__x86_64__)
+    from = by_fours(px, py, qx, qy, n, x, y, &w, &sure);
+#elif defined(TRIFILL_ENDS_SSE2)
+    if (__builtin_cpu_supports("sse2")) {
+        from = by_fours(px, py, qx, qy, n, x, y, &w, &sure);
     }
-    sure = _mm_movemask_ps(s.bad) == 0;
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), s.count);
-    w = lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    // NOLINTEND(portability-simd-intrinsics)
 #endif
     for (int16_t k0 = from; k0 < n; k0 = static_cast<int16_t>(k0 + ends_block)) {
         const int16_t k1 = n - k0 < ends_block ? n : static_cast<int16_t>(k0 + ends_block);
