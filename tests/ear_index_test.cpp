@@ -530,6 +530,44 @@ std::string one_cell_difference(const EarIndex& grid, const EarIndex& one, int n
 // where the grid has one cell too: every record the tests read, over an
 // index that held a larger polygon on the grid before, and again over one
 // on one cell, whose rows past the first it keeps.
+// A few vertices far out (noise such as x = 1.2e18, or -1e15 on y) do not
+// squeeze the others into one row or column: the grid spans the rest, the
+// far ones take the first or last cell, and the cells still keep the
+// order.
+TEST(EarIndex, FarVerticesDoNotCrowdTheOthers)
+{
+    static EarIndex ix;
+    shapes::Rng r{31};
+    Poly p = shapes::make(shapes::star, 1000, &r);
+    p[100].x = 1.2e18F;
+    p[500].y = -1e15F;
+    std::vector<int16_t> next(p.size());
+    for (size_t k = 0; k < p.size(); k++) {
+        next[k] = static_cast<int16_t>((k + 1) % p.size());
+    }
+    index_start(&ix, p.data(), next.data(), static_cast<int16_t>(p.size()));
+    uint64_t cols = 0;
+    uint64_t rows = 0;
+    for (size_t k = 0; k < p.size(); k++) {
+        if (k != 100 && k != 500) {
+            cols |= uint64_t{1} << ix.col_of[k];
+            rows |= uint64_t{1} << ix.row_of[k];
+        }
+    }
+    EXPECT_GE(std::popcount(cols), 48);
+    EXPECT_GE(std::popcount(rows), 48);
+    EXPECT_EQ(ix.col_of[100], index_side - 1);
+    EXPECT_EQ(ix.row_of[500], 0);
+    std::vector<float> xs;
+    for (const Vector& v : p) {
+        xs.push_back(v.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 1; k < xs.size(); k++) {
+        ASSERT_LE(index_col(&ix, xs[k - 1]), index_col(&ix, xs[k]));
+    }
+}
+
 TEST(EarIndex, OneCellIsTheGridOfNoExtent)
 {
     static EarIndex grid;

@@ -188,6 +188,47 @@ float scale_of(float lo, float hi)
     return std::isfinite(s) ? s : 0.0F;
 }
 
+// The range the grid spans on one axis (c: x or y): the vertices' whole
+// range, or, where a few lie far out, the range of the others. Any range
+// will do (1.: the cell function is monotone whatever its origin and
+// scale, and clamps what lies beyond to the first or last cell), but the
+// cells are meant to split the polygon: a vertex of noise at x = 1.2e18
+// among ones within 300 of the origin would put every other vertex in one
+// column, and every vertex test would walk them all. So the outermost
+// sixty-fourth of the vertices on each side (one at least, from 16
+// vertices on) is set aside, and where the whole range is more than 16
+// times the rest's, the rest's is the grid's. Worked number: a comb of 1999
+// vertices from x = 0 to 300 with one at 1.2e18 spans 1.2e18; without the
+// 31 outermost on each side, about 4 to 296: the grid spans that, and the
+// far vertex sits in the last column.
+void grid_range(const Vector* vertex, int16_t n, float Vector::*c, float* lo, float* hi)
+{
+    *lo = n > 0 ? vertex[0].*c : 0.0F;
+    *hi = *lo;
+    for (int16_t k = 1; k < n; k++) {
+        *lo = std::min(*lo, vertex[k].*c);
+        *hi = std::max(*hi, vertex[k].*c);
+    }
+    if (n < 16) {
+        return;
+    }
+    float v[index_capacity];
+    for (int16_t k = 0; k < n; k++) {
+        v[k] = vertex[k].*c;
+    }
+    const int out = std::max(1, n / 64);
+    std::nth_element(v, v + out, v + n);
+    const float rest_lo = v[out];
+    std::nth_element(v, v + (n - 1 - out), v + n);
+    const float rest_hi = v[n - 1 - out];
+    const double whole = static_cast<double>(*hi) - static_cast<double>(*lo);
+    const double rest = static_cast<double>(rest_hi) - static_cast<double>(rest_lo);
+    if (rest > 0.0 && whole > 16.0 * rest) {
+        *lo = rest_lo;
+        *hi = rest_hi;
+    }
+}
+
 void link(int16_t* head, int16_t* next, int16_t* prev, int16_t* cell, int16_t k, int c)
 {
     cell[k] = static_cast<int16_t>(c);
@@ -365,16 +406,12 @@ void bound_rows(EarIndex* ix)
 void index_start(EarIndex* ix, const Vector* vertex, const int16_t* next, int16_t n)
 {
     ix->rest_as_one = 0;
-    float lox = n > 0 ? vertex[0].x : 0.0F;
-    float hix = lox;
-    float loy = n > 0 ? vertex[0].y : 0.0F;
-    float hiy = loy;
-    for (int16_t k = 1; k < n; k++) {
-        lox = std::min(lox, vertex[k].x);
-        hix = std::max(hix, vertex[k].x);
-        loy = std::min(loy, vertex[k].y);
-        hiy = std::max(hiy, vertex[k].y);
-    }
+    float lox = 0.0F;
+    float hix = 0.0F;
+    float loy = 0.0F;
+    float hiy = 0.0F;
+    grid_range(vertex, n, &Vector::x, &lox, &hix);
+    grid_range(vertex, n, &Vector::y, &loy, &hiy);
     ix->lox = lox;
     ix->loy = loy;
     ix->sx = scale_of(lox, hix);
