@@ -194,13 +194,16 @@ float scale_of(float lo, float hi)
 // scale, and clamps what lies beyond to the first or last cell), but the
 // cells are meant to split the polygon: a vertex of noise at x = 1.2e18
 // among ones within 300 of the origin would put every other vertex in one
-// column, and every vertex test would walk them all. So the outermost
-// sixty-fourth of the vertices on each side (one at least, from 16
-// vertices on) is set aside, and where the whole range is more than 16
-// times the rest's, the rest's is the grid's. Worked number: a comb of 1999
-// vertices from x = 0 to 300 with one at 1.2e18 spans 1.2e18; without the
-// 31 outermost on each side, about 4 to 296: the grid spans that, and the
-// far vertex sits in the last column.
+// column, and every vertex test would walk them all. So, from 16 vertices
+// on, a sample of about 128 (every n / 128-th) less its outermost
+// sixty-fourth on each side (one at least) gives the range of the rest,
+// and where the whole range is more than 16 times that, the grid spans
+// the rest's: a sample costs a few thousand instructions, where sorting
+// out every vertex cost 1.4% of a star's cut. Worked number: 1999
+// vertices within x = 0 .. 300 but one at 1.2e18 span 1.2e18; the sample
+// (every 15th, 134 of them) less its two outermost on each side lies
+// within 0 .. 300 whether the far vertex is in it or not: the grid spans
+// at most 300, and the far vertex sits in the last column.
 void grid_range(const Vector* vertex, int16_t n, float Vector::*c, float* lo, float* hi)
 {
     *lo = n > 0 ? vertex[0].*c : 0.0F;
@@ -212,15 +215,17 @@ void grid_range(const Vector* vertex, int16_t n, float Vector::*c, float* lo, fl
     if (n < 16) {
         return;
     }
-    float v[index_capacity];
-    for (int16_t k = 0; k < n; k++) {
-        v[k] = vertex[k].*c;
+    float v[256];
+    const int stride = std::max(1, n / 128);
+    int m = 0;
+    for (int k = 0; k < n && m < 256; k += stride) {
+        v[m++] = vertex[k].*c;
     }
-    const int out = std::max(1, n / 64);
-    std::nth_element(v, v + out, v + n);
+    const int out = std::max(1, m / 64);
+    std::nth_element(v, v + out, v + m);
     const float rest_lo = v[out];
-    std::nth_element(v, v + (n - 1 - out), v + n);
-    const float rest_hi = v[n - 1 - out];
+    std::nth_element(v, v + (m - 1 - out), v + m);
+    const float rest_hi = v[m - 1 - out];
     const double whole = static_cast<double>(*hi) - static_cast<double>(*lo);
     const double rest = static_cast<double>(rest_hi) - static_cast<double>(rest_lo);
     if (rest > 0.0 && whole > 16.0 * rest) {
