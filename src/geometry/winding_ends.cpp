@@ -48,8 +48,8 @@ struct Lanes {
 // edge's NaN fails every compare), the unflagged ones masked out: the
 // float differences as float subtractions round them, the products in
 // double, exact, as wind_edge_flat forms them.
-TRIFILL_ENDS_TARGET inline void four_edges(Lanes* s, const float* px, const float* py, const float* qx, const float* qy, int k, __m128 vx,
-                       __m128 vy)
+TRIFILL_ENDS_TARGET inline void four_edges(Lanes* s, const float* px, const float* py, const float* qx,
+                                           const float* qy, int k, __m128 vx, __m128 vy)
 {
     const __m128 ay = _mm_loadu_ps(&py[k]);
     const __m128 by = _mm_loadu_ps(&qy[k]);
