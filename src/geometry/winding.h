@@ -86,9 +86,10 @@ inline bool wind_edge(float ax, float ay, float bx, float by, float x, float y, 
 // wind_edge with no branch on the data, the same count and the same false:
 // for rows where the side of v an edge crosses on is a coin toss.
 // Across the ray's line (y > ay and y > by differ) wind_edge counts without
-// products where v lies beyond both ends, and by the sign of l - r, the two
-// products of det, otherwise; where v lies beyond both ends the products'
-// signs are fixed, and agree with those counts. Say b is below (y > by, so
+// products where v lies beyond both ends, and otherwise by the sign of
+// l - r, det's two products l = (x - ax)(y - by) and r = (y - ay)(x - bx)
+// of the rounded differences, exact in double; where v lies beyond both
+// ends the products' signs are fixed, and agree with those counts. Say b is below (y > by, so
 // y - by > 0 and y - ay <= 0): with v right of both, x - a and x - b are
 // positive, so l > 0 >= r, and the count moves by (l > r) - 0 = +1, as
 // wind_edge's; left of both, l < 0 <= r, and it moves by 0. With b not
