@@ -18,9 +18,10 @@
 // faces' area is at most what an even-odd fill can paint (the sum over the
 // loops of their fan triangles' |area|, a bound on |winding number|); the
 // same input through fresh working memory gives the same bits; the faces
-// are exact unless edges crossed. For a simple single loop with nothing removed: n - 2 faces of its whole area. On the
-// small grids, when the faces' corners are input points alone: the centre
-// of every face is inside the region and inside no other face.
+// are exact unless edges crossed. For a simple single loop with nothing
+// removed: n - 2 faces of its whole area. On the small grids, when the
+// faces' corners are input points alone: the centre of every face is
+// inside the region and inside no other face.
 #include <algorithm>
 #include <bit>
 #include <cmath>

@@ -455,11 +455,9 @@ TEST(Fill, LoopsThatStillMeetOnceRoundedAreNotCalledExact)
     Cut c;
     run(&c, loops(1));
     double twice = 0;  // the faces' area, twice
+    const auto& at = c.out.corners;
     for (size_t k = 0; k < c.out.tris.size(); k += 3) {
-        const P2 a = c.out.corners[c.out.tris[k]];
-        const P2 b = c.out.corners[c.out.tris[k + 1]];
-        const P2 d = c.out.corners[c.out.tris[k + 2]];
-        twice += (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+        twice += area2(at[c.out.tris[k]], at[c.out.tris[k + 1]], at[c.out.tris[k + 2]]);
     }
     if (std::fabs(twice - 2 * 97187 / 2310.0) > 1e-9) {
         EXPECT_FALSE(c.out.stats.exact) << "faces of area " << twice / 2;

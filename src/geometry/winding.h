@@ -89,15 +89,15 @@ inline bool wind_edge(float ax, float ay, float bx, float by, float x, float y, 
 // products where v lies beyond both ends, and otherwise by the sign of
 // l - r, det's two products l = (x - ax)(y - by) and r = (y - ay)(x - bx)
 // of the rounded differences, exact in double; where v lies beyond both
-// ends the products' signs are fixed, and agree with those counts. Say b is below (y > by, so
-// y - by > 0 and y - ay <= 0): with v right of both, x - a and x - b are
-// positive, so l > 0 >= r, and the count moves by (l > r) - 0 = +1, as
-// wind_edge's; left of both, l < 0 <= r, and it moves by 0. With b not
-// below, the signs turn over: right of both, l <= 0 < r gives 0 - 1 = -1;
-// left of both, l >= 0 > r gives 1 - 1 = 0. Worked number: a = (0, 2), b =
-// (2, -2), v = (5, 0): l = (5 - 0)(0 + 2) = 10, r = (0 - 2)(5 - 2) = -6,
-// +1. Off the line, wind_edge only asks whether v is on b or on a level
-// edge, as here.
+// ends the products' signs are fixed, and agree with those counts. Say b
+// is below (y > by, so y - by > 0 and y - ay <= 0): with v right of both,
+// x - a and x - b are positive, so l > 0 >= r, and the count moves by
+// (l > r) - 0 = +1, as wind_edge's; left of both, l < 0 <= r, and it moves
+// by 0. With b not below, the signs turn over: right of both, l <= 0 < r
+// gives 0 - 1 = -1; left of both, l >= 0 > r gives 1 - 1 = 0. Worked
+// number: a = (0, 2), b = (2, -2), v = (5, 0): l = (5 - 0)(0 + 2) = 10,
+// r = (0 - 2)(5 - 2) = -6, +1. Off the line, wind_edge only asks whether v
+// is on b or on a level edge, as here.
 inline bool wind_edge_flat(float ax, float ay, float bx, float by, float x, float y, int* w)
 {
     const bool pa = y > ay;
