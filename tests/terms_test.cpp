@@ -117,19 +117,22 @@ void check_ring(const Poly& p, const Vector& v, const int16_t* number)
         vertex[id(k)] = p[static_cast<size_t>(k)];
         next[id(k)] = id(static_cast<int16_t>((k + 1) % n));
     }
-    const int16_t len = ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo);
     std::vector<std::pair<int16_t, uint32_t>> want;
-    std::vector<std::pair<int16_t, uint32_t>> got;
     for (int16_t k = 0; k < n; k++) {
         const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
         if (lit != 0.0F) {
             want.emplace_back(id(k), term_bits(lit));
         }
     }
-    for (int16_t i = 0; i < len; i++) {
-        got.emplace_back(ring_edge[i], term_bits(ring_term[i]));
+    // With and without the early test for edges at angle 0.
+    for (const bool thin : {false, true}) {
+        const int16_t len = ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo, thin);
+        std::vector<std::pair<int16_t, uint32_t>> got;
+        for (int16_t i = 0; i < len; i++) {
+            got.emplace_back(ring_edge[i], term_bits(ring_term[i]));
+        }
+        ASSERT_EQ(want, got) << "ring of " << diff::show(p) << " at " << diff::hex(v) << (thin ? ", thin" : "");
     }
-    ASSERT_EQ(want, got) << "ring of " << diff::show(p) << " at " << diff::hex(v);
 }
 
 // edge_terms and plane_term at v against edge_term on every clean edge (an
@@ -348,6 +351,81 @@ TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
         EXPECT_GE(tally.nonzero, k.nonzero) << k.kind;
         EXPECT_GE(under, k.underflows) << k.kind;
     }
+}
+
+// Polygons squeezed onto a line, their x (or y) all noise, as a drawing
+// with coordinates of 1e-14, 1e-40 or 1e18 gives them: seen along the line
+// most edges subtend angles whose cosine rounds to 1. The early test for
+// such edges must give what the full steps give, with the cosines just
+// under 1 (small non-zero terms) and the cross products whose reciprocal
+// overflows (NaN terms) among them.
+struct ThinTally {
+    int zeros = 0;  // a cross product not 0 in double, a term of 0
+    int small = 0;  // a term under 1e-3, not 0
+    int nans = 0;
+};
+
+// ring_terms with the early test and without, at v: the same terms, bit
+// for bit, NaN payloads included.
+void check_thin(const Vector* vertex, const int16_t* next, int16_t n, const Vector& v, ThinTally* tally)
+{
+    static int16_t edge[2][ear_capacity];
+    static float term[2][ear_capacity];
+    int16_t len[2];
+    for (int thin = 0; thin < 2; thin++) {
+        len[thin] = ring_terms(vertex, next, 0, n, &v, edge[thin], term[thin], &memo, thin == 1);
+    }
+    ASSERT_EQ(len[0], len[1]) << diff::hex(v);
+    for (int16_t i = 0; i < len[0]; i++) {
+        ASSERT_EQ(edge[0][i], edge[1][i]) << diff::hex(v);
+        ASSERT_EQ(bits(term[0][i]), bits(term[1][i])) << "edge " << edge[0][i] << " at " << diff::hex(v);
+        tally->small += std::fabs(term[0][i]) < 1e-3F ? 1 : 0;
+        tally->nans += std::isnan(term[0][i]) ? 1 : 0;
+    }
+    for (int16_t k = 0; k < n; k++) {
+        Vector u1;
+        Vector u2;
+        vect_sub(&u1, &v, &vertex[k]);
+        vect_sub(&u2, &v, &vertex[next[k]]);
+        const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
+        tally->zeros += d != 0.0 && edge_term(&vertex[k], &vertex[next[k]], &v) == 0.0F ? 1 : 0;
+    }
+}
+
+TEST(EdgeTerms, ThinPolygonsGiveTheSameTerms)
+{
+    static Vector vertex[ear_capacity];
+    static int16_t next[ear_capacity];
+    shapes::Rng r{53};
+    Tally tally;
+    ThinTally thin;
+    const double noise[] = {4.9e-14, 1e-40, 1.2e18};
+    for (int round = 0; round < 600 && !HasFatalFailure(); round++) {
+        Poly p = shapes::make(round % shapes::family_count, 4 + r.below(round % 20 == 0 ? 300 : 40), &r);
+        shapes::noisy(&p, noise[round % 3], true);
+        if (r.below(2) == 0) {
+            for (auto& q : p) {
+                std::swap(q.x, q.y);
+            }
+        }
+        const auto n = static_cast<int16_t>(p.size());
+        for (int16_t k = 0; k < n; k++) {
+            vertex[k] = p[static_cast<size_t>(k)];
+            next[k] = static_cast<int16_t>((k + 1) % n);
+        }
+        for (int m = 0; m < 6 && !HasFatalFailure(); m++) {
+            const Vector v = point_for(p, &r);
+            check_point(p, v, nullptr, &tally);
+            check_thin(vertex, next, n, v, &thin);
+            if (HasFatalFailure()) {
+                ADD_FAILURE() << diff::show(p);
+            }
+        }
+    }
+    // Not vacuous: each kind of edge the early test must tell apart.
+    EXPECT_GT(thin.zeros, 10000);
+    EXPECT_GT(thin.small, 100);
+    EXPECT_GT(thin.nans, 100);
 }
 
 // The edge terms take 1/|t| as one float division where poly_inside takes

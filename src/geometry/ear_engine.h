@@ -149,6 +149,9 @@ struct EarEngine {
     // records alone; turn is its sense (+1 counter-clockwise).
     uint8_t fan;
     int8_t turn;
+    // 1 where the polygon's bounding box is 2^33 times longer than it is
+    // wide: its sums then leave out the edges at angle 0 early (terms.h).
+    uint8_t thin;
     AcosMemo memo;                // kept from polygon to polygon
     EarIndex index;               // where the vertices, edges and watched centroids are
 };

@@ -215,7 +215,7 @@ void grid_range(const Vector* vertex, int16_t n, float Vector::*c, float* lo, fl
     if (n < 16) {
         return;
     }
-    float v[256];
+    float v[256] = {};  // zeroed: the compiler cannot see that m entries are set
     const int stride = std::max(1, n / 128);
     int m = 0;
     for (int k = 0; k < n && m < 256; k += stride) {

@@ -159,7 +159,7 @@ bool fill(EarEngine* e, int16_t n, int16_t a, const Vector* v, bool covered)
             return false;
         }
     }
-    const int16_t len = ring_terms(e->vertex, e->next, e->head, n, v, e->scratch_edge, e->scratch, &e->memo);
+    const int16_t len = ring_terms(e->vertex, e->next, e->head, n, v, e->scratch_edge, e->scratch, &e->memo, e->thin != 0);
     bool emptied = false;
     const int32_t at = take(e, room_for(len), &emptied);
     if (at < 0) {

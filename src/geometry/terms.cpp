@@ -160,6 +160,9 @@ inline float arc_cos(float c, AcosMemo* memo)
 // (their comparisons are false for it), as vect_angle's are.
 inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
 {
+    // In ring_terms a and b are pass 1's vectors, each index of them set
+    // there, though the analyzer does not follow them through pass_one.
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
     const float cos_theta = fast_ext::div_prod(fast_ext::sum_prod(a.x, b.x, a.y, b.y), a.mag, b.mag);
     return arc_cos(std::min(std::max(cos_theta, -1.0F), 1.0F), memo);
 }
@@ -237,6 +240,148 @@ struct Pair {
     float x, y;
 };
 
+// Edges at angle 0 on a thin polygon. Squeezed onto a line, as a drawing
+// whose x (or y) is all noise of 1e-14 or 1e18 is, a polygon is seen from
+// a point nearly along that line: most edges subtend an angle whose cosine
+// rounds to 1, and whose term is 0 * unit, a zero. Their cross product t
+// is not 0, so the zero test passes them; thin takes them out here too,
+// with no length and no angle, where both ends of the edge are such
+// vectors:
+//   * y dominates a vector (x, y) where |x| 2^33 < |y| < 2^63. Then x^2 <
+//     2^-66 y^2, under half a unit in the last place of y^2 in extended
+//     (y^2, of 48 bits, is exact there): x^2 + y^2 rounds to y^2, whose
+//     square root is |y| exactly, and vect_mag's length is |y|.
+//   * For an edge whose ends a and b both have y dominant, P = ya yb is
+//     exact in double (48 bits) and in extended, and |xa xb| < 2^-66 |P|
+//     rounds away in the dot product as above: the dot product is r =
+//     float(P), the product of the lengths |P|, the cosine float(r / |P|)
+//     with the quotient rounded to extended first.
+//   * Where P > 0 and P - r < 2^-25 P (both sides exact in double: P - r
+//     is P's rounding error, 2^-25 P a power of two times P), r / P lies
+//     above 1 - 2^-25, the midpoint between 1 - 2^-24 and 1, so both
+//     roundings give at least 1 (the tie goes to 1, the even one): the
+//     clamp makes the angle 0, and the term 0 * unit is +-0.
+//   * unit, 1/|t| rounded times t, is finite where |t| is at least about
+//     2^-120 (|d| >= 2^-120 in double, d within a unit in the last place of
+//     t's exact value); below that 1/|t| overflows, unit is infinite and
+//     the term 0 * inf is NaN, which such an edge keeps.
+// The same with x and y swapped. Worked number: seen from (0, 0), the ends
+// (1e-14, 3) and (2e-14, 7) have y dominant (1e-14 * 2^33 = 8.6e-5 < 3); P
+// = 21 = r, so the cosine is 1 and the term 0, as the literal steps find
+// after two square roots and a division. Ends with y = 3 and y = 0.1 give
+// P = 0.30000000447 (0.1F is 0x1.99999ap-4), r = 0.30000001192 (the float
+// nearest), r above P: a cosine rounded to 1 as well. The test costs a few
+// operations per vertex, so the engine asks for it only on a polygon whose
+// bounding box is that thin (ear_engine_start.cpp).
+constexpr double dominant = 0x1p33;
+constexpr double dominant_reach = 0x1p63;
+constexpr double unit_floor = 0x1p-120;
+constexpr double cos_gap = 0x1p-25;
+
+// Pass 1 of ring_terms: the vectors by index (index n again as index 0:
+// after n steps the ring is back at the head) and the numbers of the edges
+// that may have a non-zero term, in[0 .. m-1]; returns m. A double is 0
+// (either sign) exactly when its bits shifted past the sign are 0; NaN is
+// not. With Thin, the edges at angle 0 (see above) are left out as well.
+template <bool Thin>
+int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u, int16_t* id,
+             int16_t* in)
+{
+    int k = head;
+    int m = 0;
+#if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
+    // NOLINTBEGIN(portability-simd-intrinsics): guarded, with the scalar
+    // loop below for every other machine.
+    // The same operations two lanes at a time: a vertex's x and y in one
+    // load, their float differences in one subtraction (each lane rounded
+    // as a float subtraction is), both widened to double, the two products
+    // xa * yb and ya * xb in one multiplication (exact, as above), and
+    // their difference as before. With Thin, each vector's dominance is two
+    // bits (bit 0: y dominates, bit 1: x does), and the products xa * xb and
+    // ya * yb, each tested for a cosine of 1, two more.
+    const auto pair_at = [](const void* p) { return _mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(p))); };
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const auto dominance = [sign](__m128d w) {
+        const __m128d size = _mm_andnot_pd(sign, w);      // (|x|, |y|)
+        const __m128d other = _mm_shuffle_pd(size, size, 1);  // (|y|, |x|)
+        const __m128d over = _mm_cmplt_pd(_mm_mul_pd(size, _mm_set1_pd(dominant)), other);
+        return _mm_movemask_pd(_mm_and_pd(over, _mm_cmplt_pd(other, _mm_set1_pd(dominant_reach))));
+    };
+    const __m128 vv = pair_at(v);
+    __m128 w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[0]), _mm_castps_si128(w));
+    __m128d a = _mm_cvtps_pd(w);  // (xa, ya)
+    int dom_a = Thin ? dominance(a) : 0;
+    for (int i = 0; i < n; i++) {
+        id[i] = static_cast<int16_t>(k);
+        k = next[k];
+        w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i + 1]), _mm_castps_si128(w));
+        const __m128d b = _mm_cvtps_pd(w);                         // (xb, yb)
+        const __m128d p = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));  // (xa * yb, ya * xb)
+        const __m128d d = _mm_sub_sd(p, _mm_unpackhi_pd(p, p));
+        int pass = static_cast<int>((static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(d))) << 1) != 0);
+        if constexpr (Thin) {
+            const int dom_b = dominance(b);
+            const __m128d q = _mm_mul_pd(a, b);  // (xa * xb, ya * yb)
+            const __m128d r = _mm_cvtps_pd(_mm_cvtpd_ps(q));
+            const __m128d one = _mm_and_pd(_mm_cmpgt_pd(q, _mm_setzero_pd()),
+                                           _mm_cmplt_pd(_mm_sub_pd(q, r), _mm_mul_pd(q, _mm_set1_pd(cos_gap))));
+            const int at_one = _mm_movemask_pd(one);  // bit 0: xa * xb, bit 1: ya * yb
+            const int both = dom_a & dom_b;
+            const int flat = ((both & (at_one >> 1)) | ((both >> 1) & at_one)) & 1;
+            const int finite = _mm_movemask_pd(_mm_cmpge_sd(_mm_andnot_pd(sign, d), _mm_set1_pd(unit_floor))) & 1;
+            pass &= ~(flat & finite);
+            dom_a = dom_b;
+        }
+        in[m] = static_cast<int16_t>(i);
+        m += pass;
+        a = b;
+    }
+    // NOLINTEND(portability-simd-intrinsics)
+#else
+    const auto dominance = [](double x, double y) {
+        const double sx = std::fabs(x);
+        const double sy = std::fabs(y);
+        return static_cast<int>(sx * dominant < sy && sy < dominant_reach) |
+               (static_cast<int>(sy * dominant < sx && sx < dominant_reach) << 1);
+    };
+    // 1 where the product q (exact) of two floats of one sign rounds to a
+    // float r with q - r under 2^-25 q.
+    const auto at_one = [](double q) {
+        const double r = rounded(static_cast<float>(q));
+        return static_cast<int>(q > 0.0 && q - r < q * cos_gap);
+    };
+    const float vx = v->x;
+    const float vy = v->y;
+    u[0] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
+    double xa = u[0].x;
+    double ya = u[0].y;
+    int dom_a = Thin ? dominance(xa, ya) : 0;
+    for (int i = 0; i < n; i++) {
+        id[i] = static_cast<int16_t>(k);
+        k = next[k];
+        u[i + 1] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
+        const double xb = u[i + 1].x;
+        const double yb = u[i + 1].y;
+        const double d = xa * yb - ya * xb;
+        int pass = static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
+        if constexpr (Thin) {
+            const int dom_b = dominance(xb, yb);
+            const int both = dom_a & dom_b;  // never 3: no vector has both dominant
+            const int flat = static_cast<int>(both != 0) & at_one((both & 1) != 0 ? ya * yb : xa * xb);
+            pass &= ~(flat & static_cast<int>(std::fabs(d) >= unit_floor));
+            dom_a = dom_b;
+        }
+        in[m] = static_cast<int16_t>(i);
+        m += pass;
+        xa = xb;
+        ya = yb;
+    }
+#endif
+    return m;
+}
+
 }  // namespace
 
 // ring_terms in three passes, each without a branch on the data: the
@@ -275,64 +420,16 @@ struct Pair {
 // nearly always. Memory: the passes' arrays, about 40 kB of stack at
 // ring_capacity vertices.
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
-                   float* term, AcosMemo* memo)
+                   float* term, AcosMemo* memo, bool thin)
 {
     Pair u[ring_capacity + 1];
     float mag[ring_capacity + 1];
     int16_t id[ring_capacity];
     int16_t in[ring_capacity];
     int16_t need[2 * ring_capacity];
-    // Pass 1: the vectors by index (index n again as index 0: after n steps
-    // the ring is back at the head), and the edges that may have a non-zero
-    // term, from doubles converted once per vertex. A double is 0 (either
-    // sign) exactly when its bits shifted past the sign are 0; NaN is not.
-    int k = head;
-    int m = 0;
-#if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
-    // NOLINTBEGIN(portability-simd-intrinsics): guarded, with the scalar
-    // loop below for every other machine.
-    // The same operations two lanes at a time: a vertex's x and y in one
-    // load, their float differences in one subtraction (each lane rounded
-    // as a float subtraction is), both widened to double, the two products
-    // xa * yb and ya * xb in one multiplication (exact, as above), and
-    // their difference as before.
-    const auto pair_at = [](const void* p) { return _mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(p))); };
-    const __m128 vv = pair_at(v);
-    __m128 w = _mm_sub_ps(vv, pair_at(&vertex[k]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[0]), _mm_castps_si128(w));
-    __m128d a = _mm_cvtps_pd(w);  // (xa, ya)
-    for (int i = 0; i < n; i++) {
-        id[i] = static_cast<int16_t>(k);
-        k = next[k];
-        w = _mm_sub_ps(vv, pair_at(&vertex[k]));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i + 1]), _mm_castps_si128(w));
-        const __m128d b = _mm_cvtps_pd(w);                         // (xb, yb)
-        const __m128d p = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));  // (xa * yb, ya * xb)
-        const __m128d d = _mm_sub_sd(p, _mm_unpackhi_pd(p, p));
-        in[m] = static_cast<int16_t>(i);
-        m += static_cast<int>((static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(d))) << 1) != 0);
-        a = b;
-    }
-    // NOLINTEND(portability-simd-intrinsics)
-#else
-    const float vx = v->x;
-    const float vy = v->y;
-    u[0] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
-    double xa = u[0].x;
-    double ya = u[0].y;
-    for (int i = 0; i < n; i++) {
-        id[i] = static_cast<int16_t>(k);
-        k = next[k];
-        u[i + 1] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
-        const double xb = u[i + 1].x;
-        const double yb = u[i + 1].y;
-        const double d = xa * yb - ya * xb;
-        in[m] = static_cast<int16_t>(i);
-        m += static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
-        xa = xb;
-        ya = yb;
-    }
-#endif
+    // Pass 1 (see pass_one).
+    const int m = thin ? pass_one<true>(vertex, next, head, n, v, u, id, in)
+                       : pass_one<false>(vertex, next, head, n, v, u, id, in);
     // Pass 2: the ends' lengths; index n is formed apart from index 0
     // where both are needed, to the same bits. Where half the edges or
     // more pass, every length is formed, in a loop with no list to build:
@@ -355,7 +452,8 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
         }
         for (int j = 0; j < c; j++) {
             const int i = need[j];
-            mag[i] = length(Seen{u[i].x, u[i].y, unformed});
+            // Pass 1 set u[0 .. n], every index need holds.
+            mag[i] = length(Seen{u[i].x, u[i].y, unformed});  // NOLINT(clang-analyzer-core.CallAndMessage)
         }
     }
     // Pass 3: the terms, the zeros left out (a float is +-0 exactly when

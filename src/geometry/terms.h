@@ -49,6 +49,9 @@ void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* n
 // n vertices vertex[head], vertex[next[head]], ... in that order, read by
 // number with no buffer: edge[i] is the number of the first vertex of the
 // i-th such edge, term[i] its term; returns their count. edge and term
-// hold n entries; 1 <= n <= ring_capacity.
+// hold n entries; 1 <= n <= ring_capacity. thin asks for a test that
+// leaves out the edges whose angle rounds to 0 without forming it: a few
+// operations more per vertex, worth them on a polygon squeezed onto a line
+// (terms.cpp, "Edges at angle 0"). The result is the same either way.
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
-                   float* term, AcosMemo* memo);
+                   float* term, AcosMemo* memo, bool thin);
