@@ -41,7 +41,18 @@
 #include "geometry/rounded.h"
 #include "geometry/shared.h"
 
-#if defined(__SSE2__) && defined(__x86_64__)
+// The first pass two lanes at a time where SSE2 is there: always on
+// x86-64; on 32-bit x86 where the processor has it, asked at each call
+// (its float subtractions are those rounded() gives on the x87, and its
+// double products and differences are exact, as on the x87).
+#if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
+#define TRIFILL_TERMS_SSE2 1
+#define TRIFILL_TERMS_TARGET
+#elif defined(__i386__) && defined(__GNUC__)
+#define TRIFILL_TERMS_SSE2 1
+#define TRIFILL_TERMS_TARGET __attribute__((target("sse2")))
+#endif
+#ifdef TRIFILL_TERMS_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -161,7 +172,7 @@ inline float arc_cos(float c, AcosMemo* memo)
 inline float angle(const Seen& a, const Seen& b, AcosMemo* memo)
 {
     // In ring_terms a and b are pass 1's vectors, each index of them set
-    // there, though the analyzer does not follow them through pass_one.
+    // there, though the analyzer does not follow them through the first pass.
     // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
     const float cos_theta = fast_ext::div_prod(fast_ext::sum_prod(a.x, b.x, a.y, b.y), a.mag, b.mag);
     return arc_cos(std::min(std::max(cos_theta, -1.0F), 1.0F), memo);
@@ -280,66 +291,12 @@ constexpr double cos_gap = 0x1p-25;
 
 // Pass 1 of ring_terms: the vectors by index (index n again as index 0:
 // after n steps the ring is back at the head) and the numbers of the edges
-// that may have a non-zero term, in[0 .. m-1]; returns m. A double is 0
-// (either sign) exactly when its bits shifted past the sign are 0; NaN is
-// not. With Thin, the edges at angle 0 (see above) are left out as well.
+// that may have a non-zero term, in[0 .. m-1]; returns m. With Thin, the
+// edges at angle 0 (see above) are left out as well.
 template <bool Thin>
 int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u, int16_t* id,
              int16_t* in)
 {
-    int k = head;
-    int m = 0;
-#if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
-    // NOLINTBEGIN(portability-simd-intrinsics): guarded, with the scalar
-    // loop below for every other machine.
-    // The same operations two lanes at a time: a vertex's x and y in one
-    // load, their float differences in one subtraction (each lane rounded
-    // as a float subtraction is), both widened to double, the two products
-    // xa * yb and ya * xb in one multiplication (exact, as above), and
-    // their difference as before. With Thin, each vector's dominance is two
-    // bits (bit 0: y dominates, bit 1: x does), and the products xa * xb and
-    // ya * yb, each tested for a cosine of 1, two more.
-    const auto pair_at = [](const void* p) { return _mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(p))); };
-    const __m128d sign = _mm_set1_pd(-0.0);
-    const auto dominance = [sign](__m128d w) {
-        const __m128d size = _mm_andnot_pd(sign, w);      // (|x|, |y|)
-        const __m128d other = _mm_shuffle_pd(size, size, 1);  // (|y|, |x|)
-        const __m128d over = _mm_cmplt_pd(_mm_mul_pd(size, _mm_set1_pd(dominant)), other);
-        return _mm_movemask_pd(_mm_and_pd(over, _mm_cmplt_pd(other, _mm_set1_pd(dominant_reach))));
-    };
-    const __m128 vv = pair_at(v);
-    __m128 w = _mm_sub_ps(vv, pair_at(&vertex[k]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[0]), _mm_castps_si128(w));
-    __m128d a = _mm_cvtps_pd(w);  // (xa, ya)
-    int dom_a = Thin ? dominance(a) : 0;
-    for (int i = 0; i < n; i++) {
-        id[i] = static_cast<int16_t>(k);
-        k = next[k];
-        w = _mm_sub_ps(vv, pair_at(&vertex[k]));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i + 1]), _mm_castps_si128(w));
-        const __m128d b = _mm_cvtps_pd(w);                         // (xb, yb)
-        const __m128d p = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));  // (xa * yb, ya * xb)
-        const __m128d d = _mm_sub_sd(p, _mm_unpackhi_pd(p, p));
-        int pass = static_cast<int>((static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(d))) << 1) != 0);
-        if constexpr (Thin) {
-            const int dom_b = dominance(b);
-            const __m128d q = _mm_mul_pd(a, b);  // (xa * xb, ya * yb)
-            const __m128d r = _mm_cvtps_pd(_mm_cvtpd_ps(q));
-            const __m128d one = _mm_and_pd(_mm_cmpgt_pd(q, _mm_setzero_pd()),
-                                           _mm_cmplt_pd(_mm_sub_pd(q, r), _mm_mul_pd(q, _mm_set1_pd(cos_gap))));
-            const int at_one = _mm_movemask_pd(one);  // bit 0: xa * xb, bit 1: ya * yb
-            const int both = dom_a & dom_b;
-            const int flat = ((both & (at_one >> 1)) | ((both >> 1) & at_one)) & 1;
-            const int finite = _mm_movemask_pd(_mm_cmpge_sd(_mm_andnot_pd(sign, d), _mm_set1_pd(unit_floor))) & 1;
-            pass &= ~(flat & finite);
-            dom_a = dom_b;
-        }
-        in[m] = static_cast<int16_t>(i);
-        m += pass;
-        a = b;
-    }
-    // NOLINTEND(portability-simd-intrinsics)
-#else
     const auto dominance = [](double x, double y) {
         const double sx = std::fabs(x);
         const double sy = std::fabs(y);
@@ -352,6 +309,8 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
         const double r = rounded(static_cast<float>(q));
         return static_cast<int>(q > 0.0 && q - r < q * cos_gap);
     };
+    int k = head;
+    int m = 0;
     const float vx = v->x;
     const float vy = v->y;
     u[0] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
@@ -364,6 +323,8 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
         u[i + 1] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
         const double xb = u[i + 1].x;
         const double yb = u[i + 1].y;
+        // A double is 0 (either sign) exactly when its bits shifted past
+        // the sign are 0; NaN is not.
         const double d = xa * yb - ya * xb;
         int pass = static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
         if constexpr (Thin) {
@@ -378,8 +339,93 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
         xa = xb;
         ya = yb;
     }
-#endif
     return m;
+}
+
+#ifdef TRIFILL_TERMS_SSE2
+// NOLINTBEGIN(portability-simd-intrinsics): guarded, with pass_one for
+// every other machine.
+
+TRIFILL_TERMS_TARGET inline __m128 pair_at(const void* p)
+{
+    return _mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(p)));
+}
+
+// A vector's dominance as two bits: bit 0 where y dominates, bit 1 where x
+// does.
+TRIFILL_TERMS_TARGET inline int dominance2(__m128d w)
+{
+    const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), w);  // (|x|, |y|)
+    const __m128d other = _mm_shuffle_pd(size, size, 1);       // (|y|, |x|)
+    const __m128d over = _mm_cmplt_pd(_mm_mul_pd(size, _mm_set1_pd(dominant)), other);
+    return _mm_movemask_pd(_mm_and_pd(over, _mm_cmplt_pd(other, _mm_set1_pd(dominant_reach))));
+}
+
+// pass_one's steps two lanes at a time: a vertex's x and y in one load,
+// their float differences in one subtraction (each lane rounded as a float
+// subtraction is), both widened to double, the two products xa * yb and
+// ya * xb in one multiplication (exact, as above), and their difference,
+// which is 0 (either sign) where the comparison with 0 is equal, and NaN
+// not. With Thin, the products xa * xb and ya * yb, each tested for a
+// cosine of 1, two more.
+template <bool Thin>
+TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v,
+                                        Pair* u, int16_t* id, int16_t* in)
+{
+    int k = head;
+    int m = 0;
+    const __m128 vv = pair_at(v);
+    __m128 w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[0]), _mm_castps_si128(w));
+    __m128d a = _mm_cvtps_pd(w);  // (xa, ya)
+    int dom_a = Thin ? dominance2(a) : 0;
+    for (int i = 0; i < n; i++) {
+        id[i] = static_cast<int16_t>(k);
+        k = next[k];
+        w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i + 1]), _mm_castps_si128(w));
+        const __m128d b = _mm_cvtps_pd(w);                         // (xb, yb)
+        const __m128d p = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));  // (xa * yb, ya * xb)
+        const __m128d d = _mm_sub_sd(p, _mm_unpackhi_pd(p, p));
+        int pass = _mm_movemask_pd(_mm_cmpneq_sd(d, _mm_setzero_pd())) & 1;
+        if constexpr (Thin) {
+            const int dom_b = dominance2(b);
+            const __m128d q = _mm_mul_pd(a, b);  // (xa * xb, ya * yb)
+            const __m128d r = _mm_cvtps_pd(_mm_cvtpd_ps(q));
+            const __m128d one = _mm_and_pd(_mm_cmpgt_pd(q, _mm_setzero_pd()),
+                                           _mm_cmplt_pd(_mm_sub_pd(q, r), _mm_mul_pd(q, _mm_set1_pd(cos_gap))));
+            const int at_one = _mm_movemask_pd(one);  // bit 0: xa * xb, bit 1: ya * yb
+            const int both = dom_a & dom_b;
+            const int flat = ((both & (at_one >> 1)) | ((both >> 1) & at_one)) & 1;
+            const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), d);
+            const int finite = _mm_movemask_pd(_mm_cmpge_sd(size, _mm_set1_pd(unit_floor))) & 1;
+            pass &= ~(flat & finite);
+            dom_a = dom_b;
+        }
+        in[m] = static_cast<int16_t>(i);
+        m += pass;
+        a = b;
+    }
+    return m;
+}
+
+// NOLINTEND(portability-simd-intrinsics)
+#endif
+
+template <bool Thin>
+int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u, int16_t* id,
+               int16_t* in)
+{
+#if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
+    return pass_two_lanes<Thin>(vertex, next, head, n, v, u, id, in);
+#else
+#ifdef TRIFILL_TERMS_SSE2
+    if (__builtin_cpu_supports("sse2")) {
+        return pass_two_lanes<Thin>(vertex, next, head, n, v, u, id, in);
+    }
+#endif
+    return pass_one<Thin>(vertex, next, head, n, v, u, id, in);
+#endif
 }
 
 }  // namespace
@@ -427,9 +473,9 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
     int16_t id[ring_capacity];
     int16_t in[ring_capacity];
     int16_t need[2 * ring_capacity];
-    // Pass 1 (see pass_one).
-    const int m = thin ? pass_one<true>(vertex, next, head, n, v, u, id, in)
-                       : pass_one<false>(vertex, next, head, n, v, u, id, in);
+    // Pass 1 (see pass_one and pass_two_lanes).
+    const int m = thin ? first_pass<true>(vertex, next, head, n, v, u, id, in)
+                       : first_pass<false>(vertex, next, head, n, v, u, id, in);
     // Pass 2: the ends' lengths; index n is formed apart from index 0
     // where both are needed, to the same bits. Where half the edges or
     // more pass, every length is formed, in a loop with no list to build:
