@@ -108,6 +108,11 @@ struct EarEngine {
     int32_t lit_step[ear_capacity];  // the step whose kept sum gave lit
     uint8_t lit[ear_capacity];       // that sum's answer
     int32_t steps;                   // steps since ear_start
+    // The last point counted over every edge, in step judged_step, and its
+    // answer (ear_engine_count.cpp, dense_inside).
+    Vector judged_at;
+    int32_t judged_step;
+    int32_t judged_w;
     int32_t pool_used;               // entries handed out since the pool was last emptied
     int16_t pool_edge[ear_pool];
     float pool_term[ear_pool];
@@ -139,6 +144,9 @@ struct EarEngine {
     uint64_t todo[ear_words];
     uint64_t sleep[ear_words];   // the candidates asleep
     uint8_t dozing;              // 0: sleep is empty (else it may not be)
+    // 1 where the polygon's bounding box is 2^33 times longer than it is
+    // wide: its sums then leave out the edges at angle 0 early (terms.h).
+    uint8_t thin;
     uint64_t live[ear_words];
     uint8_t live_in[ear_words];  // bits set in each word of live
     int16_t by_blocker[ear_capacity];
@@ -149,9 +157,6 @@ struct EarEngine {
     // records alone; turn is its sense (+1 counter-clockwise).
     uint8_t fan;
     int8_t turn;
-    // 1 where the polygon's bounding box is 2^33 times longer than it is
-    // wide: its sums then leave out the edges at angle 0 early (terms.h).
-    uint8_t thin;
     AcosMemo memo;                // kept from polygon to polygon
     EarIndex index;               // where the vertices, edges and watched centroids are
 };

@@ -24,10 +24,23 @@ static bool few(const Cells& c, int points)
 // wind_inside(poly, n, v) over every edge, by number: for a point whose
 // row and column both hold most edges (a polygon squeezed into a few
 // cells, or one of random points), where which side of v an edge crosses
-// on is a coin toss.
-static int dense_inside(const EarEngine* e, const Vector* v)
+// on is a coin toss. Where v is the last point counted so in this step,
+// the answer is that one's: the polygon stays as it is through a step.
+// A polygon whose vertices rounded to a few points (a drawing far from the
+// origin, 1e12 and more) gives every candidate the same centroid, and all
+// its edges are in that centroid's row: such a polygon of 1999 vertices,
+// which has no ear, took a count over every edge per candidate, 21.6 M
+// instructions for its one step, and takes 1.4 M.
+static int dense_inside(EarEngine* e, const Vector* v)
 {
-    return wind_inside_ends(e->px, e->py, e->qx, e->qy, e->size, v);
+    if (e->judged_step == e->steps && std::bit_cast<uint32_t>(v->x) == std::bit_cast<uint32_t>(e->judged_at.x) &&
+        std::bit_cast<uint32_t>(v->y) == std::bit_cast<uint32_t>(e->judged_at.y)) {
+        return e->judged_w;
+    }
+    e->judged_at = *v;
+    e->judged_step = e->steps;
+    e->judged_w = wind_inside_ends(e->px, e->py, e->qx, e->qy, e->size, v);
+    return e->judged_w;
 }
 
 // The edges a ray from v takes: those of v's row (along x) or column
@@ -71,7 +84,7 @@ static int count_along(const Ray& ray, float x, float y)
 // (ear_engine_index.cpp, 4. and 5.). The side only guesses where fewer
 // edges lie (a point near the polygon's right side sees most of its row's
 // edges on its left); the count is the same either way.
-int row_inside(const EarEngine* e, const Vector* v)
+int row_inside(EarEngine* e, const Vector* v)
 {
     const EarIndex* ix = &e->index;
     const int r = index_row(ix, v->y);

@@ -125,7 +125,7 @@ int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Ve
 // of v's row or column; wind_nan_edge at candidate a's centroid v, with the
 // last NaN edge and the edges beside a's corners tried first;
 // forgets the watched centroids a cut triangle covers.
-int row_inside(const EarEngine* e, const Vector* v);
+int row_inside(EarEngine* e, const Vector* v);
 int row_boundary(EarEngine* e, Vector* poly, int16_t n, const Vector* v);
 bool nan_edge(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v);
 void uncover(EarEngine* e, const Vector* tri);

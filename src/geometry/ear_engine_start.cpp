@@ -170,6 +170,7 @@ static void begin(EarEngine* e, const Vector* poly, int16_t polysize, bool fan)
     e->nan_hint = -1;
     e->cuts = 0;
     e->steps = 0;
+    e->judged_step = -1;
     e->n = polysize;
 }
 
