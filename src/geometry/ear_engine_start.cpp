@@ -79,20 +79,10 @@ static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
 // or the other (a width of 0 included, a length of 0 not): a polygon whose
 // x or y is noise of 1e-14 or 1e18, seen from its centroids nearly along
 // its length. Only the speed of the sums depends on it.
-static bool is_thin(const Vector* poly, int16_t n)
+static bool is_thin(const Box& box)
 {
-    double x0 = poly[0].x;
-    double x1 = x0;
-    double y0 = poly[0].y;
-    double y1 = y0;
-    for (int16_t i = 1; i < n; i++) {
-        x0 = std::min(x0, static_cast<double>(poly[i].x));
-        x1 = std::max(x1, static_cast<double>(poly[i].x));
-        y0 = std::min(y0, static_cast<double>(poly[i].y));
-        y1 = std::max(y1, static_cast<double>(poly[i].y));
-    }
-    const double w = x1 - x0;
-    const double h = y1 - y0;
+    const double w = static_cast<double>(box.hix) - box.lox;
+    const double h = static_cast<double>(box.hiy) - box.loy;
     return w * 0x1p33 < h || h * 0x1p33 < w;
 }
 
@@ -106,12 +96,15 @@ static void begin(EarEngine* e, const Vector* poly, int16_t polysize, bool fan)
     if (polysize < ear_least) {
         return;  // remove_triangle cuts it all, for less than the set-up below
     }
+    Box box{poly[0].x, poly[0].x, poly[0].y, poly[0].y};
     for (int16_t i = 0; i < polysize; i++) {
         if (poly[i].z != 0.0F || !std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) {
             return;  // outside the plane z = 0: remove_triangle cuts it all
         }
+        box = Box{std::min(box.lox, poly[i].x), std::max(box.hix, poly[i].x), std::min(box.loy, poly[i].y),
+                  std::max(box.hiy, poly[i].y)};
     }
-    e->thin = static_cast<uint8_t>(is_thin(poly, polysize));
+    e->thin = static_cast<uint8_t>(is_thin(box));
     find_lattice(e, poly, polysize);
     for (int16_t i = 0; i < polysize; i++) {
         e->next[i] = static_cast<int16_t>(i + 1 == polysize ? 0 : i + 1);
