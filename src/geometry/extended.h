@@ -17,9 +17,7 @@
 #if !defined(TRIFILL_PORTABLE_EXT) && LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
 #include "geometry/extended_x87.h"
 namespace ext = x87_ext;
-#define TRIFILL_EXT_X87 1
 #else
 #include "geometry/extended_portable.h"
 namespace ext = portable_ext;
-#define TRIFILL_EXT_X87 0
 #endif

@@ -31,14 +31,17 @@
 // within one unit of a float midpoint: low bits 1 << 28 or either
 // neighbour.
 //
-// Which is faster depends on ext. The integer ext (extended_portable.h)
-// spends tens of instructions on each operation, and the double forms cut
-// a fill's instructions about fourfold there. The x87 ext is a few
-// instructions an operation, fewer than the double forms with their checks,
-// and as fast on the clock; fast_ext is ext itself there. Where floats are
-// evaluated wider than float (FLT_EVAL_METHOD != 0, the x87 of 32-bit x86),
-// a double expression is not rounded to double, and there are no double
-// forms at all.
+// The double forms are faster whichever ext stands behind them. The integer
+// ext (extended_portable.h) spends tens of instructions on each operation,
+// and the double forms cut a fill's instructions about fourfold there. The
+// x87 ext is a few instructions an operation, fewer than the double forms
+// with their checks, but each goes through memory to and from the x87
+// registers: on x86-64 the double forms take 2% to 16% less time on the
+// outlines that fill many sums (a fan of 1999 vertices 12%, an integer comb
+// squeezed to 1e-14 wide 9%, an outline with no such sums the same). Where
+// floats are evaluated wider than float (FLT_EVAL_METHOD != 0, the x87 of
+// 32-bit x86), a double expression is not rounded to double, and there are
+// no double forms at all.
 #pragma once
 
 #include <bit>
@@ -132,7 +135,7 @@ inline float length(float x, float y)
 
 namespace fast_ext {
 
-#if FLT_EVAL_METHOD == 0 && !TRIFILL_EXT_X87
+#if FLT_EVAL_METHOD == 0
 
 using double_ext::diff_prod;
 using double_ext::div_prod;
