@@ -36,9 +36,9 @@
 // and the double forms cut a fill's instructions about fourfold there. The
 // x87 ext is a few instructions an operation, fewer than the double forms
 // with their checks, but each goes through memory to and from the x87
-// registers: on x86-64 the double forms take 2% to 16% less time on the
-// outlines that fill many sums (a fan of 1999 vertices 12%, an integer comb
-// squeezed to 1e-14 wide 9%, an outline with no such sums the same). Where
+// registers: on x86-64 the double forms take 1% to 16% less time on the
+// outlines that fill many sums (a fan of 1999 vertices 13%, a comb whose x
+// is all noise of 4.9e-14 9%, an outline with no such sums the same). Where
 // floats are evaluated wider than float (FLT_EVAL_METHOD != 0, the x87 of
 // 32-bit x86), a double expression is not rounded to double, and there are
 // no double forms at all.
