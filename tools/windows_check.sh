@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 export WINEDEBUG=-all
 wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+# The server needs the prefix's folder to exist; on a first run it does not.
+mkdir -p "${WINEPREFIX:-$HOME/.wine}"
 "$wineserver" -p 60  # one server for all the runs below, started before they race to start it
 trap '"$wineserver" -k || true' EXIT
 "$wine" cmd /c exit > /dev/null 2>&1 || true  # makes the prefix on a first run
