@@ -101,8 +101,10 @@ static void begin(EarEngine* e, const Vector* poly, int16_t polysize, bool fan)
         if (poly[i].z != 0.0F || !std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) {
             return;  // outside the plane z = 0: remove_triangle cuts it all
         }
-        box = Box{std::min(box.lox, poly[i].x), std::max(box.hix, poly[i].x), std::min(box.loy, poly[i].y),
-                  std::max(box.hiy, poly[i].y)};
+        box.lox = std::min(box.lox, poly[i].x);
+        box.hix = std::max(box.hix, poly[i].x);
+        box.loy = std::min(box.loy, poly[i].y);
+        box.hiy = std::max(box.hiy, poly[i].y);
     }
     e->thin = static_cast<uint8_t>(is_thin(box));
     find_lattice(e, poly, polysize);
