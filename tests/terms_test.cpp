@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -218,13 +219,16 @@ TEST(EdgeTerms, SameBitsAsLiteralTermsAndSameOutcome)
 // Coordinates chosen where the zero test on double products and the angle's
 // clamps could go wrong: each kind of number as a polygon of its own, seen
 // from its vertices, from points on its edges and from points near them.
-// Each kind says how many non-zero terms and how many zeros let through by
-// the double test (non-zero there, 0 as a float) it must at least produce.
+// Each kind says how many non-zero terms, how many zeros let through by
+// the double test (non-zero there, 0 as a float) and how many cross
+// products or dot products exactly halfway between two floats (which the
+// double forms hand to ext) it must at least produce.
 struct Numbers {
     const char* kind;
     float (*pick)(shapes::Rng* r);
     int nonzero;
     int underflows;
+    int midpoints;
 };
 
 float small_int(shapes::Rng* r)
@@ -237,6 +241,13 @@ float wide_int(shapes::Rng* r)
     // Up to 2^30: products past 2^53, where the difference in double is
     // rounded but is still 0 only where it is exactly 0.
     return static_cast<float>(r->below(1 << 6) - 32) * static_cast<float>(1 << (r->below(25)));
+}
+
+// Integers of 12 and 13 bits: products and their sums from 2^24 to 2^26,
+// where an odd one lies halfway between two floats.
+float mid_int(shapes::Rng* r)
+{
+    return static_cast<float>((r->below(2) == 0 ? 1 : -1) * (4096 + r->below(4096)));
 }
 
 float tiny(shapes::Rng* r)
@@ -274,8 +285,13 @@ float mixed(shapes::Rng* r)
 }
 
 const Numbers numbers[] = {
-    {"small integers", small_int, 1000, 0}, {"wide integers", wide_int, 1000, 0}, {"tiny", tiny, 1000, 1000},
-    {"subnormal", subnormal, 0, 1000},      {"huge", huge, 1000, 0},              {"mixed", mixed, 1000, 100},
+    {"small integers", small_int, 1000, 0, 0},
+    {"wide integers", wide_int, 1000, 0, 0},
+    {"integers of 13 bits", mid_int, 1000, 0, 100},
+    {"tiny", tiny, 1000, 1000, 0},
+    {"subnormal", subnormal, 0, 1000, 0},
+    {"huge", huge, 1000, 0, 0},
+    {"mixed", mixed, 1000, 100, 0},
 };
 
 // A line through two of the polygon's vertices, its points a unit in the
@@ -328,6 +344,26 @@ int underflows(const Poly& p, const Vector& v)
     return count;
 }
 
+// The edges of p whose cross product or dot product at v, exact in double,
+// is a float midpoint (the 29 bits past float's last place 1 followed by 28
+// zeros).
+int midpoints(const Poly& p, const Vector& v)
+{
+    const auto mid = [](double x) { return (std::bit_cast<uint64_t>(x) & 0x1FFFFFFFU) == 0x10000000U ? 1 : 0; };
+    int count = 0;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; i++) {
+        Vector u1;
+        Vector u2;
+        vect_sub(&u1, &v, &p[i]);
+        vect_sub(&u2, &v, &p[(i + 1) % n]);
+        const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
+        const double dot = static_cast<double>(u1.x) * u2.x + static_cast<double>(u1.y) * u2.y;
+        count += mid(d) | mid(dot);
+    }
+    return count;
+}
+
 TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
 {
     shapes::Rng r{41};
@@ -335,6 +371,7 @@ TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
     for (const auto& k : numbers) {
         Tally tally;
         int under = 0;
+        int mids = 0;
         for (int round = 0; round < 400 && !HasFatalFailure(); round++) {
             const Poly p = hard_polygon(k, round, &r);
             for (size_t i = 0; i < p.size(); i++) {
@@ -344,12 +381,39 @@ TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
                 const Vector v = m < 2 ? point_for(p, &r) : Vector{k.pick(&r), k.pick(&r), 0.0F};
                 check_point(p, v, m % 2 == 0 ? nullptr : number, &tally);
                 under += underflows(p, v);
+                mids += midpoints(p, v);
             }
         }
         ASSERT_FALSE(HasFatalFailure()) << k.kind;
         // Not vacuous: real terms, and zeros the double test lets through.
         EXPECT_GE(tally.nonzero, k.nonzero) << k.kind;
         EXPECT_GE(under, k.underflows) << k.kind;
+        EXPECT_GE(mids, k.midpoints) << k.kind;
+    }
+}
+
+// A cross product and a dot product whose exact values lie just above a
+// float midpoint, by less than half a unit of double, so that double
+// rounds them onto the midpoint (whose tie goes to the even float below)
+// while extended keeps them above it (the float above): 24929 * 673 = 2^24
+// + 1, plus 2^-19 * 2^-19. Seen from (0, 0), the vectors (24929, -2^-19)
+// and (2^-19, 673) have t = 2^24 + 1 + 2^-38, whose float is 2^24 + 2;
+// (24929, 2^-19) and (673, 2^-19) have that dot product. Each edge stands
+// among others, so that it is one of a pair of edges taken together.
+TEST(EdgeTerms, RingTermsWhereDoubleRoundsOntoAMidpoint)
+{
+    const float e = 0x1p-19F;
+    const Vector v{0.0F, 0.0F, 0.0F};
+    const Poly polys[] = {
+        {{-24929.0F, e, 0.0F}, {-e, -673.0F, 0.0F}, {3000.0F, 500.0F, 0.0F}, {100.0F, 9000.0F, 0.0F}},
+        {{-e, -673.0F, 0.0F}, {-24929.0F, e, 0.0F}, {-7.0F, 9000.0F, 0.0F}},
+        {{-24929.0F, -e, 0.0F}, {-673.0F, -e, 0.0F}, {-3.0F, 70.0F, 0.0F}, {-50.0F, 11.0F, 0.0F}, {8.0F, -3.0F, 0.0F}},
+    };
+    for (const Poly& p : polys) {
+        ASSERT_GT(midpoints(p, v), 0) << diff::show(p);
+        Tally tally;
+        check_point(p, v, nullptr, &tally);
+        ASSERT_FALSE(HasFatalFailure()) << diff::show(p);
     }
 }
 

@@ -44,7 +44,8 @@
 // The first pass two lanes at a time where SSE2 is there: always on
 // x86-64; on 32-bit x86 where the processor has it, asked at each call
 // (its float subtractions are those rounded() gives on the x87, and its
-// double products and differences are exact, as on the x87).
+// double products and differences are exact, as on the x87). The third
+// pass takes two edges at a time on x86-64.
 #if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
 #define TRIFILL_TERMS_SSE2 1
 #define TRIFILL_TERMS_TARGET
@@ -409,6 +410,68 @@ TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* nex
     return m;
 }
 
+// Pass 3's steps for two edges at a time, each lane the scalar steps'
+// own operations in the same order: t = xa yb - ya xb and the dot product
+// xa xb + ya yb + 0 in double (their products exact, as above), the
+// cosine's double quotient, each rounded to float where double_ext's
+// check (extended_fast.h) says double gives ext's float; then the clamp,
+// the angle from the memo, 1/|t| and the two float products of
+// nonzero_term. A pair where either lane fails a check, or has t = 0, is
+// taken by the scalar steps instead. The check, per lane, on the magnitude
+// bits b of each double: b = 0, or b's upper word from 2^-126's to just
+// below the largest float's (a bound one unit of that word short, so the
+// rare doubles just under FLT_MAX go to the scalar steps) and the 29 bits
+// past float's last place not a midpoint (1 followed by 28 zeros).
+// Worked number: d = 2^24 + 1 (24929 * 673, see extended_fast.h) has low
+// bits 1 << 28, a midpoint: its pair goes to the scalar steps, which hand
+// it to ext.
+TRIFILL_TERMS_TARGET inline __m128i settled2(__m128d x)
+{
+    const __m128i b = _mm_castpd_si128(_mm_andnot_pd(_mm_set1_pd(-0.0), x));
+    const __m128i zero = _mm_cmpeq_epi32(b, _mm_setzero_si128());
+    const __m128i zero64 = _mm_and_si128(zero, _mm_shuffle_epi32(zero, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128i up = _mm_and_si128(_mm_cmpgt_epi32(b, _mm_set1_epi32(0x380FFFFF)),
+                                     _mm_cmpgt_epi32(_mm_set1_epi32(0x47EFFFFF), b));
+    const __m128i mid = _mm_cmpeq_epi32(_mm_and_si128(b, _mm_set1_epi32(0x1FFFFFFF)), _mm_set1_epi32(0x10000000));
+    const __m128i normal = _mm_andnot_si128(_mm_shuffle_epi32(mid, _MM_SHUFFLE(2, 2, 0, 0)),
+                                            _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 1, 1)));
+    return _mm_or_si128(zero64, normal);
+}
+
+// Both lanes' terms, or false where the scalar steps must take the pair.
+TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1, AcosMemo* memo, float* r0,
+                                           float* r1)
+{
+    const __m128 e0 = _mm_loadu_ps(&u[i0].x);                // xa0 ya0 xb0 yb0
+    const __m128 e1 = _mm_loadu_ps(&u[i1].x);                // xa1 ya1 xb1 yb1
+    const __m128 lo = _mm_unpacklo_ps(e0, e1);               // xa0 xa1 ya0 ya1
+    const __m128 hi = _mm_unpackhi_ps(e0, e1);               // xb0 xb1 yb0 yb1
+    const __m128d xa = _mm_cvtps_pd(lo);
+    const __m128d ya = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
+    const __m128d xb = _mm_cvtps_pd(hi);
+    const __m128d yb = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
+    const __m128d d = _mm_sub_pd(_mm_mul_pd(xa, yb), _mm_mul_pd(ya, xb));
+    const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(xa, xb), _mm_mul_pd(ya, yb)), _mm_setzero_pd());
+    const __m128 g = _mm_unpacklo_ps(pair_at(&mag[i0]), pair_at(&mag[i1]));  // mag a0 a1, b0 b1
+    const __m128d both = _mm_mul_pd(_mm_cvtps_pd(g), _mm_cvtps_pd(_mm_movehl_ps(g, g)));
+    const __m128 t = _mm_cvtpd_ps(d);
+    const __m128d q = _mm_div_pd(_mm_cvtps_pd(_mm_cvtpd_ps(dot)), both);
+    const __m128i ok = _mm_and_si128(_mm_and_si128(settled2(d), settled2(dot)), settled2(q));
+    const int nonzero = _mm_movemask_ps(_mm_cmpneq_ps(t, _mm_setzero_ps())) & 3;
+    if ((_mm_movemask_pd(_mm_castsi128_pd(ok)) & nonzero) != 3) {
+        return false;
+    }
+    const __m128 c = _mm_min_ps(_mm_set1_ps(1.0F), _mm_max_ps(_mm_set1_ps(-1.0F), _mm_cvtpd_ps(q)));
+    const float c1 = _mm_cvtss_f32(_mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1)));
+    const __m128 angle = _mm_unpacklo_ps(_mm_set_ss(arc_cos(_mm_cvtss_f32(c), memo)), _mm_set_ss(arc_cos(c1, memo)));
+    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0F), t);
+    const __m128 unit = _mm_mul_ps(_mm_div_ps(_mm_set1_ps(1.0F), size), t);
+    const __m128 r = _mm_mul_ps(angle, unit);
+    *r0 = _mm_cvtss_f32(r);
+    *r1 = _mm_cvtss_f32(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
+    return true;
+}
+
 // NOLINTEND(portability-simd-intrinsics)
 #endif
 
@@ -461,7 +524,7 @@ int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, c
 // both edges of a vertex.
 //
 // Pass 3 takes each passing edge's term by term_of's steps from the
-// formed ends. Each pass writes every slot and moves its count on by a
+// formed ends, two edges at a time where it can (two_terms). Each pass writes every slot and moves its count on by a
 // comparison, so no branch depends on the data but the memo's, which hits
 // nearly always. Memory: the passes' arrays, about 40 kB of stack at
 // ring_capacity vertices.
@@ -505,15 +568,36 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
     // Pass 3: the terms, the zeros left out (a float is +-0 exactly when
     // its bits shifted past the sign are 0).
     int len = 0;
-    for (int j = 0; j < m; j++) {
-        const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
-        const Seen a{u[i].x, u[i].y, mag[i]};
-        const Seen b{u[i + 1].x, u[i + 1].y, mag[i + 1]};
-        const float t = fast_ext::diff_prod(a.x, b.y, a.y, b.x);
-        const float r = t == 0.0F ? t : nonzero_term(a, b, t, memo);
+    const auto put = [&](int i, float r) {
         edge[len] = id[i];
         term[len] = r;
         len += static_cast<int>((std::bit_cast<uint32_t>(r) << 1) != 0);
+    };
+    const auto one = [&](int i) {
+        const Seen a{u[i].x, u[i].y, mag[i]};
+        const Seen b{u[i + 1].x, u[i + 1].y, mag[i + 1]};
+        const float t = fast_ext::diff_prod(a.x, b.y, a.y, b.x);
+        put(i, t == 0.0F ? t : nonzero_term(a, b, t, memo));
+    };
+    int j = 0;
+#if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
+    for (; j + 1 < m; j += 2) {
+        // in[0 .. m-1] are set, as in pass 2.
+        const int i0 = in[j];      // NOLINT(clang-analyzer-core.uninitialized.Assign)
+        const int i1 = in[j + 1];  // NOLINT(clang-analyzer-core.uninitialized.Assign)
+        float r0 = 0.0F;
+        float r1 = 0.0F;
+        if (two_terms(u, mag, i0, i1, memo, &r0, &r1)) [[likely]] {
+            put(i0, r0);
+            put(i1, r1);
+        } else {
+            one(i0);
+            one(i1);
+        }
+    }
+#endif
+    for (; j < m; j++) {
+        one(in[j]);  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
     }
     return static_cast<int16_t>(len);
 }
