@@ -45,7 +45,7 @@
 // x86-64; on 32-bit x86 where the processor has it, asked at each call
 // (its float subtractions are those rounded() gives on the x87, and its
 // double products and differences are exact, as on the x87). The third
-// pass takes two edges at a time on x86-64.
+// pass takes two edges at a time the same way.
 #if defined(__SSE2__) && defined(__x86_64__) && FLT_EVAL_METHOD == 0
 #define TRIFILL_TERMS_SSE2 1
 #define TRIFILL_TERMS_TARGET
@@ -343,6 +343,16 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
     return m;
 }
 
+// One edge's term by the scalar steps, handed to put.
+template <typename Put>
+inline void one_term(const Pair* u, const float* mag, int i, AcosMemo* memo, Put put)
+{
+    const Seen a{u[i].x, u[i].y, mag[i]};
+    const Seen b{u[i + 1].x, u[i + 1].y, mag[i + 1]};
+    const float t = fast_ext::diff_prod(a.x, b.y, a.y, b.x);
+    put(i, t == 0.0F ? t : nonzero_term(a, b, t, memo));
+}
+
 #ifdef TRIFILL_TERMS_SSE2
 // NOLINTBEGIN(portability-simd-intrinsics): guarded, with pass_one for
 // every other machine.
@@ -413,8 +423,9 @@ TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* nex
 // Pass 3's steps for two edges at a time, each lane the scalar steps'
 // own operations in the same order: t = xa yb - ya xb and the dot product
 // xa xb + ya yb + 0 in double (their products exact, as above), the
-// cosine's double quotient, each rounded to float where double_ext's
-// check (extended_fast.h) says double gives ext's float; then the clamp,
+// cosine's double quotient, each rounded to float where the double forms'
+// check (extended_fast.h) says double gives ext's float (SSE2 rounds each
+// double operation to double, on 32-bit x86 too); then the clamp,
 // the angle from the memo, 1/|t| and the two float products of
 // nonzero_term. A pair where either lane fails a check, or has t = 0, is
 // taken by the scalar steps instead. The check, per lane, on the magnitude
@@ -470,6 +481,30 @@ TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int 
     *r0 = _mm_cvtss_f32(r);
     *r1 = _mm_cvtss_f32(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
     return true;
+}
+
+// Pass 3 over in[0 .. m-1] two edges at a time, to the last pair; returns
+// how many edges it took (m, or m - 1 where m is odd).
+template <typename Put>
+TRIFILL_TERMS_TARGET int pass_three_pairs(const Pair* u, const float* mag, const int16_t* in, int m, AcosMemo* memo,
+                                          Put put)
+{
+    int j = 0;
+    for (; j + 1 < m; j += 2) {
+        // in[0 .. m-1] are set, as in pass 2.
+        const int i0 = in[j];      // NOLINT(clang-analyzer-core.uninitialized.Assign)
+        const int i1 = in[j + 1];  // NOLINT(clang-analyzer-core.uninitialized.Assign)
+        float r0 = 0.0F;
+        float r1 = 0.0F;
+        if (two_terms(u, mag, i0, i1, memo, &r0, &r1)) [[likely]] {
+            put(i0, r0);
+            put(i1, r1);
+        } else {
+            one_term(u, mag, i0, memo, put);
+            one_term(u, mag, i1, memo, put);
+        }
+    }
+    return j;
 }
 
 // NOLINTEND(portability-simd-intrinsics)
@@ -573,31 +608,16 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
         term[len] = r;
         len += static_cast<int>((std::bit_cast<uint32_t>(r) << 1) != 0);
     };
-    const auto one = [&](int i) {
-        const Seen a{u[i].x, u[i].y, mag[i]};
-        const Seen b{u[i + 1].x, u[i + 1].y, mag[i + 1]};
-        const float t = fast_ext::diff_prod(a.x, b.y, a.y, b.x);
-        put(i, t == 0.0F ? t : nonzero_term(a, b, t, memo));
-    };
     int j = 0;
 #if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
-    for (; j + 1 < m; j += 2) {
-        // in[0 .. m-1] are set, as in pass 2.
-        const int i0 = in[j];      // NOLINT(clang-analyzer-core.uninitialized.Assign)
-        const int i1 = in[j + 1];  // NOLINT(clang-analyzer-core.uninitialized.Assign)
-        float r0 = 0.0F;
-        float r1 = 0.0F;
-        if (two_terms(u, mag, i0, i1, memo, &r0, &r1)) [[likely]] {
-            put(i0, r0);
-            put(i1, r1);
-        } else {
-            one(i0);
-            one(i1);
-        }
+    j = pass_three_pairs(u, mag, in, m, memo, put);
+#elif defined(TRIFILL_TERMS_SSE2)
+    if (__builtin_cpu_supports("sse2")) {
+        j = pass_three_pairs(u, mag, in, m, memo, put);
     }
 #endif
     for (; j < m; j++) {
-        one(in[j]);  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
+        one_term(u, mag, in[j], memo, put);  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
     }
     return static_cast<int16_t>(len);
 }
