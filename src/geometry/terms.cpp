@@ -343,14 +343,24 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
     return m;
 }
 
-// One edge's term by the scalar steps, handed to put.
-template <typename Put>
-inline void one_term(const Pair* u, const float* mag, int i, AcosMemo* memo, Put put)
+// The term r of the edge from vertex number k into the list (edge, term),
+// where it is not +-0 (a float is +-0 exactly when its bits shifted past
+// the sign are 0): each slot is written, and the count moves on by a
+// comparison, not a branch.
+inline void put_term(int16_t* edge, float* term, int* len, int16_t k, float r)
+{
+    edge[*len] = k;
+    term[*len] = r;
+    *len += static_cast<int>((std::bit_cast<uint32_t>(r) << 1) != 0);
+}
+
+// The term of edge i (vectors u[i], u[i + 1]) by the scalar steps.
+inline float one_term(const Pair* u, const float* mag, int i, AcosMemo* memo)
 {
     const Seen a{u[i].x, u[i].y, mag[i]};
     const Seen b{u[i + 1].x, u[i + 1].y, mag[i + 1]};
     const float t = fast_ext::diff_prod(a.x, b.y, a.y, b.x);
-    put(i, t == 0.0F ? t : nonzero_term(a, b, t, memo));
+    return t == 0.0F ? t : nonzero_term(a, b, t, memo);
 }
 
 #ifdef TRIFILL_TERMS_SSE2
@@ -483,27 +493,36 @@ TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int 
     return true;
 }
 
+// A pair two_terms leaves, one edge at a time, out of the way of the loop.
+#ifdef __GNUC__
+__attribute__((cold, noinline))
+#endif
+void two_by_one(const Pair* u, const float* mag, int i0, int i1, AcosMemo* memo, float* r0, float* r1)
+{
+    *r0 = one_term(u, mag, i0, memo);
+    *r1 = one_term(u, mag, i1, memo);
+}
+
 // Pass 3 over in[0 .. m-1] two edges at a time, to the last pair; returns
 // how many edges it took (m, or m - 1 where m is odd).
-template <typename Put>
-TRIFILL_TERMS_TARGET int pass_three_pairs(const Pair* u, const float* mag, const int16_t* in, int m, AcosMemo* memo,
-                                          Put put)
+TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag, const int16_t* id, const int16_t* in,
+                                                 int m, AcosMemo* memo, int16_t* edge, float* term, int* len)
 {
     int j = 0;
+    int l = *len;
     for (; j + 1 < m; j += 2) {
         // in[0 .. m-1] are set, as in pass 2.
         const int i0 = in[j];      // NOLINT(clang-analyzer-core.uninitialized.Assign)
         const int i1 = in[j + 1];  // NOLINT(clang-analyzer-core.uninitialized.Assign)
         float r0 = 0.0F;
         float r1 = 0.0F;
-        if (two_terms(u, mag, i0, i1, memo, &r0, &r1)) [[likely]] {
-            put(i0, r0);
-            put(i1, r1);
-        } else {
-            one_term(u, mag, i0, memo, put);
-            one_term(u, mag, i1, memo, put);
+        if (!two_terms(u, mag, i0, i1, memo, &r0, &r1)) [[unlikely]] {
+            two_by_one(u, mag, i0, i1, memo, &r0, &r1);
         }
+        put_term(edge, term, &l, id[i0], r0);
+        put_term(edge, term, &l, id[i1], r1);
     }
+    *len = l;
     return j;
 }
 
@@ -600,24 +619,19 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
             mag[i] = length(Seen{u[i].x, u[i].y, unformed});  // NOLINT(clang-analyzer-core.CallAndMessage)
         }
     }
-    // Pass 3: the terms, the zeros left out (a float is +-0 exactly when
-    // its bits shifted past the sign are 0).
+    // Pass 3: the terms, the zeros left out.
     int len = 0;
-    const auto put = [&](int i, float r) {
-        edge[len] = id[i];
-        term[len] = r;
-        len += static_cast<int>((std::bit_cast<uint32_t>(r) << 1) != 0);
-    };
     int j = 0;
 #if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
-    j = pass_three_pairs(u, mag, in, m, memo, put);
+    j = pass_three_pairs(u, mag, id, in, m, memo, edge, term, &len);
 #elif defined(TRIFILL_TERMS_SSE2)
     if (__builtin_cpu_supports("sse2")) {
-        j = pass_three_pairs(u, mag, in, m, memo, put);
+        j = pass_three_pairs(u, mag, id, in, m, memo, edge, term, &len);
     }
 #endif
     for (; j < m; j++) {
-        one_term(u, mag, in[j], memo, put);  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
+        const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
+        put_term(edge, term, &len, id[i], one_term(u, mag, i, memo));
     }
     return static_cast<int16_t>(len);
 }
