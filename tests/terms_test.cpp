@@ -407,7 +407,11 @@ TEST(EdgeTerms, RingTermsWhereDoubleRoundsOntoAMidpoint)
     const Poly polys[] = {
         {{-24929.0F, e, 0.0F}, {-e, -673.0F, 0.0F}, {3000.0F, 500.0F, 0.0F}, {100.0F, 9000.0F, 0.0F}},
         {{-e, -673.0F, 0.0F}, {-24929.0F, e, 0.0F}, {-7.0F, 9000.0F, 0.0F}},
-        {{-24929.0F, -e, 0.0F}, {-673.0F, -e, 0.0F}, {-3.0F, 70.0F, 0.0F}, {-50.0F, 11.0F, 0.0F}, {8.0F, -3.0F, 0.0F}},
+        {{-24929.0F, -e, 0.0F},
+         {-673.0F, -e, 0.0F},
+         {-3.0F, 70.0F, 0.0F},
+         {-50.0F, 11.0F, 0.0F},
+         {8.0F, -3.0F, 0.0F}},
     };
     for (const Poly& p : polys) {
         ASSERT_GT(midpoints(p, v), 0) << diff::show(p);

@@ -578,9 +578,10 @@ int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, c
 // both edges of a vertex.
 //
 // Pass 3 takes each passing edge's term by term_of's steps from the
-// formed ends, two edges at a time where it can (two_terms). Each pass writes every slot and moves its count on by a
-// comparison, so no branch depends on the data but the memo's, which hits
-// nearly always. Memory: the passes' arrays, about 40 kB of stack at
+// formed ends, two edges at a time where it can (two_terms). Each pass
+// writes every slot and moves its count on by a comparison, so no branch
+// depends on the data but the memo's, which hits nearly always, and the
+// rare pair that two_terms leaves to the scalar steps. Memory: the passes' arrays, about 40 kB of stack at
 // ring_capacity vertices.
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
                    float* term, AcosMemo* memo, bool thin)
