@@ -327,41 +327,44 @@ Poly hard_polygon(const Numbers& k, int round, shapes::Rng* r)
     return p;
 }
 
+// The sum over the edges of p of count(u1, u2), the vectors from v to the
+// edge's ends.
+template <typename Count>
+int over_edges(const Poly& p, const Vector& v, Count count)
+{
+    int sum = 0;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; i++) {
+        Vector u1;
+        Vector u2;
+        vect_sub(&u1, &v, &p[i]);
+        vect_sub(&u2, &v, &p[(i + 1) % n]);
+        sum += count(u1, u2);
+    }
+    return sum;
+}
+
 // The edges of p whose cross product at v is not 0 in double but is 0 as a
 // float: those the zero test passes and the literal steps find to be zeros.
 int underflows(const Poly& p, const Vector& v)
 {
-    int count = 0;
-    const size_t n = p.size();
-    for (size_t i = 0; i < n; i++) {
-        Vector u1;
-        Vector u2;
-        vect_sub(&u1, &v, &p[i]);
-        vect_sub(&u2, &v, &p[(i + 1) % n]);
+    return over_edges(p, v, [](const Vector& u1, const Vector& u2) {
         const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
-        count += d != 0.0 && ext::diff_prod(u1.x, u2.y, u1.y, u2.x) == 0.0F ? 1 : 0;
-    }
-    return count;
+        return d != 0.0 && ext::diff_prod(u1.x, u2.y, u1.y, u2.x) == 0.0F ? 1 : 0;
+    });
 }
 
-// The edges of p whose cross product or dot product at v, exact in double,
-// is a float midpoint (the 29 bits past float's last place 1 followed by 28
-// zeros).
+// The edges of p whose cross product or dot product at v, formed in
+// double, is a float midpoint (the 29 bits past float's last place 1
+// followed by 28 zeros), which the double forms hand to ext.
 int midpoints(const Poly& p, const Vector& v)
 {
     const auto mid = [](double x) { return (std::bit_cast<uint64_t>(x) & 0x1FFFFFFFU) == 0x10000000U ? 1 : 0; };
-    int count = 0;
-    const size_t n = p.size();
-    for (size_t i = 0; i < n; i++) {
-        Vector u1;
-        Vector u2;
-        vect_sub(&u1, &v, &p[i]);
-        vect_sub(&u2, &v, &p[(i + 1) % n]);
+    return over_edges(p, v, [mid](const Vector& u1, const Vector& u2) {
         const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
         const double dot = static_cast<double>(u1.x) * u2.x + static_cast<double>(u1.y) * u2.y;
-        count += mid(d) | mid(dot);
-    }
-    return count;
+        return mid(d) | mid(dot);
+    });
 }
 
 TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
