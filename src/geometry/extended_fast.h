@@ -52,17 +52,23 @@
 #include "geometry/extended.h"
 #include "geometry/rounded.h"
 
-#if FLT_EVAL_METHOD == 0
-
-namespace double_ext {
-
-namespace detail {
+// The bits the checks read, for every build: the SSE2 lanes of the edge
+// terms (terms.cpp) check doubles this way on 32-bit x86 too.
+namespace double_ext::detail {
 
 constexpr uint64_t magnitude = 0x7FFFFFFFFFFFFFFFU;
 constexpr uint64_t least_normal = 0x3810000000000000U;  // 2^-126 as a double
 constexpr uint64_t greatest = 0x47EFFFFFE0000000U;      // the largest float as a double
 constexpr uint64_t below_float = 0x1FFFFFFFU;           // the 29 bits past float's last place
 constexpr uint64_t midpoint = 0x10000000U;              // 1 followed by 28 zeros
+
+}  // namespace double_ext::detail
+
+#if FLT_EVAL_METHOD == 0
+
+namespace double_ext {
+
+namespace detail {
 
 // Whether magnitude bits b are those of a normal float's magnitude.
 inline bool normal(uint64_t b)

@@ -448,12 +448,16 @@ TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* nex
 // it to ext.
 TRIFILL_TERMS_TARGET inline __m128i settled2(__m128d x)
 {
+    namespace d = double_ext::detail;
+    constexpr auto low_word = static_cast<int>((d::least_normal >> 32) - 1);  // 0x380FFFFF: under 2^-126's
+    constexpr auto high_word = static_cast<int>(d::greatest >> 32);           // 0x47EFFFFF: FLT_MAX's
     const __m128i b = _mm_castpd_si128(_mm_andnot_pd(_mm_set1_pd(-0.0), x));
     const __m128i zero = _mm_cmpeq_epi32(b, _mm_setzero_si128());
     const __m128i zero64 = _mm_and_si128(zero, _mm_shuffle_epi32(zero, _MM_SHUFFLE(2, 3, 0, 1)));
-    const __m128i up = _mm_and_si128(_mm_cmpgt_epi32(b, _mm_set1_epi32(0x380FFFFF)),
-                                     _mm_cmpgt_epi32(_mm_set1_epi32(0x47EFFFFF), b));
-    const __m128i mid = _mm_cmpeq_epi32(_mm_and_si128(b, _mm_set1_epi32(0x1FFFFFFF)), _mm_set1_epi32(0x10000000));
+    const __m128i up = _mm_and_si128(_mm_cmpgt_epi32(b, _mm_set1_epi32(low_word)),
+                                     _mm_cmpgt_epi32(_mm_set1_epi32(high_word), b));
+    const __m128i mid = _mm_cmpeq_epi32(_mm_and_si128(b, _mm_set1_epi32(static_cast<int>(d::below_float))),
+                                        _mm_set1_epi32(static_cast<int>(d::midpoint)));
     const __m128i normal = _mm_andnot_si128(_mm_shuffle_epi32(mid, _MM_SHUFFLE(2, 2, 0, 0)),
                                             _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 1, 1)));
     return _mm_or_si128(zero64, normal);
