@@ -277,10 +277,13 @@ struct Pair {
 //     2^-120 (|d| >= 2^-120 in double, d within a unit in the last place of
 //     t's exact value); below that 1/|t| overflows, unit is infinite and
 //     the term 0 * inf is NaN, which such an edge keeps.
-// The same with x and y swapped. Worked number: seen from (0, 0), the ends
-// (1e-14, 3) and (2e-14, 7) have y dominant (1e-14 * 2^33 = 8.6e-5 < 3); P
-// = 21 = r, so the cosine is 1 and the term 0, as the literal steps find
-// after two square roots and a division. Ends with y = 3 and y = 0.1 give
+// The same with x and y swapped. A dominated vector's length is thus its
+// dominant coordinate's magnitude: pass 1 keeps each vector's dominance,
+// and pass 2 takes that magnitude for the length, with no square root.
+// Worked number: seen from (0, 0), the ends (1e-14, 3) and (2e-14, 7) have
+// y dominant (1e-14 * 2^33 = 8.6e-5 < 3), and lengths 3 and 7; P = 21 =
+// r, so the cosine is 1 and the term 0, as the literal steps find after
+// two square roots and a division. Ends with y = 3 and y = 0.1 give
 // P = 0.30000000447 (0.1F is 0x1.99999ap-4), r = 0.30000001192 (the float
 // nearest), r above P: a cosine rounded to 1 as well. The test costs a few
 // operations per vertex, so the engine asks for it only on a polygon whose
@@ -293,10 +296,11 @@ constexpr double cos_gap = 0x1p-25;
 // Pass 1 of ring_terms: the vectors by index (index n again as index 0:
 // after n steps the ring is back at the head) and the numbers of the edges
 // that may have a non-zero term, in[0 .. m-1]; returns m. With Thin, the
-// edges at angle 0 (see above) are left out as well.
+// edges at angle 0 (see above) are left out as well, and dom[0 .. n] holds
+// each vector's dominance (bit 0: y dominates, bit 1: x does).
 template <bool Thin>
 int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u, int16_t* id,
-             int16_t* in)
+             int16_t* in, uint8_t* dom)
 {
     const auto dominance = [](double x, double y) {
         const double sx = std::fabs(x);
@@ -318,6 +322,9 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
     double xa = u[0].x;
     double ya = u[0].y;
     int dom_a = Thin ? dominance(xa, ya) : 0;
+    if constexpr (Thin) {
+        dom[0] = static_cast<uint8_t>(dom_a);
+    }
     for (int i = 0; i < n; i++) {
         id[i] = static_cast<int16_t>(k);
         k = next[k];
@@ -330,6 +337,7 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
         int pass = static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
         if constexpr (Thin) {
             const int dom_b = dominance(xb, yb);
+            dom[i + 1] = static_cast<uint8_t>(dom_b);
             const int both = dom_a & dom_b;  // never 3: no vector has both dominant
             const int flat = static_cast<int>(both != 0) & at_one((both & 1) != 0 ? ya * yb : xa * xb);
             pass &= ~(flat & static_cast<int>(std::fabs(d) >= unit_floor));
@@ -391,7 +399,7 @@ TRIFILL_TERMS_TARGET inline int dominance2(__m128d w)
 // cosine of 1, two more.
 template <bool Thin>
 TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v,
-                                        Pair* u, int16_t* id, int16_t* in)
+                                        Pair* u, int16_t* id, int16_t* in, uint8_t* dom)
 {
     int k = head;
     int m = 0;
@@ -400,6 +408,9 @@ TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* nex
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[0]), _mm_castps_si128(w));
     __m128d a = _mm_cvtps_pd(w);  // (xa, ya)
     int dom_a = Thin ? dominance2(a) : 0;
+    if constexpr (Thin) {
+        dom[0] = static_cast<uint8_t>(dom_a);
+    }
     for (int i = 0; i < n; i++) {
         id[i] = static_cast<int16_t>(k);
         k = next[k];
@@ -411,6 +422,7 @@ TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* nex
         int pass = _mm_movemask_pd(_mm_cmpneq_sd(d, _mm_setzero_pd())) & 1;
         if constexpr (Thin) {
             const int dom_b = dominance2(b);
+            dom[i + 1] = static_cast<uint8_t>(dom_b);
             const __m128d q = _mm_mul_pd(a, b);  // (xa * xb, ya * yb)
             const __m128d r = _mm_cvtps_pd(_mm_cvtpd_ps(q));
             const __m128d one = _mm_and_pd(_mm_cmpgt_pd(q, _mm_setzero_pd()),
@@ -535,17 +547,17 @@ TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag
 
 template <bool Thin>
 int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u, int16_t* id,
-               int16_t* in)
+               int16_t* in, uint8_t* dom)
 {
 #if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
-    return pass_two_lanes<Thin>(vertex, next, head, n, v, u, id, in);
+    return pass_two_lanes<Thin>(vertex, next, head, n, v, u, id, in, dom);
 #else
 #ifdef TRIFILL_TERMS_SSE2
     if (__builtin_cpu_supports("sse2")) {
-        return pass_two_lanes<Thin>(vertex, next, head, n, v, u, id, in);
+        return pass_two_lanes<Thin>(vertex, next, head, n, v, u, id, in, dom);
     }
 #endif
-    return pass_one<Thin>(vertex, next, head, n, v, u, id, in);
+    return pass_one<Thin>(vertex, next, head, n, v, u, id, in, dom);
 #endif
 }
 
@@ -592,19 +604,30 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
 {
     Pair u[ring_capacity + 1];
     float mag[ring_capacity + 1];
+    uint8_t dom[ring_capacity + 1];
     int16_t id[ring_capacity];
     int16_t in[ring_capacity];
     int16_t need[2 * ring_capacity];
     // Pass 1 (see pass_one and pass_two_lanes).
-    const int m = thin ? first_pass<true>(vertex, next, head, n, v, u, id, in)
-                       : first_pass<false>(vertex, next, head, n, v, u, id, in);
+    const int m = thin ? first_pass<true>(vertex, next, head, n, v, u, id, in, dom)
+                       : first_pass<false>(vertex, next, head, n, v, u, id, in, dom);
     // Pass 2: the ends' lengths; index n is formed apart from index 0
     // where both are needed, to the same bits. Where half the edges or
     // more pass, every length is formed, in a loop with no list to build:
-    // a length costs about as much as listing one.
+    // a length costs about as much as listing one. With thin, a dominated
+    // vector's length is its dominant coordinate's magnitude.
+    const auto form_at = [&](int i) {
+        // Pass 1 set u[0 .. n], and with thin dom[0 .. n] too.
+        const int d = thin ? dom[i] : 0;  // NOLINT(clang-analyzer-core.uninitialized.Assign)
+        if (d == 0) {
+            mag[i] = length(Seen{u[i].x, u[i].y, unformed});  // NOLINT(clang-analyzer-core.CallAndMessage)
+        } else {
+            mag[i] = std::fabs(d == 1 ? u[i].y : u[i].x);
+        }
+    };
     if (2 * m >= n) {
         for (int i = 0; i <= n; i++) {
-            mag[i] = length(Seen{u[i].x, u[i].y, unformed});
+            form_at(i);
         }
     } else {
         int c = 0;
@@ -619,9 +642,7 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
             before = i;
         }
         for (int j = 0; j < c; j++) {
-            const int i = need[j];
-            // Pass 1 set u[0 .. n], every index need holds.
-            mag[i] = length(Seen{u[i].x, u[i].y, unformed});  // NOLINT(clang-analyzer-core.CallAndMessage)
+            form_at(need[j]);
         }
     }
     // Pass 3: the terms, the zeros left out.
