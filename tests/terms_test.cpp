@@ -354,16 +354,19 @@ int underflows(const Poly& p, const Vector& v)
     });
 }
 
-// The edges of p whose cross product or dot product at v, formed in
-// double, is a float midpoint (the 29 bits past float's last place 1
-// followed by 28 zeros), which the double forms hand to ext.
+// The edges of p whose cross product, dot product or cosine (the float
+// dot product over the product of the lengths) at v, formed in double, is
+// a float midpoint (the 29 bits past float's last place 1 followed by 28
+// zeros), which the double forms hand to ext.
 int midpoints(const Poly& p, const Vector& v)
 {
     const auto mid = [](double x) { return (std::bit_cast<uint64_t>(x) & 0x1FFFFFFFU) == 0x10000000U ? 1 : 0; };
     return over_edges(p, v, [mid](const Vector& u1, const Vector& u2) {
         const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
         const double dot = static_cast<double>(u1.x) * u2.x + static_cast<double>(u1.y) * u2.y;
-        return mid(d) | mid(dot);
+        const double cosine = static_cast<double>(static_cast<float>(dot)) /
+                              (static_cast<double>(vect_mag(&u1)) * static_cast<double>(vect_mag(&u2)));
+        return mid(d) | mid(dot) | mid(cosine);
     });
 }
 
@@ -401,8 +404,14 @@ TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
 // while extended keeps them above it (the float above): 24929 * 673 = 2^24
 // + 1, plus 2^-19 * 2^-19. Seen from (0, 0), the vectors (24929, -2^-19)
 // and (2^-19, 673) have t = 2^24 + 1 + 2^-38, whose float is 2^24 + 2;
-// (24929, 2^-19) and (673, 2^-19) have that dot product. Each edge stands
-// among others, so that it is one of a pair of edges taken together.
+// (24929, 2^-19) and (673, 2^-19) have that dot product. And a cosine
+// whose quotient does the same, from integer vectors whose cross and dot
+// products are floats exactly: (-684, 31) and (-386, -234) have the dot
+// product 256770 and lengths 0x1.5659ep+9 and 0x1.c36394p+8, whose
+// quotient double rounds onto 0x1.a95d67p-1, a midpoint, and so to the
+// float 0x1.a95d68p-1, while extended rounds it to 0x1.a95d66p-1. Each
+// edge stands among others, so that it is one of a pair of edges taken
+// together.
 TEST(EdgeTerms, RingTermsWhereDoubleRoundsOntoAMidpoint)
 {
     const float e = 0x1p-19F;
@@ -415,6 +424,8 @@ TEST(EdgeTerms, RingTermsWhereDoubleRoundsOntoAMidpoint)
          {-3.0F, 70.0F, 0.0F},
          {-50.0F, 11.0F, 0.0F},
          {8.0F, -3.0F, 0.0F}},
+        {{684.0F, -31.0F, 0.0F}, {386.0F, 234.0F, 0.0F}, {-500.0F, 300.0F, 0.0F}},
+        {{-500.0F, 300.0F, 0.0F}, {684.0F, -31.0F, 0.0F}, {386.0F, 234.0F, 0.0F}, {-20.0F, 900.0F, 0.0F}},
     };
     for (const Poly& p : polys) {
         ASSERT_GT(midpoints(p, v), 0) << diff::show(p);

@@ -476,6 +476,13 @@ TRIFILL_TERMS_TARGET inline __m128i settled2(__m128d x)
 }
 
 // Both lanes' terms, or false where the scalar steps must take the pair.
+// Where t and the dot product are floats already in double (the float
+// back in double is the same number), ext gives those very floats: the
+// exact value lies within half a unit of double of a float, and no float
+// midpoint is that close to a float. Then only the cosine is checked. On
+// integer outlines that is nearly every pair. Worked number: (3, 4) and
+// (5, 12) give t = 16 and the dot product 63, both floats; the cosine
+// 63 / (5 * 13) is not.
 TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1, AcosMemo* memo, float* r0,
                                            float* r1)
 {
@@ -492,8 +499,11 @@ TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int 
     const __m128 g = _mm_unpacklo_ps(pair_at(&mag[i0]), pair_at(&mag[i1]));  // mag a0 a1, b0 b1
     const __m128d both = _mm_mul_pd(_mm_cvtps_pd(g), _mm_cvtps_pd(_mm_movehl_ps(g, g)));
     const __m128 t = _mm_cvtpd_ps(d);
-    const __m128d q = _mm_div_pd(_mm_cvtps_pd(_mm_cvtpd_ps(dot)), both);
-    const __m128i ok = _mm_and_si128(_mm_and_si128(settled2(d), settled2(dot)), settled2(q));
+    const __m128d dot_f = _mm_cvtps_pd(_mm_cvtpd_ps(dot));
+    const __m128d q = _mm_div_pd(dot_f, both);
+    const __m128d exact = _mm_and_pd(_mm_cmpeq_pd(_mm_cvtps_pd(t), d), _mm_cmpeq_pd(dot_f, dot));
+    const __m128i ok = _mm_movemask_pd(exact) == 3 ? settled2(q)
+                                                   : _mm_and_si128(_mm_and_si128(settled2(d), settled2(dot)), settled2(q));
     const int nonzero = _mm_movemask_ps(_mm_cmpneq_ps(t, _mm_setzero_ps())) & 3;
     if ((_mm_movemask_pd(_mm_castsi128_pd(ok)) & nonzero) != 3) {
         return false;
