@@ -280,6 +280,23 @@ struct Pair {
 // The same with x and y swapped. A dominated vector's length is thus its
 // dominant coordinate's magnitude: pass 1 keeps each vector's dominance,
 // and pass 2 takes that magnitude for the length, with no square root.
+// Right angles. An edge with x dominant at one end and y at the other
+// (a spine seen from a point on it, and a tooth beside it) has a cosine
+// of nearly 0, whose angle is known without the memo:
+//   * say a has x dominant and b has y (the other way round alike): the
+//     lengths are |xa| and |yb|, neither 0, and the dot product's exact
+//     value D is under 2^-32 |xa yb| in magnitude (|xa xb| and |ya yb| are
+//     each under 2^-33 |xa yb|). Its float is 0 unless |D| > 2^-150, and
+//     then lies within 2^-24 |D| or 2^-150 (a subnormal's half unit) of
+//     D, both under 2^-32 |xa yb| since |xa yb| > 2^32 |D| > 2^-118: the
+//     cosine c, that float over |xa yb|, has |c| < 2^-30;
+//   * acos(c) then lies within 2^-30 (plus double's rounding) of pi / 2,
+//     which is 1.5e-8 above the midpoint below half_pi and 6e-8 below
+//     the one above it: every |c| < 2^-30 has the angle half_pi, as c = 0
+//     has. The term is half_pi * unit, by the steps of any other edge.
+//     Worked number: seen from (0, 0), the ends (3, 1e-14) and (1e-14, 5)
+//     give D = 8e-14 and the cosine 5.3e-15; the ends (1e-14, 0) and
+//     (2e-14, 7) give D = 2e-28 and the cosine 2.9e-15: half_pi both.
 // Worked number: seen from (0, 0), the ends (1e-14, 3) and (2e-14, 7) have
 // y dominant (1e-14 * 2^33 = 8.6e-5 < 3), and lengths 3 and 7; P = 21 =
 // r, so the cosine is 1 and the term 0, as the literal steps find after
@@ -292,6 +309,9 @@ constexpr double dominant = 0x1p33;
 constexpr double dominant_reach = 0x1p63;
 constexpr double unit_floor = 0x1p-120;
 constexpr double cos_gap = 0x1p-25;
+// float(acos(0.0)): pi / 2 is 1.5707963268, the floats beside it 1.5707962513
+// and this one, 1.5707963705.
+constexpr float half_pi = 0x1.921fb6p+0F;
 
 // Pass 1 of ring_terms: the vectors by index (index n again as index 0:
 // after n steps the ring is back at the head) and the numbers of the edges
@@ -519,6 +539,73 @@ TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int 
     return true;
 }
 
+// two_terms for a pair on a thin polygon with a right angle (see above)
+// in lane 0 (bit 0 of right) or lane 1 (bit 1): such a lane's angle is
+// half_pi, and it needs only t's check; the other lane is checked and
+// taken as in two_terms.
+TRIFILL_TERMS_TARGET inline bool two_terms_right(const Pair* u, const float* mag, int i0, int i1, int right,
+                                                 AcosMemo* memo, float* r0, float* r1)
+{
+    const __m128 e0 = _mm_loadu_ps(&u[i0].x);
+    const __m128 e1 = _mm_loadu_ps(&u[i1].x);
+    const __m128 lo = _mm_unpacklo_ps(e0, e1);
+    const __m128 hi = _mm_unpackhi_ps(e0, e1);
+    const __m128d xa = _mm_cvtps_pd(lo);
+    const __m128d ya = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
+    const __m128d xb = _mm_cvtps_pd(hi);
+    const __m128d yb = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
+    const __m128d d = _mm_sub_pd(_mm_mul_pd(xa, yb), _mm_mul_pd(ya, xb));
+    const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(xa, xb), _mm_mul_pd(ya, yb)), _mm_setzero_pd());
+    const __m128 g = _mm_unpacklo_ps(pair_at(&mag[i0]), pair_at(&mag[i1]));
+    const __m128d both = _mm_mul_pd(_mm_cvtps_pd(g), _mm_cvtps_pd(_mm_movehl_ps(g, g)));
+    const __m128 t = _mm_cvtpd_ps(d);
+    const __m128d q = _mm_div_pd(_mm_cvtps_pd(_mm_cvtpd_ps(dot)), both);
+    const __m128i t_ok = settled2(d);
+    const __m128i full = _mm_and_si128(_mm_and_si128(t_ok, settled2(dot)), settled2(q));
+    const __m128i lanes = _mm_set_epi32(-((right >> 1) & 1), -((right >> 1) & 1), -(right & 1), -(right & 1));
+    const __m128i ok = _mm_or_si128(_mm_and_si128(lanes, t_ok), _mm_andnot_si128(lanes, full));
+    const int nonzero = _mm_movemask_ps(_mm_cmpneq_ps(t, _mm_setzero_ps())) & 3;
+    if ((_mm_movemask_pd(_mm_castsi128_pd(ok)) & nonzero) != 3) {
+        return false;
+    }
+    const __m128 c = _mm_min_ps(_mm_set1_ps(1.0F), _mm_max_ps(_mm_set1_ps(-1.0F), _mm_cvtpd_ps(q)));
+    const float c1 = _mm_cvtss_f32(_mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1)));
+    const float a0 = (right & 1) != 0 ? half_pi : arc_cos(_mm_cvtss_f32(c), memo);
+    const float a1 = (right & 2) != 0 ? half_pi : arc_cos(c1, memo);
+    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0F), t);
+    const __m128 unit = _mm_mul_ps(_mm_div_ps(_mm_set1_ps(1.0F), size), t);
+    const __m128 r = _mm_mul_ps(_mm_unpacklo_ps(_mm_set_ss(a0), _mm_set_ss(a1)), unit);
+    *r0 = _mm_cvtss_f32(r);
+    *r1 = _mm_cvtss_f32(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
+    return true;
+}
+
+// two_terms for a pair of right angles, on a thin polygon: their angles are
+// half_pi, so only t is formed and checked.
+TRIFILL_TERMS_TARGET inline bool two_right_angles(const Pair* u, int i0, int i1, float* r0, float* r1)
+{
+    const __m128 e0 = _mm_loadu_ps(&u[i0].x);
+    const __m128 e1 = _mm_loadu_ps(&u[i1].x);
+    const __m128 lo = _mm_unpacklo_ps(e0, e1);
+    const __m128 hi = _mm_unpackhi_ps(e0, e1);
+    const __m128d xa = _mm_cvtps_pd(lo);
+    const __m128d ya = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
+    const __m128d xb = _mm_cvtps_pd(hi);
+    const __m128d yb = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
+    const __m128d d = _mm_sub_pd(_mm_mul_pd(xa, yb), _mm_mul_pd(ya, xb));
+    const __m128 t = _mm_cvtpd_ps(d);
+    const int nonzero = _mm_movemask_ps(_mm_cmpneq_ps(t, _mm_setzero_ps())) & 3;
+    if ((_mm_movemask_pd(_mm_castsi128_pd(settled2(d))) & nonzero) != 3) {
+        return false;
+    }
+    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0F), t);
+    const __m128 unit = _mm_mul_ps(_mm_div_ps(_mm_set1_ps(1.0F), size), t);
+    const __m128 r = _mm_mul_ps(_mm_set1_ps(half_pi), unit);
+    *r0 = _mm_cvtss_f32(r);
+    *r1 = _mm_cvtss_f32(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
+    return true;
+}
+
 // A pair two_terms leaves, one edge at a time, out of the way of the loop.
 #ifdef __GNUC__
 __attribute__((cold, noinline))
@@ -530,10 +617,14 @@ void two_by_one(const Pair* u, const float* mag, int i0, int i1, AcosMemo* memo,
 }
 
 // Pass 3 over in[0 .. m-1] two edges at a time, to the last pair; returns
-// how many edges it took (m, or m - 1 where m is odd).
+// how many edges it took (m, or m - 1 where m is odd). dom, on a thin
+// polygon, is pass 1's dominance of each vector, else null.
 TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag, const int16_t* id, const int16_t* in,
-                                                 int m, AcosMemo* memo, int16_t* edge, float* term, int* len)
+                                                 int m, AcosMemo* memo, int16_t* edge, float* term, int* len,
+                                                 const uint8_t* dom)
 {
+    // One end with y dominant and the other with x: the bits 1 and 2.
+    const auto right_at = [dom](int i) { return static_cast<int>((dom[i] | dom[i + 1]) == 3); };
     int j = 0;
     int l = *len;
     for (; j + 1 < m; j += 2) {
@@ -542,7 +633,11 @@ TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag
         const int i1 = in[j + 1];  // NOLINT(clang-analyzer-core.uninitialized.Assign)
         float r0 = 0.0F;
         float r1 = 0.0F;
-        if (!two_terms(u, mag, i0, i1, memo, &r0, &r1)) [[unlikely]] {
+        const int right = dom != nullptr ? right_at(i0) | (right_at(i1) << 1) : 0;
+        const bool taken = right == 0   ? two_terms(u, mag, i0, i1, memo, &r0, &r1)
+                           : right == 3 ? two_right_angles(u, i0, i1, &r0, &r1)
+                                        : two_terms_right(u, mag, i0, i1, right, memo, &r0, &r1);
+        if (!taken) [[unlikely]] {
             two_by_one(u, mag, i0, i1, memo, &r0, &r1);
         }
         put_term(edge, term, &l, id[i0], r0);
@@ -659,10 +754,10 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
     int len = 0;
     int j = 0;
 #if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
-    j = pass_three_pairs(u, mag, id, in, m, memo, edge, term, &len);
+    j = pass_three_pairs(u, mag, id, in, m, memo, edge, term, &len, thin ? dom : nullptr);
 #elif defined(TRIFILL_TERMS_SSE2)
     if (__builtin_cpu_supports("sse2")) {
-        j = pass_three_pairs(u, mag, id, in, m, memo, edge, term, &len);
+        j = pass_three_pairs(u, mag, id, in, m, memo, edge, term, &len, thin ? dom : nullptr);
     }
 #endif
     for (; j < m; j++) {
