@@ -495,7 +495,41 @@ TRIFILL_TERMS_TARGET inline __m128i settled2(__m128d x)
     return _mm_or_si128(zero64, normal);
 }
 
+// Two edges' ends, one edge a lane (i0 in lane 0), widened to double.
+struct Ends {
+    __m128d xa, ya, xb, yb;
+};
+
+TRIFILL_TERMS_TARGET inline Ends ends_of(const Pair* u, int i0, int i1)
+{
+    const __m128 e0 = _mm_loadu_ps(&u[i0].x);   // xa0 ya0 xb0 yb0
+    const __m128 e1 = _mm_loadu_ps(&u[i1].x);   // xa1 ya1 xb1 yb1
+    const __m128 lo = _mm_unpacklo_ps(e0, e1);  // xa0 xa1 ya0 ya1
+    const __m128 hi = _mm_unpackhi_ps(e0, e1);  // xb0 xb1 yb0 yb1
+    return Ends{_mm_cvtps_pd(lo), _mm_cvtps_pd(_mm_movehl_ps(lo, lo)), _mm_cvtps_pd(hi),
+                _mm_cvtps_pd(_mm_movehl_ps(hi, hi))};
+}
+
+// Their cross products t = xa yb - ya xb in double.
+TRIFILL_TERMS_TARGET inline __m128d cross_of(const Ends& w)
+{
+    return _mm_sub_pd(_mm_mul_pd(w.xa, w.yb), _mm_mul_pd(w.ya, w.xb));
+}
+
+// The two lanes' terms from their angles and t: angle * (1/|t| * t), each
+// step rounded to float, as nonzero_term takes them.
+TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0, float* r1)
+{
+    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0F), t);
+    const __m128 unit = _mm_mul_ps(_mm_div_ps(_mm_set1_ps(1.0F), size), t);
+    const __m128 r = _mm_mul_ps(angle, unit);
+    *r0 = _mm_cvtss_f32(r);
+    *r1 = _mm_cvtss_f32(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+
 // Both lanes' terms, or false where the scalar steps must take the pair.
+// On a thin polygon, a lane whose bit is set in right (bit 0: lane 0) is a
+// right angle (see above): its angle is half_pi, and only its t is checked.
 // Where t and the dot product are floats already in double (the float
 // back in double is the same number), ext gives those very floats: the
 // exact value lies within half a unit of double of a float, and no float
@@ -503,67 +537,27 @@ TRIFILL_TERMS_TARGET inline __m128i settled2(__m128d x)
 // integer outlines that is nearly every pair. Worked number: (3, 4) and
 // (5, 12) give t = 16 and the dot product 63, both floats; the cosine
 // 63 / (5 * 13) is not.
-TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1, AcosMemo* memo, float* r0,
-                                           float* r1)
+TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1, int right, AcosMemo* memo,
+                                           float* r0, float* r1)
 {
-    const __m128 e0 = _mm_loadu_ps(&u[i0].x);                // xa0 ya0 xb0 yb0
-    const __m128 e1 = _mm_loadu_ps(&u[i1].x);                // xa1 ya1 xb1 yb1
-    const __m128 lo = _mm_unpacklo_ps(e0, e1);               // xa0 xa1 ya0 ya1
-    const __m128 hi = _mm_unpackhi_ps(e0, e1);               // xb0 xb1 yb0 yb1
-    const __m128d xa = _mm_cvtps_pd(lo);
-    const __m128d ya = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
-    const __m128d xb = _mm_cvtps_pd(hi);
-    const __m128d yb = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
-    const __m128d d = _mm_sub_pd(_mm_mul_pd(xa, yb), _mm_mul_pd(ya, xb));
-    const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(xa, xb), _mm_mul_pd(ya, yb)), _mm_setzero_pd());
+    const Ends w = ends_of(u, i0, i1);
+    const __m128d d = cross_of(w);
+    const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(w.xa, w.xb), _mm_mul_pd(w.ya, w.yb)), _mm_setzero_pd());
     const __m128 g = _mm_unpacklo_ps(pair_at(&mag[i0]), pair_at(&mag[i1]));  // mag a0 a1, b0 b1
     const __m128d both = _mm_mul_pd(_mm_cvtps_pd(g), _mm_cvtps_pd(_mm_movehl_ps(g, g)));
     const __m128 t = _mm_cvtpd_ps(d);
     const __m128d dot_f = _mm_cvtps_pd(_mm_cvtpd_ps(dot));
     const __m128d q = _mm_div_pd(dot_f, both);
-    const __m128d exact = _mm_and_pd(_mm_cmpeq_pd(_mm_cvtps_pd(t), d), _mm_cmpeq_pd(dot_f, dot));
-    const __m128i ok = _mm_movemask_pd(exact) == 3 ? settled2(q)
-                                                   : _mm_and_si128(_mm_and_si128(settled2(d), settled2(dot)), settled2(q));
-    const int nonzero = _mm_movemask_ps(_mm_cmpneq_ps(t, _mm_setzero_ps())) & 3;
-    if ((_mm_movemask_pd(_mm_castsi128_pd(ok)) & nonzero) != 3) {
-        return false;
+    const __m128d exact_t = _mm_cmpeq_pd(_mm_cvtps_pd(t), d);
+    const __m128d exact = _mm_and_pd(exact_t, _mm_cmpeq_pd(dot_f, dot));
+    __m128i ok = _mm_movemask_pd(exact) == 3 ? settled2(q)
+                                             : _mm_and_si128(_mm_and_si128(settled2(d), settled2(dot)), settled2(q));
+    if (right != 0) {
+        // A right angle's lane needs t alone.
+        const __m128i lanes = _mm_set_epi32(-((right >> 1) & 1), -((right >> 1) & 1), -(right & 1), -(right & 1));
+        const __m128i t_ok = _mm_or_si128(_mm_castpd_si128(exact_t), settled2(d));
+        ok = _mm_or_si128(_mm_and_si128(lanes, t_ok), _mm_andnot_si128(lanes, ok));
     }
-    const __m128 c = _mm_min_ps(_mm_set1_ps(1.0F), _mm_max_ps(_mm_set1_ps(-1.0F), _mm_cvtpd_ps(q)));
-    const float c1 = _mm_cvtss_f32(_mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1)));
-    const __m128 angle = _mm_unpacklo_ps(_mm_set_ss(arc_cos(_mm_cvtss_f32(c), memo)), _mm_set_ss(arc_cos(c1, memo)));
-    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0F), t);
-    const __m128 unit = _mm_mul_ps(_mm_div_ps(_mm_set1_ps(1.0F), size), t);
-    const __m128 r = _mm_mul_ps(angle, unit);
-    *r0 = _mm_cvtss_f32(r);
-    *r1 = _mm_cvtss_f32(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
-    return true;
-}
-
-// two_terms for a pair on a thin polygon with a right angle (see above)
-// in lane 0 (bit 0 of right) or lane 1 (bit 1): such a lane's angle is
-// half_pi, and it needs only t's check; the other lane is checked and
-// taken as in two_terms.
-TRIFILL_TERMS_TARGET inline bool two_terms_right(const Pair* u, const float* mag, int i0, int i1, int right,
-                                                 AcosMemo* memo, float* r0, float* r1)
-{
-    const __m128 e0 = _mm_loadu_ps(&u[i0].x);
-    const __m128 e1 = _mm_loadu_ps(&u[i1].x);
-    const __m128 lo = _mm_unpacklo_ps(e0, e1);
-    const __m128 hi = _mm_unpackhi_ps(e0, e1);
-    const __m128d xa = _mm_cvtps_pd(lo);
-    const __m128d ya = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
-    const __m128d xb = _mm_cvtps_pd(hi);
-    const __m128d yb = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
-    const __m128d d = _mm_sub_pd(_mm_mul_pd(xa, yb), _mm_mul_pd(ya, xb));
-    const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(xa, xb), _mm_mul_pd(ya, yb)), _mm_setzero_pd());
-    const __m128 g = _mm_unpacklo_ps(pair_at(&mag[i0]), pair_at(&mag[i1]));
-    const __m128d both = _mm_mul_pd(_mm_cvtps_pd(g), _mm_cvtps_pd(_mm_movehl_ps(g, g)));
-    const __m128 t = _mm_cvtpd_ps(d);
-    const __m128d q = _mm_div_pd(_mm_cvtps_pd(_mm_cvtpd_ps(dot)), both);
-    const __m128i t_ok = settled2(d);
-    const __m128i full = _mm_and_si128(_mm_and_si128(t_ok, settled2(dot)), settled2(q));
-    const __m128i lanes = _mm_set_epi32(-((right >> 1) & 1), -((right >> 1) & 1), -(right & 1), -(right & 1));
-    const __m128i ok = _mm_or_si128(_mm_and_si128(lanes, t_ok), _mm_andnot_si128(lanes, full));
     const int nonzero = _mm_movemask_ps(_mm_cmpneq_ps(t, _mm_setzero_ps())) & 3;
     if ((_mm_movemask_pd(_mm_castsi128_pd(ok)) & nonzero) != 3) {
         return false;
@@ -572,11 +566,7 @@ TRIFILL_TERMS_TARGET inline bool two_terms_right(const Pair* u, const float* mag
     const float c1 = _mm_cvtss_f32(_mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1)));
     const float a0 = (right & 1) != 0 ? half_pi : arc_cos(_mm_cvtss_f32(c), memo);
     const float a1 = (right & 2) != 0 ? half_pi : arc_cos(c1, memo);
-    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0F), t);
-    const __m128 unit = _mm_mul_ps(_mm_div_ps(_mm_set1_ps(1.0F), size), t);
-    const __m128 r = _mm_mul_ps(_mm_unpacklo_ps(_mm_set_ss(a0), _mm_set_ss(a1)), unit);
-    *r0 = _mm_cvtss_f32(r);
-    *r1 = _mm_cvtss_f32(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
+    two_products(_mm_unpacklo_ps(_mm_set_ss(a0), _mm_set_ss(a1)), t, r0, r1);
     return true;
 }
 
@@ -584,25 +574,13 @@ TRIFILL_TERMS_TARGET inline bool two_terms_right(const Pair* u, const float* mag
 // half_pi, so only t is formed and checked.
 TRIFILL_TERMS_TARGET inline bool two_right_angles(const Pair* u, int i0, int i1, float* r0, float* r1)
 {
-    const __m128 e0 = _mm_loadu_ps(&u[i0].x);
-    const __m128 e1 = _mm_loadu_ps(&u[i1].x);
-    const __m128 lo = _mm_unpacklo_ps(e0, e1);
-    const __m128 hi = _mm_unpackhi_ps(e0, e1);
-    const __m128d xa = _mm_cvtps_pd(lo);
-    const __m128d ya = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
-    const __m128d xb = _mm_cvtps_pd(hi);
-    const __m128d yb = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
-    const __m128d d = _mm_sub_pd(_mm_mul_pd(xa, yb), _mm_mul_pd(ya, xb));
+    const __m128d d = cross_of(ends_of(u, i0, i1));
     const __m128 t = _mm_cvtpd_ps(d);
     const int nonzero = _mm_movemask_ps(_mm_cmpneq_ps(t, _mm_setzero_ps())) & 3;
     if ((_mm_movemask_pd(_mm_castsi128_pd(settled2(d))) & nonzero) != 3) {
         return false;
     }
-    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0F), t);
-    const __m128 unit = _mm_mul_ps(_mm_div_ps(_mm_set1_ps(1.0F), size), t);
-    const __m128 r = _mm_mul_ps(_mm_set1_ps(half_pi), unit);
-    *r0 = _mm_cvtss_f32(r);
-    *r1 = _mm_cvtss_f32(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
+    two_products(_mm_set1_ps(half_pi), t, r0, r1);
     return true;
 }
 
@@ -634,9 +612,8 @@ TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag
         float r0 = 0.0F;
         float r1 = 0.0F;
         const int right = dom != nullptr ? right_at(i0) | (right_at(i1) << 1) : 0;
-        const bool taken = right == 0   ? two_terms(u, mag, i0, i1, memo, &r0, &r1)
-                           : right == 3 ? two_right_angles(u, i0, i1, &r0, &r1)
-                                        : two_terms_right(u, mag, i0, i1, right, memo, &r0, &r1);
+        const bool taken =
+            right == 3 ? two_right_angles(u, i0, i1, &r0, &r1) : two_terms(u, mag, i0, i1, right, memo, &r0, &r1);
         if (!taken) [[unlikely]] {
             two_by_one(u, mag, i0, i1, memo, &r0, &r1);
         }
