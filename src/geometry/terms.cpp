@@ -528,8 +528,9 @@ TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0,
 }
 
 // Both lanes' terms, or false where the scalar steps must take the pair.
-// On a thin polygon, a lane whose bit is set in right (bit 0: lane 0) is a
-// right angle (see above): its angle is half_pi, and only its t is checked.
+// With Right, on a thin polygon, a lane whose bit is set in right (bit 0:
+// lane 0) is a right angle (see above): its angle is half_pi, and only its
+// t is checked.
 // Where t and the dot product are floats already in double (the float
 // back in double is the same number), ext gives those very floats: the
 // exact value lies within half a unit of double of a float, and no float
@@ -537,6 +538,7 @@ TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0,
 // integer outlines that is nearly every pair. Worked number: (3, 4) and
 // (5, 12) give t = 16 and the dot product 63, both floats; the cosine
 // 63 / (5 * 13) is not.
+template <bool Right>
 TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1, int right, AcosMemo* memo,
                                            float* r0, float* r1)
 {
@@ -552,7 +554,7 @@ TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int 
     const __m128d exact = _mm_and_pd(exact_t, _mm_cmpeq_pd(dot_f, dot));
     __m128i ok = _mm_movemask_pd(exact) == 3 ? settled2(q)
                                              : _mm_and_si128(_mm_and_si128(settled2(d), settled2(dot)), settled2(q));
-    if (right != 0) {
+    if constexpr (Right) {
         // A right angle's lane needs t alone.
         const __m128i lanes = _mm_set_epi32(-((right >> 1) & 1), -((right >> 1) & 1), -(right & 1), -(right & 1));
         const __m128i t_ok = _mm_or_si128(_mm_castpd_si128(exact_t), settled2(d));
@@ -564,8 +566,8 @@ TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int 
     }
     const __m128 c = _mm_min_ps(_mm_set1_ps(1.0F), _mm_max_ps(_mm_set1_ps(-1.0F), _mm_cvtpd_ps(q)));
     const float c1 = _mm_cvtss_f32(_mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1)));
-    const float a0 = (right & 1) != 0 ? half_pi : arc_cos(_mm_cvtss_f32(c), memo);
-    const float a1 = (right & 2) != 0 ? half_pi : arc_cos(c1, memo);
+    const float a0 = Right && (right & 1) != 0 ? half_pi : arc_cos(_mm_cvtss_f32(c), memo);
+    const float a1 = Right && (right & 2) != 0 ? half_pi : arc_cos(c1, memo);
     two_products(_mm_unpacklo_ps(_mm_set_ss(a0), _mm_set_ss(a1)), t, r0, r1);
     return true;
 }
@@ -612,8 +614,9 @@ TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag
         float r0 = 0.0F;
         float r1 = 0.0F;
         const int right = dom != nullptr ? right_at(i0) | (right_at(i1) << 1) : 0;
-        const bool taken =
-            right == 3 ? two_right_angles(u, i0, i1, &r0, &r1) : two_terms(u, mag, i0, i1, right, memo, &r0, &r1);
+        const bool taken = right == 0   ? two_terms<false>(u, mag, i0, i1, 0, memo, &r0, &r1)
+                           : right == 3 ? two_right_angles(u, i0, i1, &r0, &r1)
+                                        : two_terms<true>(u, mag, i0, i1, right, memo, &r0, &r1);
         if (!taken) [[unlikely]] {
             two_by_one(u, mag, i0, i1, memo, &r0, &r1);
         }
