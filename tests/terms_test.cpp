@@ -426,9 +426,10 @@ TEST(EdgeTerms, RingTermsWhereDoubleRoundsOntoAMidpoint)
          {8.0F, -3.0F, 0.0F}},
         {{684.0F, -31.0F, 0.0F}, {386.0F, 234.0F, 0.0F}, {-500.0F, 300.0F, 0.0F}},
         {{-500.0F, 300.0F, 0.0F}, {684.0F, -31.0F, 0.0F}, {386.0F, 234.0F, 0.0F}, {-20.0F, 900.0F, 0.0F}},
-        // Beside a right angle: after two zeros at a vertex on v, the edge
-        // from (3, 0) to (0, 5), x dominant at one end and y at the other,
-        // is that edge's partner in the pair where the early test is asked.
+        // Beside a right angle: after the two zeros of a vertex on v, the
+        // edge whose vectors are (3, 0) and (0, 5), x dominant at one end
+        // and y at the other, is the cosine's partner in a pair where the
+        // early test is asked; the cosine's lane must still be checked.
         {{684.0F, -31.0F, 0.0F},
          {386.0F, 234.0F, 0.0F},
          {0.0F, 0.0F, 0.0F},

@@ -277,12 +277,19 @@ struct Pair {
 //     2^-120 (|d| >= 2^-120 in double, d within a unit in the last place of
 //     t's exact value); below that 1/|t| overflows, unit is infinite and
 //     the term 0 * inf is NaN, which such an edge keeps.
-// The same with x and y swapped. A dominated vector's length is thus its
-// dominant coordinate's magnitude: pass 1 keeps each vector's dominance,
-// and pass 2 takes that magnitude for the length, with no square root.
-// Right angles. An edge with x dominant at one end and y at the other
-// (a spine seen from a point on it, and a tooth beside it) has a cosine
-// of nearly 0, whose angle is known without the memo:
+// The same with x and y swapped. Worked number: seen from (0, 0), the ends
+// (1e-14, 3) and (2e-14, 7) have y dominant (1e-14 * 2^33 = 8.6e-5 < 3),
+// and lengths 3 and 7; P = 21 = r, so the cosine is 1 and the term 0, as
+// the literal steps find after two square roots and a division. Ends with
+// y = 3 and y = 0.1 give P = 0.30000000447 (0.1F is 0x1.99999ap-4), r =
+// 0.30000001192 (the float nearest), r above P: a cosine rounded to 1 as
+// well.
+// Lengths. A dominated vector's length is its dominant coordinate's
+// magnitude (the first point above): pass 1 keeps each vector's
+// dominance, and pass 2 takes that magnitude, with no square root.
+// Right angles. An edge with x dominant at one end and y at the other (seen
+// from a point on a squeezed comb's spine, the edge from the spine up a
+// tooth) has a cosine of nearly 0, whose angle is known without the memo:
 //   * say a has x dominant and b has y (the other way round alike): the
 //     lengths are |xa| and |yb|, neither 0, and the dot product's exact
 //     value D is under 2^-32 |xa yb| in magnitude (|xa xb| and |ya yb| are
@@ -291,20 +298,14 @@ struct Pair {
 //     D, both under 2^-32 |xa yb| since |xa yb| > 2^32 |D| > 2^-118: the
 //     cosine c, that float over |xa yb|, has |c| < 2^-30;
 //   * acos(c) then lies within 2^-30 (plus double's rounding) of pi / 2,
-//     which is 1.5e-8 above the midpoint below half_pi and 6e-8 below
+//     which is 1.6e-8 above the midpoint below half_pi and 1.0e-7 below
 //     the one above it: every |c| < 2^-30 has the angle half_pi, as c = 0
 //     has. The term is half_pi * unit, by the steps of any other edge.
 //     Worked number: seen from (0, 0), the ends (3, 1e-14) and (1e-14, 5)
 //     give D = 8e-14 and the cosine 5.3e-15; the ends (1e-14, 0) and
 //     (2e-14, 7) give D = 2e-28 and the cosine 2.9e-15: half_pi both.
-// Worked number: seen from (0, 0), the ends (1e-14, 3) and (2e-14, 7) have
-// y dominant (1e-14 * 2^33 = 8.6e-5 < 3), and lengths 3 and 7; P = 21 =
-// r, so the cosine is 1 and the term 0, as the literal steps find after
-// two square roots and a division. Ends with y = 3 and y = 0.1 give
-// P = 0.30000000447 (0.1F is 0x1.99999ap-4), r = 0.30000001192 (the float
-// nearest), r above P: a cosine rounded to 1 as well. The test costs a few
-// operations per vertex, so the engine asks for it only on a polygon whose
-// bounding box is that thin (ear_engine_start.cpp).
+// The test costs a few operations per vertex, so the engine asks for it
+// only on a polygon whose bounding box is that thin (ear_engine_start.cpp).
 constexpr double dominant = 0x1p33;
 constexpr double dominant_reach = 0x1p63;
 constexpr double unit_floor = 0x1p-120;
@@ -528,9 +529,6 @@ TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0,
 }
 
 // Both lanes' terms, or false where the scalar steps must take the pair.
-// With Right, on a thin polygon, a lane whose bit is set in right (bit 0:
-// lane 0) is a right angle (see above): its angle is half_pi, and only its
-// t is checked.
 // Where t and the dot product are floats already in double (the float
 // back in double is the same number), ext gives those very floats: the
 // exact value lies within half a unit of double of a float, and no float
@@ -538,6 +536,9 @@ TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0,
 // integer outlines that is nearly every pair. Worked number: (3, 4) and
 // (5, 12) give t = 16 and the dot product 63, both floats; the cosine
 // 63 / (5 * 13) is not.
+// With Right, on a thin polygon, a lane whose bit is set in right (bit 0:
+// lane 0) is a right angle (see above): its angle is half_pi, and only its
+// t is checked.
 template <bool Right>
 TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1, int right, AcosMemo* memo,
                                            float* r0, float* r1)
