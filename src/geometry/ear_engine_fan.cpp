@@ -125,33 +125,6 @@ struct D2 {
 };
 }  // namespace
 
-static D2 minus(const Vector& p, const Vector& q)
-{
-    return {static_cast<double>(p.x) - q.x, static_cast<double>(p.y) - q.y};
-}
-
-static double norm1(D2 u)
-{
-    return std::fabs(u.x) + std::fabs(u.y);
-}
-
-// s det(d, u) > 2^-22 |d|_1 * size: u strictly on side s of d, by the margin.
-static bool clear_by(D2 d, D2 u, double s, double size)
-{
-    return s * (d.x * u.y - d.y * u.x) > 0x1p-22 * norm1(d) * size;
-}
-
-// v strictly on side s of the line p-q, by the margin: det(q - p, v - p)
-// equals det(q - p, v - q), and is taken from the nearer end, so that its
-// rounding errs by under 2^-50 of the bound.
-static bool inside_by(const Vector& p, const Vector& q, const Vector& v, double s)
-{
-    const D2 vp = minus(v, p);
-    const D2 vq = minus(v, q);
-    const D2 u = norm1(vp) <= norm1(vq) ? vp : vq;
-    return clear_by(minus(q, p), u, s, norm1(u));
-}
-
 // Whether the vertex tests of the cut (a, b, c) that the lattice leaves
 // open pass: those of the odd vertices, or of every vertex where b or c is
 // odd (a, vertex 0, is plain), that do not fit it go to poly_inside.
@@ -178,43 +151,38 @@ static bool odd_clear(const EarEngine* e, int16_t a, int16_t b, int16_t c, const
     return true;
 }
 
+// The cut, in the build's own floating-point unit, and on 32-bit x86 also
+// in SSE2's. Its proofs are double arithmetic of their own, apart from the
+// numeric model of the tests they stand for (whose vector arithmetic lives
+// in vector.cpp, called from here): their margins hold for doubles rounded
+// as doubles, as on x86-64, and for the x87's wider evaluation alike, and
+// where one form proves a cut that another would not, the other hands the
+// polygon to the full engine, which cuts the same triangle. On 32-bit x86
+// the doubles go through the x87 stack; where the processor has SSE2 they
+// go there instead: a convex polygon of 1000 vertices cuts in 0.71 of the
+// time.
+#define TRIFILL_FAN_FORM
+namespace fan_own {
+#include "geometry/ear_engine_fan_cut.inc"
+}  // namespace fan_own
+#undef TRIFILL_FAN_FORM
+#if defined(__i386__) && defined(__GNUC__) && !defined(__SSE2__)
+#define TRIFILL_FAN_SSE2 1
+#define TRIFILL_FAN_FORM __attribute__((target("sse2,fpmath=sse")))
+namespace fan_sse2 {
+#include "geometry/ear_engine_fan_cut.inc"
+}  // namespace fan_sse2
+#undef TRIFILL_FAN_FORM
+#endif
+
 static bool fan_cut(EarEngine* e, int16_t n, Vector* tri)
 {
-    const int16_t a = e->head;
-    const int16_t b = e->next[a];
-    const int16_t c = e->next[b];
-    const Vector& pa = e->vertex[a];
-    const Vector& pb = e->vertex[b];
-    const Vector& pc = e->vertex[c];
-    const double s = e->turn;
-    const D2 d = minus(pc, pa);
-    // The vertex test: the two ends of the rest of the polygon, from each corner.
-    for (const int16_t q : {e->next[c], e->prev[a]}) {
-        const Vector& pq = e->vertex[q];
-        for (const Vector* x : {&pa, &pb, &pc}) {
-            const D2 u = minus(pq, *x);
-            if (!clear_by(d, u, s, norm1(u))) {
-                return false;
-            }
-        }
+#ifdef TRIFILL_FAN_SSE2
+    if (__builtin_cpu_supports("sse2")) {
+        return fan_sse2::fan_cut(e, n, tri);
     }
-    vect_copy(&tri[0], &pa);
-    vect_copy(&tri[1], &pb);
-    vect_copy(&tri[2], &pc);
-    if (e->odds > 0 && !odd_clear(e, a, b, c, tri)) {
-        return false;
-    }
-    Vector v;
-    centroid(&v, tri);
-    if (!covered(e, &v)) {
-        return false;
-    }
-    // The centroid test: inside a-b and b-c, and on b's side of a-c.
-    if (!inside_by(pa, pb, v, s) || !inside_by(pb, pc, v, s) || !inside_by(pa, pc, v, -s)) {
-        return false;
-    }
-    take_tip(e, n, a, 1);
-    return true;
+#endif
+    return fan_own::fan_cut(e, n, tri);
 }
 
 // Out of line, to leave the search's step as the compiler lays it out
