@@ -159,7 +159,7 @@ static bool odd_clear(const EarEngine* e, int16_t a, int16_t b, int16_t c, const
 // where one form proves a cut that another would not, the other hands the
 // polygon to the full engine, which cuts the same triangle. On 32-bit x86
 // the doubles go through the x87 stack; where the processor has SSE2 they
-// go there instead: a convex polygon of 1000 vertices cuts in 0.71 of the
+// go there instead: a convex polygon of 1000 vertices cuts in 0.76 of the
 // time.
 #define TRIFILL_FAN_FORM
 namespace fan_own {

@@ -683,8 +683,8 @@ int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, c
 // formed ends, two edges at a time where it can (two_terms). Each pass
 // writes every slot and moves its count on by a comparison, so no branch
 // depends on the data but the memo's, which hits nearly always, and the
-// rare pair that two_terms leaves to the scalar steps. Memory: the passes' arrays, about 40 kB of stack at
-// ring_capacity vertices.
+// rare pair that two_terms leaves to the scalar steps. Memory: the passes'
+// arrays, about 42 kB of stack at ring_capacity vertices.
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
                    float* term, AcosMemo* memo, bool thin)
 {
