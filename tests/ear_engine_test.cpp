@@ -63,6 +63,13 @@ TEST(EarEngine, HandPickedPolygons)
          with_spike(poly_of({{0, 0}, {100, 0}, {0, 100}, {25, 74}, {25, 75}}))},
         {"blocker after a vertex of the same y on an edge",
          with_spike(poly_of({{0, 0}, {100, 0}, {0, 100}, {24, 75}, {25, 75}}))},
+        // Vertex 4, (1, 0), lies on the bottom side of candidate 0's box,
+        // between the two corners there: on the triangle's edge, where the
+        // literal test counts it inside. Vertex 5, (-0.5, 0), lies on that
+        // side too, but beyond those corners, and is not inside. With the
+        // spike, vertices enough for the cells to be walked.
+        {"vertices on a side of the box, on the edge and past it",
+         with_spike(poly_of({{0, 0}, {2, 0}, {-1, 1}, {-1, 3}, {1, 0}, {-0.5F, 0}, {-3, 2}}))},
         // Candidates whose centroid lies on the boundary of a later cut.
         {"grid comb", poly_of({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}})},
         // Vertex 0 lies just above the box of candidate 3, but off the

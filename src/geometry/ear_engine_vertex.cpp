@@ -1,7 +1,9 @@
 // The ear engine's vertex test: a vertex of the polygon inside a
 // candidate's triangle, found from the cells of the triangle's box, or in
 // blocks over every vertex where the cells cannot answer.
+#include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "geometry/block_mask.h"
 #include "geometry/ear_engine.h"
@@ -79,18 +81,75 @@ static void note_tested(Tested* t, const Vector* p)
     t->p[k] = bits_of(p);
 }
 
+// The triangle's corners on the sides of its box, for points on those
+// sides. A point with y = loy has every rounded vector u_k = fl(p - c_k)
+// at y <= 0, exactly 0 for the corners at y = loy alone (a rounded
+// difference is 0 only where the exact one is, and keeps its sign). The
+// closed triangle of the u_k then meets the line y = 0 only in the hull of
+// those corners' vectors, so it holds the origin only where p.x lies in
+// their x range; past it, on the lattice, wind_in_triangle gives 0 (the
+// origin outside the closed triangle). The same on the other three sides.
+// Worked number: a sliver from (66.78, -32.69) and (66.88, -32.69) on a
+// comb's spine to (1.2e18, 34.79) has the whole spine on its lower side:
+// the spine's vertex (100, -32.69) is in the box, within every side's
+// margin of rounding (index_may_hold), but beyond the bottom corners'
+// x range 66.78 .. 66.88, and so not inside.
+struct Rim {
+    float bot_lo, bot_hi;      // x range of the corners at y = loy
+    float top_lo, top_hi;      // at y = hiy
+    float left_lo, left_hi;    // y range of the corners at x = lox
+    float right_lo, right_hi;  // at x = hix
+};
+
+static void range_at(float* lo, float* hi, const Vector* tri, float Vector::*on, float at, float Vector::*along)
+{
+    *lo = std::numeric_limits<float>::infinity();
+    *hi = -*lo;
+    for (int k = 0; k < 3; k++) {
+        if (tri[k].*on == at) {
+            *lo = std::min(*lo, tri[k].*along);
+            *hi = std::max(*hi, tri[k].*along);
+        }
+    }
+}
+
+static Rim rim_of(const Vector* tri, const Box& box)
+{
+    Rim r;  // every field is written below
+    range_at(&r.bot_lo, &r.bot_hi, tri, &Vector::y, box.loy, &Vector::x);
+    range_at(&r.top_lo, &r.top_hi, tri, &Vector::y, box.hiy, &Vector::x);
+    range_at(&r.left_lo, &r.left_hi, tri, &Vector::x, box.lox, &Vector::y);
+    range_at(&r.right_lo, &r.right_hi, tri, &Vector::x, box.hix, &Vector::y);
+    return r;
+}
+
+// True when p, in the box and on the lattice, lies on a side of it beyond
+// the corners there: not inside (see Rim). Without branches, as in_box.
+static bool off_rim(const Box& box, const Rim& r, const Vector* p)
+{
+    const float x = p->x;
+    const float y = p->y;
+    const int bot = static_cast<int>(y == box.loy) & (static_cast<int>(x < r.bot_lo) | static_cast<int>(x > r.bot_hi));
+    const int top = static_cast<int>(y == box.hiy) & (static_cast<int>(x < r.top_lo) | static_cast<int>(x > r.top_hi));
+    const int left =
+        static_cast<int>(x == box.lox) & (static_cast<int>(y < r.left_lo) | static_cast<int>(y > r.left_hi));
+    const int right =
+        static_cast<int>(x == box.hix) & (static_cast<int>(y < r.right_lo) | static_cast<int>(y > r.right_hi));
+    return (bot | top | left | right) != 0;
+}
+
 // Whether vertex p (number j) lies inside the triangle, exactly as
 // poly_inside(tri, 3, p) says. Where p's vectors from the corners lie on
 // the lattice (all four plain, or covered_in), the winding proof holds and
 // p is inside only if it is in the triangle's box, odd or not. Where only
 // the literal test can answer, a point already found not inside by it
 // (tested) is answered from there.
-static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box, bool odd_corner, int16_t j,
-                          const Vector* p, Tested* tested)
+static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box, const Rim& rim, bool odd_corner,
+                          int16_t j, const Vector* p, Tested* tested)
 {
     const bool odd = odd_corner || e->is_odd[j] != 0;
     const bool fits = !odd || covered_in(e, tri, p);
-    if (fits && in_box(box, p->x, p->y) == 0) {
+    if (fits && (in_box(box, p->x, p->y) == 0 || off_rim(box, rim, p))) {
         return false;
     }
     int w = fits ? wind_in_triangle(tri, p) : undecided;
@@ -130,15 +189,16 @@ static const Span* span_of(LazySpan* l, const Vector* tri, const Box& box)
 // cell, which was not inside: the answer reads the coordinates alone (see
 // Tested), and a repeated vertex shares its cell with the others, listed
 // side by side where they follow each other in the polygon.
-static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, const Box& box, const Box& near,
-                          LazySpan* span, const Vector* tri, Tested* tested, int* seen)
+static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, const Box& box, const Rim& rim,
+                          const Box& near, LazySpan* span, const Vector* tri, Tested* tested, int* seen)
 {
     // NaN's bits: no vertex has them (ear_start takes finite ones alone).
     Bits last{0x7FC000007FC00000U, 0};
     for (int16_t j = e->index.vhead[cell]; j >= 0; j = e->index.vnext[j]) {
         (*seen)++;
         const Vector* p = &e->vertex[j];
-        if (in_box(near, p->x, p->y) == 0 || j == corner[0] || j == corner[1] || j == corner[2]) {
+        if (in_box(near, p->x, p->y) == 0 || j == corner[0] || j == corner[1] || j == corner[2] ||
+            off_rim(box, rim, p)) {
             continue;
         }
         if (!index_may_hold(span_of(span, tri, box), p)) {
@@ -149,7 +209,7 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, c
             continue;
         }
         last = b;
-        if (vertex_inside(e, tri, box, false, j, p, tested)) {
+        if (vertex_inside(e, tri, box, rim, false, j, p, tested)) {
             return j;
         }
     }
@@ -176,13 +236,13 @@ static uint64_t occupied_rows(const EarIndex* ix, const Cells& cl)
 
 // The odd vertex still there, other than the plain corners, that lies
 // inside the triangle, or -1: each tested whether in the box or not.
-static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box& box, const Vector* tri,
-                           Tested* tested)
+static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box& box, const Rim& rim,
+                           const Vector* tri, Tested* tested)
 {
     for (int16_t k = 0; k < e->odds; k++) {
         const int16_t j = e->odd[k];
         const bool other = j != corner[0] && j != corner[1] && j != corner[2];
-        if (e->gone[j] == 0 && other && vertex_inside(e, tri, box, false, j, &e->vertex[j], tested)) {
+        if (e->gone[j] == 0 && other && vertex_inside(e, tri, box, rim, false, j, &e->vertex[j], tested)) {
             return j;
         }
     }
@@ -211,8 +271,8 @@ static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box&
 // there: a fan's long thin triangles cross a few. Only
 // the cells that list a vertex are walked: a row whose box columns hold
 // none is passed over before its span is worked out (occupied_rows).
-static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Vector* tri,
-                          Tested* tested, int* seen, int* stop)
+static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Rim& rim,
+                          const Vector* tri, Tested* tested, int* seen, int* stop)
 {
     *stop = -1;
     const bool narrow = cl.c1 - cl.c0 >= span_columns;
@@ -241,7 +301,7 @@ static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* co
         }
         for (; m != 0; m &= m - 1) {
             const int cell = r * index_side + low_bit(m);
-            const int16_t j = blocker_at(e, cell, corner, box, near, &span, tri, tested, seen);
+            const int16_t j = blocker_at(e, cell, corner, box, rim, near, &span, tri, tested, seen);
             if (j >= 0) {
                 return j;
             }
@@ -253,6 +313,7 @@ static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* co
 int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
 {
     const Box box = box_of(tri);
+    const Rim rim = rim_of(tri, box);
     const int16_t corner[3] = {a, b, c};
     const bool odd_corner = (e->is_odd[corner[0]] | e->is_odd[corner[1]] | e->is_odd[corner[2]]) != 0;
     // The walk costs a word per row of the box and a visit per cell that
@@ -273,12 +334,12 @@ int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Ve
     tested.next = 0;
     int stop = -1;  // rows before it are done, for the plain vertices
     if (!odd_corner) {
-        const int16_t j = walk_cells(e, cells_of(&e->index, box), corner, box, tri, &tested, &seen, &stop);
+        const int16_t j = walk_cells(e, cells_of(&e->index, box), corner, box, rim, tri, &tested, &seen, &stop);
         if (j >= 0) {
             return j;
         }
         if (stop < 0) {
-            return odd_blocker(e, corner, box, tri, &tested);
+            return odd_blocker(e, corner, box, rim, tri, &tested);
         }
     }
     for (int16_t j0 = 0; j0 < e->size; j0 = static_cast<int16_t>(j0 + block)) {
@@ -291,7 +352,7 @@ int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Ve
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
             const bool done = e->index.row_of[j] < stop && e->is_odd[j] == 0;
             if (!done && j != corner[0] && j != corner[1] && j != corner[2] &&
-                vertex_inside(e, tri, box, odd_corner, j, &e->vertex[j], &tested)) {
+                vertex_inside(e, tri, box, rim, odd_corner, j, &e->vertex[j], &tested)) {
                 return j;
             }
         }
