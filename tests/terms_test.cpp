@@ -25,6 +25,7 @@ namespace {
 using shapes::Poly;
 
 AcosMemo memo;  // static storage: starts zeroed, as the engine's does
+PairMemo pairs;  // the same
 
 // Points that hit vertices, edges, their extensions and the open plane.
 Vector point_for(const Poly& p, shapes::Rng* r)
@@ -125,14 +126,19 @@ void check_ring(const Poly& p, const Vector& v, const int16_t* number)
             want.emplace_back(id(k), term_bits(lit));
         }
     }
-    // With and without the early test for edges at angle 0.
+    // With and without the early test for edges at angle 0; without the
+    // pair memo, and with it twice: filling it, then finding its terms.
     for (const bool thin : {false, true}) {
-        const int16_t len = ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo, thin);
-        std::vector<std::pair<int16_t, uint32_t>> got;
-        for (int16_t i = 0; i < len; i++) {
-            got.emplace_back(ring_edge[i], term_bits(ring_term[i]));
+        for (int with = 0; with < 3; with++) {
+            const int16_t len =
+                ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo, with > 0 ? &pairs : nullptr, thin);
+            std::vector<std::pair<int16_t, uint32_t>> got;
+            for (int16_t i = 0; i < len; i++) {
+                got.emplace_back(ring_edge[i], term_bits(ring_term[i]));
+            }
+            ASSERT_EQ(want, got) << "ring of " << diff::show(p) << " at " << diff::hex(v) << (thin ? ", thin" : "")
+                                 << (with > 0 ? ", pair memo" : "");
         }
-        ASSERT_EQ(want, got) << "ring of " << diff::show(p) << " at " << diff::hex(v) << (thin ? ", thin" : "");
     }
 }
 
@@ -464,7 +470,7 @@ void check_thin(const Vector* vertex, const int16_t* next, int16_t n, const Vect
     static float term[2][ear_capacity];
     int16_t len[2];
     for (int thin = 0; thin < 2; thin++) {
-        len[thin] = ring_terms(vertex, next, 0, n, &v, edge[thin], term[thin], &memo, thin == 1);
+        len[thin] = ring_terms(vertex, next, 0, n, &v, edge[thin], term[thin], &memo, nullptr, thin == 1);
     }
     ASSERT_EQ(len[0], len[1]) << diff::hex(v);
     for (int16_t i = 0; i < len[0]; i++) {

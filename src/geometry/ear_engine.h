@@ -22,7 +22,7 @@
 #include "geometry/terms.h"
 #include "geometry/vector.h"
 
-// Working storage for polygons of up to ear_capacity vertices, about 5.8 MB,
+// Working storage for polygons of up to ear_capacity vertices, about 6.6 MB,
 // set up once; nothing is allocated per polygon or per cut. It must start
 // zeroed (static storage), for the arc cosine memo that outlives polygons.
 inline constexpr int ear_capacity = 2000;
@@ -159,6 +159,9 @@ struct EarEngine {
     int8_t turn;
     AcosMemo memo;                // kept from polygon to polygon
     EarIndex index;               // where the vertices, edges and watched centroids are
+    int16_t pairs_rest;           // fills still to go without the pair memo (ear_engine_kept.cpp)
+    int8_t pairs_misses;          // fills in a row that found too few pairs in it, at most 4
+    PairMemo pairs;               // kept from polygon to polygon, as memo
 };
 
 // Below ear_least vertices remove_triangle cuts a polygon in fewer

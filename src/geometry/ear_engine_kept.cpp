@@ -83,6 +83,26 @@
 // kilobyte); their entries are in the pool, and go with it when it is
 // emptied.
 
+// The pair memo (terms.h). A look-up costs about a fifth of what forming
+// a term costs, a term not found is formed as before and kept, and each
+// look-up brings a line of the memo's 786 kB into the cache at the cost
+// of the kept sums' lines: measured, the memo pays where about half of a
+// fill's edges are found in it, and not on a thin polygon, whose terms are
+// mostly the cheap right angles (a comb squeezed onto a line, 3% slower
+// with it). A fill that finds fewer than half (pair_worth tenths) leaves
+// the next 15 fills without it, and each further such fill doubles the
+// wait, up to 255 fills; a fill that finds half or more starts the waits
+// again from 15, as does each polygon. So a polygon whose pairs do not
+// recur pays the look-ups on a few fills: measured, asking again after 15
+// fills each time made the plain collinear outline of 1999 vertices 5% to
+// 13% slower, after 63 1% to 5%. Worked number: cutting an integer comb of
+// 1999 vertices, 913 of the 998 fills look up 658,245 edges and find 91%
+// of them; the fan of 1999, whose few non-zero terms change from fill to
+// fill, looks up 374 edges in 187 of its 2,975 fills. The memo's outcome
+// changes no term, only how it is found.
+constexpr int pair_worth = 5;
+constexpr int pair_doublings = 4;  // waits of 15, 31, 63, 127, 255 fills
+
 // Empties the pool: every candidate and spare drops its kept sum.
 static void empty_pool(EarEngine* e)
 {
@@ -159,7 +179,24 @@ bool fill(EarEngine* e, int16_t n, int16_t a, const Vector* v, bool covered)
             return false;
         }
     }
-    const int16_t len = ring_terms(e->vertex, e->next, e->head, n, v, e->scratch_edge, e->scratch, &e->memo, e->thin != 0);
+    PairMemo* pairs = nullptr;
+    if (e->pairs_rest > 0) {
+        e->pairs_rest--;
+    } else if (e->thin == 0) {
+        pairs = &e->pairs;
+    }
+    const int64_t asked = e->pairs.asked;
+    const int64_t found = e->pairs.found;
+    const int16_t len =
+        ring_terms(e->vertex, e->next, e->head, n, v, e->scratch_edge, e->scratch, &e->memo, pairs, e->thin != 0);
+    if (pairs != nullptr) {
+        if (10 * (e->pairs.found - found) < pair_worth * (e->pairs.asked - asked)) {
+            e->pairs_rest = static_cast<int16_t>((16 << e->pairs_misses) - 1);
+            e->pairs_misses = static_cast<int8_t>(std::min(e->pairs_misses + 1, pair_doublings));
+        } else {
+            e->pairs_misses = 0;
+        }
+    }
     bool emptied = false;
     const int32_t at = take(e, room_for(len), &emptied);
     if (at < 0) {

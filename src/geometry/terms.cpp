@@ -383,6 +383,19 @@ inline void put_term(int16_t* edge, float* term, int* len, int16_t k, float r)
     *len += static_cast<int>((std::bit_cast<uint32_t>(r) << 1) != 0);
 }
 
+// put_term, and with All every term, zeros too.
+template <bool All>
+inline void put_any(int16_t* edge, float* term, int* len, int16_t k, float r)
+{
+    if constexpr (All) {
+        edge[*len] = k;
+        term[*len] = r;
+        ++*len;
+    } else {
+        put_term(edge, term, len, k, r);
+    }
+}
+
 // The term of edge i (vectors u[i], u[i + 1]) by the scalar steps.
 inline float one_term(const Pair* u, const float* mag, int i, AcosMemo* memo)
 {
@@ -600,6 +613,7 @@ void two_by_one(const Pair* u, const float* mag, int i0, int i1, AcosMemo* memo,
 // Pass 3 over in[0 .. m-1] two edges at a time, to the last pair; returns
 // how many edges it took (m, or m - 1 where m is odd). dom, on a thin
 // polygon, is pass 1's dominance of each vector, else null.
+template <bool All>
 TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag, const int16_t* id, const int16_t* in,
                                                  int m, AcosMemo* memo, int16_t* edge, float* term, int* len,
                                                  const uint8_t* dom)
@@ -621,8 +635,8 @@ TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag
         if (!taken) [[unlikely]] {
             two_by_one(u, mag, i0, i1, memo, &r0, &r1);
         }
-        put_term(edge, term, &l, id[i0], r0);
-        put_term(edge, term, &l, id[i1], r1);
+        put_any<All>(edge, term, &l, id[i0], r0);
+        put_any<All>(edge, term, &l, id[i1], r1);
     }
     *len = l;
     return j;
@@ -645,6 +659,96 @@ int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, c
 #endif
     return pass_one<Thin>(vertex, next, head, n, v, u, id, in, dom);
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+#ifdef __GNUC__
+#define TRIFILL_TERMS_INLINE __attribute__((always_inline)) inline
+#else
+#define TRIFILL_TERMS_INLINE inline
+#endif
+
+// Pass 2: the lengths that the edges list[0 .. c-1] need; index n is
+// formed apart from index 0 where both are needed, to the same bits. Where
+// those edges are half of the n or more, every length is formed, in a loop
+// with no list to build: a length costs about as much as listing one.
+// With thin, a dominated vector's length is its dominant coordinate's
+// magnitude.
+template <bool Thin>
+TRIFILL_TERMS_INLINE void pass_two(const Pair* u, const uint8_t* dom, int n, const int16_t* list, int c, float* mag)
+{
+    const auto form_at = [&](int i) {
+        // Pass 1 set u[0 .. n], and with thin dom[0 .. n] too.
+        const int d = Thin ? dom[i] : 0;  // NOLINT(clang-analyzer-core.uninitialized.Assign)
+        if (d == 0) {
+            mag[i] = length(Seen{u[i].x, u[i].y, unformed});  // NOLINT(clang-analyzer-core.CallAndMessage)
+        } else {
+            mag[i] = std::fabs(d == 1 ? u[i].y : u[i].x);
+        }
+    };
+    if (2 * c >= n) {
+        for (int i = 0; i <= n; i++) {
+            form_at(i);
+        }
+        return;
+    }
+    int16_t need[2 * ring_capacity];
+    int k = 0;
+    int before = -2;  // the edge before, -2 at first: no edge ends at index -1
+    for (int j = 0; j < c; j++) {
+        // list[0 .. c-1] are set: pass 1 writes each slot before its count moves past it.
+        const int i = list[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign)
+        need[k] = static_cast<int16_t>(i);
+        k += static_cast<int>(before != i - 1);
+        need[k] = static_cast<int16_t>(i + 1);
+        k++;
+        before = i;
+    }
+    for (int j = 0; j < k; j++) {
+        form_at(need[j]);
+    }
+}
+
+// Pass 3 over the edges list[0 .. c-1]: the non-zero terms (with All,
+// every term) into (edge, term) from *len on, each edge i as id[i]. dom,
+// on a thin polygon, is pass 1's dominance of each vector, else null.
+template <bool All>
+TRIFILL_TERMS_INLINE void pass_three(const Pair* u, const float* mag, const uint8_t* dom, const int16_t* id,
+                                     const int16_t* list, int c, AcosMemo* memo, int16_t* edge, float* term, int* len)
+{
+    int j = 0;
+#if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
+    j = pass_three_pairs<All>(u, mag, id, list, c, memo, edge, term, len, dom);
+#elif defined(TRIFILL_TERMS_SSE2)
+    if (__builtin_cpu_supports("sse2")) {
+        j = pass_three_pairs<All>(u, mag, id, list, c, memo, edge, term, len, dom);
+    }
+#else
+    (void)dom;
+#endif
+    for (; j < c; j++) {
+        const int i = list[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
+        put_any<All>(edge, term, len, id[i], one_term(u, mag, i, memo));
+    }
+}
+
+// An edge's two vectors' bits, as the pair memo's key, and its slot.
+struct PairKey {
+    uint64_t a, b;
+    uint32_t slot;
+};
+
+inline PairKey key_of(const Pair* u, int i)
+{
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, &u[i], sizeof a);
+    std::memcpy(&b, &u[i + 1], sizeof b);
+    const uint64_t h = (a * 0x9E3779B97F4A7C15U) ^ (b * 0xC2B2AE3D27D4EB4FU);
+    return {a, b, static_cast<uint32_t>(h >> (64 - pair_memo_bits))};
 }
 
 }  // namespace
@@ -683,67 +787,78 @@ int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, c
 // formed ends, two edges at a time where it can (two_terms). Each pass
 // writes every slot and moves its count on by a comparison, so no branch
 // depends on the data but the memo's, which hits nearly always, and the
-// rare pair that two_terms leaves to the scalar steps. Memory: the passes'
-// arrays, about 42 kB of stack at ring_capacity vertices.
-int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
-                   float* term, AcosMemo* memo, bool thin)
+// rare pair that two_terms leaves to the scalar steps.
+//
+// With the pair memo (terms.h), the passing edges are looked up between
+// passes 1 and 2, and passes 2 and 3 form only the terms not found there,
+// which are then kept: a term is a pure function of its two vectors' bits,
+// so a term found is the one pass 3 would form. Every term goes back to its
+// edge's place before the zeros are left out, so the list is in edge order
+// as before. The look-up writes every slot and moves its count on by a
+// comparison, like the passes. Memory: the passes' arrays, about 78 kB of
+// stack at ring_capacity vertices.
+namespace {
+
+// ring_terms with thin known to the compiler, so that each pass is built
+// without the test it does not make.
+template <bool Thin>
+int16_t ring_terms_of(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v,
+                      int16_t* edge, float* term, AcosMemo* memo, PairMemo* pairs)
 {
     Pair u[ring_capacity + 1];
     float mag[ring_capacity + 1];
     uint8_t dom[ring_capacity + 1];
     int16_t id[ring_capacity];
     int16_t in[ring_capacity];
-    int16_t need[2 * ring_capacity];
     // Pass 1 (see pass_one and pass_two_lanes).
-    const int m = thin ? first_pass<true>(vertex, next, head, n, v, u, id, in, dom)
-                       : first_pass<false>(vertex, next, head, n, v, u, id, in, dom);
-    // Pass 2: the ends' lengths; index n is formed apart from index 0
-    // where both are needed, to the same bits. Where half the edges or
-    // more pass, every length is formed, in a loop with no list to build:
-    // a length costs about as much as listing one. With thin, a dominated
-    // vector's length is its dominant coordinate's magnitude.
-    const auto form_at = [&](int i) {
-        // Pass 1 set u[0 .. n], and with thin dom[0 .. n] too.
-        const int d = thin ? dom[i] : 0;  // NOLINT(clang-analyzer-core.uninitialized.Assign)
-        if (d == 0) {
-            mag[i] = length(Seen{u[i].x, u[i].y, unformed});  // NOLINT(clang-analyzer-core.CallAndMessage)
-        } else {
-            mag[i] = std::fabs(d == 1 ? u[i].y : u[i].x);
-        }
-    };
-    if (2 * m >= n) {
-        for (int i = 0; i <= n; i++) {
-            form_at(i);
-        }
-    } else {
-        int c = 0;
-        int before = -2;  // the passing edge before, -2 at first: no edge ends at index -1
-        for (int j = 0; j < m; j++) {
-            // in[0 .. m-1] are set: pass 1 writes each slot before m moves past it.
-            const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign)
-            need[c] = static_cast<int16_t>(i);
-            c += static_cast<int>(before != i - 1);
-            need[c] = static_cast<int16_t>(i + 1);
-            c++;
-            before = i;
-        }
-        for (int j = 0; j < c; j++) {
-            form_at(need[j]);
-        }
-    }
-    // Pass 3: the terms, the zeros left out.
+    const int m = first_pass<Thin>(vertex, next, head, n, v, u, id, in, dom);
     int len = 0;
-    int j = 0;
-#if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
-    j = pass_three_pairs(u, mag, id, in, m, memo, edge, term, &len, thin ? dom : nullptr);
-#elif defined(TRIFILL_TERMS_SSE2)
-    if (__builtin_cpu_supports("sse2")) {
-        j = pass_three_pairs(u, mag, id, in, m, memo, edge, term, &len, thin ? dom : nullptr);
+    if (pairs == nullptr) {
+        pass_two<Thin>(u, dom, n, in, m, mag);
+        pass_three<false>(u, mag, Thin ? dom : nullptr, id, in, m, memo, edge, term, &len);
+        return static_cast<int16_t>(len);
     }
-#endif
-    for (; j < m; j++) {
-        const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set, as in pass 2
-        put_term(edge, term, &len, id[i], one_term(u, mag, i, memo));
+    // With the pair memo: got[j] is the term of edge in[j] where the memo
+    // holds it, else 0; the others, miss[0 .. c-1], edge i at place[i] of
+    // in, are formed as above into (at, found) by their places, and kept.
+    float got[ring_capacity];
+    int16_t miss[ring_capacity];
+    int16_t place[ring_capacity];
+    int c = 0;
+    for (int j = 0; j < m; j++) {
+        const int i = in[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set by pass 1
+        const PairKey k = key_of(u, i);
+        const PairEntry& e = pairs->at[k.slot];
+        const bool hit = e.a == k.a && e.b == k.b;
+        got[j] = hit ? e.term : 0.0F;
+        miss[c] = static_cast<int16_t>(i);
+        place[i] = static_cast<int16_t>(j);
+        c += static_cast<int>(!hit);
+    }
+    pairs->asked += m;
+    pairs->found += m - c;
+    pass_two<Thin>(u, dom, n, miss, c, mag);
+    int16_t at[ring_capacity];
+    float found[ring_capacity];
+    int formed = 0;
+    pass_three<true>(u, mag, Thin ? dom : nullptr, place, miss, c, memo, at, found, &formed);
+    for (int j = 0; j < formed; j++) {
+        const int16_t i = in[at[j]];
+        const PairKey k = key_of(u, i);
+        pairs->at[k.slot] = PairEntry{k.a, k.b, found[j]};
+        got[at[j]] = found[j];
+    }
+    for (int j = 0; j < m; j++) {
+        put_term(edge, term, &len, id[in[j]], got[j]);
     }
     return static_cast<int16_t>(len);
+}
+
+}  // namespace
+
+int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
+                   float* term, AcosMemo* memo, PairMemo* pairs, bool thin)
+{
+    return thin ? ring_terms_of<true>(vertex, next, head, n, v, edge, term, memo, pairs)
+                : ring_terms_of<false>(vertex, next, head, n, v, edge, term, memo, pairs);
 }
