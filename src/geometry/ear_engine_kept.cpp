@@ -88,8 +88,8 @@
 // look-up brings a line of the memo's 786 kB into the cache at the cost
 // of the kept sums' lines: measured, the memo pays where about half of a
 // fill's edges are found in it, and not on a thin polygon, whose terms are
-// mostly the cheap right angles (a comb squeezed onto a line, 3% slower
-// with it). A fill that finds fewer than half (pair_worth tenths) leaves
+// mostly the cheap right angles (a comb squeezed onto a line, 18% to 23%
+// slower with it). A fill that finds fewer than half (pair_worth tenths) leaves
 // the next 15 fills without it, and each further such fill doubles the
 // wait, up to 255 fills; a fill that finds half or more starts the waits
 // again from 15, as does each polygon. So a polygon whose pairs do not

@@ -91,9 +91,11 @@ static void note_tested(Tested* t, const Vector* p)
 // origin outside the closed triangle). The same on the other three sides.
 // Worked number: a sliver from (66.78, -32.69) and (66.88, -32.69) on a
 // comb's spine to (1.2e18, 34.79) has the whole spine on its lower side:
-// the spine's vertex (100, -32.69) is in the box, within every side's
-// margin of rounding (index_may_hold), but beyond the bottom corners'
-// x range 66.78 .. 66.88, and so not inside.
+// the spine's vertex (100, -32.69) is in the box, and the sides' margins
+// of rounding (index_may_hold) do not rule it out, but it lies beyond the
+// bottom corners' x range 66.78 .. 66.88, and so is not inside. Cutting
+// that comb of 1999 vertices takes 104,689 vertex tests past the cells'
+// checks where it took 850,657 without these.
 struct Rim {
     float bot_lo, bot_hi;      // x range of the corners at y = loy
     float top_lo, top_hi;      // at y = hiy

@@ -795,7 +795,7 @@ inline PairKey key_of(const Pair* u, int i)
 // so a term found is the one pass 3 would form. Every term goes back to its
 // edge's place before the zeros are left out, so the list is in edge order
 // as before. The look-up writes every slot and moves its count on by a
-// comparison, like the passes. Memory: the passes' arrays, about 78 kB of
+// comparison, like the passes. Memory: the passes' arrays, about 70 kB of
 // stack at ring_capacity vertices.
 namespace {
 
