@@ -89,19 +89,42 @@
 // of the kept sums' lines: measured, the memo pays where about half of a
 // fill's edges are found in it, and not on a thin polygon, whose terms are
 // mostly the cheap right angles (a comb squeezed onto a line, 18% to 23%
-// slower with it). A fill that finds fewer than half (pair_worth tenths) leaves
-// the next 15 fills without it, and each further such fill doubles the
-// wait, up to 255 fills; a fill that finds half or more starts the waits
-// again from 15, as does each polygon. So a polygon whose pairs do not
+// slower with it). A fill that finds fewer than half (pair_worth tenths)
+// leaves the next 15 fills without it, and each further such fill doubles
+// the wait, up to 255 fills; a fill that finds half or more starts the
+// waits again from 15, as does each polygon. So a polygon whose pairs do not
 // recur pays the look-ups on a few fills: measured, asking again after 15
 // fills each time made the plain collinear outline of 1999 vertices 5% to
 // 13% slower, after 63 1% to 5%. Worked number: cutting an integer comb of
-// 1999 vertices, 913 of the 998 fills look up 658,245 edges and find 91%
-// of them; the fan of 1999, whose few non-zero terms change from fill to
-// fill, looks up 374 edges in 187 of its 2,975 fills. The memo's outcome
+// 1999 vertices, 897 of the 998 fills look up 635,658 edges and find 91%
+// of them; the plain collinear outline of 1999 asks the memo in 6 of its
+// 613 fills (17% found), and the fan of 1999, whose few non-zero terms
+// change from fill to fill, in 15 of its 2,975. The memo's outcome
 // changes no term, only how it is found.
 constexpr int pair_worth = 5;
 constexpr int pair_doublings = 4;  // waits of 15, 31, 63, 127, 255 fills
+
+// The pair memo for the next fill, or null where that fill goes without.
+static PairMemo* pairs_for(EarEngine* e)
+{
+    if (e->pairs_rest > 0) {
+        e->pairs_rest--;
+        return nullptr;
+    }
+    return e->thin == 0 ? &e->pairs : nullptr;
+}
+
+// After a fill that asked the memo, which had then been asked `asked`
+// times and found `found`: the wait before the next fill that asks it.
+static void judge_pairs(EarEngine* e, int64_t asked, int64_t found)
+{
+    if (10 * (e->pairs.found - found) < pair_worth * (e->pairs.asked - asked)) {
+        e->pairs_rest = static_cast<int16_t>((16 << e->pairs_misses) - 1);
+        e->pairs_misses = static_cast<int8_t>(std::min(e->pairs_misses + 1, pair_doublings));
+    } else {
+        e->pairs_misses = 0;
+    }
+}
 
 // Empties the pool: every candidate and spare drops its kept sum.
 static void empty_pool(EarEngine* e)
@@ -179,23 +202,13 @@ bool fill(EarEngine* e, int16_t n, int16_t a, const Vector* v, bool covered)
             return false;
         }
     }
-    PairMemo* pairs = nullptr;
-    if (e->pairs_rest > 0) {
-        e->pairs_rest--;
-    } else if (e->thin == 0) {
-        pairs = &e->pairs;
-    }
+    PairMemo* pairs = pairs_for(e);
     const int64_t asked = e->pairs.asked;
     const int64_t found = e->pairs.found;
     const int16_t len =
         ring_terms(e->vertex, e->next, e->head, n, v, e->scratch_edge, e->scratch, &e->memo, pairs, e->thin != 0);
     if (pairs != nullptr) {
-        if (10 * (e->pairs.found - found) < pair_worth * (e->pairs.asked - asked)) {
-            e->pairs_rest = static_cast<int16_t>((16 << e->pairs_misses) - 1);
-            e->pairs_misses = static_cast<int8_t>(std::min(e->pairs_misses + 1, pair_doublings));
-        } else {
-            e->pairs_misses = 0;
-        }
+        judge_pairs(e, asked, found);
     }
     bool emptied = false;
     const int32_t at = take(e, room_for(len), &emptied);

@@ -143,7 +143,8 @@ static bool off_rim(const Box& box, const Rim& r, const Vector* p)
 // Whether vertex p (number j) lies inside the triangle, exactly as
 // poly_inside(tri, 3, p) says. Where p's vectors from the corners lie on
 // the lattice (all four plain, or covered_in), the winding proof holds and
-// p is inside only if it is in the triangle's box, odd or not. Where only
+// p is inside only if it is in the triangle's box and not on a side of it
+// beyond the corners there (Rim), odd or not. Where only
 // the literal test can answer, a point already found not inside by it
 // (tested) is answered from there.
 static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box, const Rim& rim, bool odd_corner,
@@ -186,7 +187,8 @@ static const Span* span_of(LazySpan* l, const Vector* tri, const Box& box)
 // (the triangle's box, or within it the x range of the cell's row that can
 // hold a vertex inside) and those the span's sides certainly leave out.
 // The cheapest checks first: the box, four compares that leave out most
-// vertices, then the corners, then the sides; last, before the test
+// vertices, then the corners, then the box's sides beyond the corners
+// there (Rim), then the triangle's sides; last, before the test
 // itself, a vertex with the same bits as the one tested before it in the
 // cell, which was not inside: the answer reads the coordinates alone (see
 // Tested), and a repeated vertex shares its cell with the others, listed

@@ -610,9 +610,10 @@ void two_by_one(const Pair* u, const float* mag, int i0, int i1, AcosMemo* memo,
     *r1 = one_term(u, mag, i1, memo);
 }
 
-// Pass 3 over in[0 .. m-1] two edges at a time, to the last pair; returns
-// how many edges it took (m, or m - 1 where m is odd). dom, on a thin
-// polygon, is pass 1's dominance of each vector, else null.
+// Pass 3 over in[0 .. m-1] two edges at a time, to the last pair, each
+// term put in (edge, term) as put_any<All> puts it; returns how many edges
+// it took (m, or m - 1 where m is odd). dom, on a thin polygon, is pass
+// 1's dominance of each vector, else null.
 template <bool All>
 TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag, const int16_t* id, const int16_t* in,
                                                  int m, AcosMemo* memo, int16_t* edge, float* term, int* len,
@@ -661,15 +662,6 @@ int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, c
 #endif
 }
 
-}  // namespace
-
-namespace {
-
-#ifdef __GNUC__
-#define TRIFILL_TERMS_INLINE __attribute__((always_inline)) inline
-#else
-#define TRIFILL_TERMS_INLINE inline
-#endif
 
 // Pass 2: the lengths that the edges list[0 .. c-1] need; index n is
 // formed apart from index 0 where both are needed, to the same bits. Where
@@ -678,7 +670,7 @@ namespace {
 // With thin, a dominated vector's length is its dominant coordinate's
 // magnitude.
 template <bool Thin>
-TRIFILL_TERMS_INLINE void pass_two(const Pair* u, const uint8_t* dom, int n, const int16_t* list, int c, float* mag)
+inline void pass_two(const Pair* u, const uint8_t* dom, int n, const int16_t* list, int c, float* mag)
 {
     const auto form_at = [&](int i) {
         // Pass 1 set u[0 .. n], and with thin dom[0 .. n] too.
@@ -716,8 +708,8 @@ TRIFILL_TERMS_INLINE void pass_two(const Pair* u, const uint8_t* dom, int n, con
 // every term) into (edge, term) from *len on, each edge i as id[i]. dom,
 // on a thin polygon, is pass 1's dominance of each vector, else null.
 template <bool All>
-TRIFILL_TERMS_INLINE void pass_three(const Pair* u, const float* mag, const uint8_t* dom, const int16_t* id,
-                                     const int16_t* list, int c, AcosMemo* memo, int16_t* edge, float* term, int* len)
+inline void pass_three(const Pair* u, const float* mag, const uint8_t* dom, const int16_t* id, const int16_t* list, int c,
+                       AcosMemo* memo, int16_t* edge, float* term, int* len)
 {
     int j = 0;
 #if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
