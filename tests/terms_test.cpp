@@ -128,10 +128,12 @@ void check_ring(const Poly& p, const Vector& v, const int16_t* number)
     }
     // With and without the early test for edges at angle 0; without the
     // pair memo, and with it twice: filling it, then finding its terms.
+    ThinShape shape;
+    thin_shape(&shape, p.data(), n);
     for (const bool thin : {false, true}) {
         for (int with = 0; with < 3; with++) {
-            const int16_t len =
-                ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo, with > 0 ? &pairs : nullptr, thin);
+            const int16_t len = ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo,
+                                           with > 0 ? &pairs : nullptr, thin ? &shape : nullptr);
             std::vector<std::pair<int16_t, uint32_t>> got;
             for (int16_t i = 0; i < len; i++) {
                 got.emplace_back(ring_edge[i], term_bits(ring_term[i]));
@@ -460,6 +462,7 @@ struct ThinTally {
     int zeros = 0;  // a cross product not 0 in double, a term of 0
     int small = 0;  // a term under 1e-3, not 0
     int nans = 0;
+    int sure = 0;  // points where the shape bounds the vectors across the line
 };
 
 // ring_terms with the early test and without, at v: the same terms, bit
@@ -469,8 +472,11 @@ void check_thin(const Vector* vertex, const int16_t* next, int16_t n, const Vect
     static int16_t edge[2][ear_capacity];
     static float term[2][ear_capacity];
     int16_t len[2];
+    ThinShape shape;
+    thin_shape(&shape, vertex, n);
+    tally->sure += thin_reach(&shape, &v) >= 0.0F ? 1 : 0;
     for (int thin = 0; thin < 2; thin++) {
-        len[thin] = ring_terms(vertex, next, 0, n, &v, edge[thin], term[thin], &memo, nullptr, thin == 1);
+        len[thin] = ring_terms(vertex, next, 0, n, &v, edge[thin], term[thin], &memo, nullptr, thin == 1 ? &shape : nullptr);
     }
     ASSERT_EQ(len[0], len[1]) << diff::hex(v);
     for (int16_t i = 0; i < len[0]; i++) {
@@ -523,6 +529,72 @@ TEST(EdgeTerms, ThinPolygonsGiveTheSameTerms)
     EXPECT_GT(thin.zeros, 10000);
     EXPECT_GT(thin.small, 100);
     EXPECT_GT(thin.nans, 100);
+    EXPECT_GT(thin.sure, 1000);  // the sure pass ran at these points
+}
+
+// What the sure pass takes from thin_reach: every vector from v to a
+// vertex whose coordinate along the line lies above the reach (and below
+// 2^63) is dominated by it by 2^33, and every cross product of two such
+// vectors that is not 0 is at least 2^-120 in size. Vertices spread over
+// many powers of two along the line put some just above the reach and
+// some just below it; coordinates of 1e-40 leave no reach, and small
+// integers times 2^-62 lie on a lattice of 2^-124, whose cross products
+// may be 2^-124.
+TEST(EdgeTerms, ThinReachBoundsEveryVector)
+{
+    shapes::Rng r{71};
+    int sure = 0;
+    int near = 0;  // sure vectors dominated by less than 2^35
+    for (int round = 0; round < 3000 && !HasFatalFailure(); round++) {
+        const double width = std::ldexp(1.0, r.below(120) - 60);
+        const double noise = round % 5 == 4 ? 1e-40 : width;
+        Poly p;
+        const int n = 4 + r.below(60);
+        for (int k = 0; k < n; k++) {
+            const double along = std::ldexp(r.range(-1.0, 1.0), r.below(40)) * width * (r.below(4) == 0 ? 1e9 : 1.0);
+            p.push_back({static_cast<float>(r.range(-1.0, 1.0) * noise), static_cast<float>(along), 0.0F});
+            if (round % 5 == 3) {
+                p.back() = {std::ldexp(static_cast<float>(r.below(9) - 4), -62 - r.below(3)),
+                            std::ldexp(static_cast<float>(r.below(2001) - 1000), -62 + r.below(4)), 0.0F};
+            }
+        }
+        if (r.below(2) == 0) {
+            for (auto& q : p) {
+                std::swap(q.x, q.y);
+            }
+        }
+        ThinShape shape;
+        thin_shape(&shape, p.data(), static_cast<int16_t>(n));
+        const bool y = static_cast<double>(shape.hiy) - shape.loy >= static_cast<double>(shape.hix) - shape.lox;
+        for (int m = 0; m < 8; m++) {
+            Vector v = point_for(p, &r);
+            const float reach = thin_reach(&shape, &v);
+            if (reach < 0.0F) {
+                continue;
+            }
+            std::vector<Vector> u(static_cast<size_t>(n));
+            for (int k = 0; k < n; k++) {
+                vect_sub(&u[static_cast<size_t>(k)], &v, &p[static_cast<size_t>(k)]);
+                const Vector& w = u[static_cast<size_t>(k)];
+                const double along = std::fabs(y ? w.y : w.x);
+                const double across = std::fabs(y ? w.x : w.y);
+                if (along > reach && along < 0x1p63) {
+                    ASSERT_LT(across * 0x1p33, along) << diff::show(p) << " at " << diff::hex(v);
+                    sure++;
+                    near += across * 0x1p35 >= along ? 1 : 0;
+                }
+            }
+            for (int k = 0; k < n; k++) {
+                const Vector& a = u[static_cast<size_t>(k)];
+                const Vector& b = u[static_cast<size_t>((k + 1) % n)];
+                const double d = static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
+                ASSERT_TRUE(d == 0.0 || std::fabs(d) >= 0x1p-120) << diff::show(p) << " at " << diff::hex(v);
+            }
+        }
+    }
+    // Not vacuous: many sure vectors, some of them close to the bound.
+    EXPECT_GT(sure, 20000);
+    EXPECT_GT(near, 100);
 }
 
 // The edge terms take 1/|t| as one float division where poly_inside takes

@@ -145,7 +145,8 @@ struct EarEngine {
     uint64_t sleep[ear_words];   // the candidates asleep
     uint8_t dozing;              // 0: sleep is empty (else it may not be)
     // 1 where the polygon's bounding box is 2^33 times longer than it is
-    // wide: its sums then leave out the edges at angle 0 early (terms.h).
+    // wide: its sums then leave out the edges at angle 0 early (terms.h),
+    // from shape, below.
     uint8_t thin;
     uint64_t live[ear_words];
     uint8_t live_in[ear_words];  // bits set in each word of live
@@ -162,6 +163,10 @@ struct EarEngine {
     int16_t pairs_rest;           // fills still to go without the pair memo (ear_engine_kept.cpp)
     int8_t pairs_misses;          // fills in a row that found too few pairs in it, at most 4
     PairMemo pairs;               // kept from polygon to polygon, as memo
+    // A thin polygon's shape (terms.h) of vertex[0 .. size-1], taken at
+    // the first fill (shaped 1 from then on).
+    uint8_t shaped;
+    ThinShape shape;
 };
 
 // Below ear_least vertices remove_triangle cuts a polygon in fewer

@@ -202,11 +202,16 @@ bool fill(EarEngine* e, int16_t n, int16_t a, const Vector* v, bool covered)
             return false;
         }
     }
+    if (e->thin != 0 && e->shaped == 0) {
+        thin_shape(&e->shape, e->vertex, e->size);  // cuts keep the vertices' records
+        e->shaped = 1;
+    }
     PairMemo* pairs = pairs_for(e);
     const int64_t asked = e->pairs.asked;
     const int64_t found = e->pairs.found;
     const int16_t len =
-        ring_terms(e->vertex, e->next, e->head, n, v, e->scratch_edge, e->scratch, &e->memo, pairs, e->thin != 0);
+        ring_terms(e->vertex, e->next, e->head, n, v, e->scratch_edge, e->scratch, &e->memo, pairs,
+                   e->thin != 0 ? &e->shape : nullptr);
     if (pairs != nullptr) {
         judge_pairs(e, asked, found);
     }

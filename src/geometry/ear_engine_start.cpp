@@ -107,6 +107,7 @@ static void begin(EarEngine* e, const Vector* poly, int16_t polysize, bool fan)
         box.hiy = std::max(box.hiy, poly[i].y);
     }
     e->thin = static_cast<uint8_t>(is_thin(box));
+    e->shaped = 0;  // the shape is taken at the first fill, if any
     e->pairs_rest = 0;  // each polygon asks the pair memo at its first fill
     e->pairs_misses = 0;
     find_lattice(e, poly, polysize);

@@ -28,6 +28,7 @@
 #include "geometry/terms.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -314,6 +315,34 @@ constexpr double cos_gap = 0x1p-25;
 // and this one, 1.5707963705.
 constexpr float half_pi = 0x1.921fb6p+0F;
 
+// A vector's dominance (bit 0: y dominates, bit 1: x does).
+inline int dominance(double x, double y)
+{
+    const double sx = std::fabs(x);
+    const double sy = std::fabs(y);
+    return static_cast<int>(sx * dominant < sy && sy < dominant_reach) |
+           (static_cast<int>(sy * dominant < sx && sx < dominant_reach) << 1);
+}
+
+// 1 where the product q (exact) of two floats of one sign rounds to a
+// float r with q - r under 2^-25 q.
+inline int at_one(double q)
+{
+    const double r = rounded(static_cast<float>(q));
+    return static_cast<int>(q > 0.0 && q - r < q * cos_gap);
+}
+
+// Whether pass 1 lists the edge of vectors a and b (dominances dom_a and
+// dom_b): d = xa yb - ya xb is not 0, and the edge is not at angle 0.
+inline int listed(double xa, double ya, double xb, double yb, int dom_a, int dom_b)
+{
+    const double d = xa * yb - ya * xb;
+    const int pass = static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
+    const int both = dom_a & dom_b;  // never 3: no vector has both dominant
+    const int flat = static_cast<int>(both != 0) & at_one((both & 1) != 0 ? ya * yb : xa * xb);
+    return pass & ~(flat & static_cast<int>(std::fabs(d) >= unit_floor));
+}
+
 // Pass 1 of ring_terms: the vectors by index (index n again as index 0:
 // after n steps the ring is back at the head) and the numbers of the edges
 // that may have a non-zero term, in[0 .. m-1]; returns m. With Thin, the
@@ -323,18 +352,6 @@ template <bool Thin>
 int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u, int16_t* id,
              int16_t* in, uint8_t* dom)
 {
-    const auto dominance = [](double x, double y) {
-        const double sx = std::fabs(x);
-        const double sy = std::fabs(y);
-        return static_cast<int>(sx * dominant < sy && sy < dominant_reach) |
-               (static_cast<int>(sy * dominant < sx && sx < dominant_reach) << 1);
-    };
-    // 1 where the product q (exact) of two floats of one sign rounds to a
-    // float r with q - r under 2^-25 q.
-    const auto at_one = [](double q) {
-        const double r = rounded(static_cast<float>(q));
-        return static_cast<int>(q > 0.0 && q - r < q * cos_gap);
-    };
     int k = head;
     int m = 0;
     const float vx = v->x;
@@ -354,15 +371,15 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
         const double yb = u[i + 1].y;
         // A double is 0 (either sign) exactly when its bits shifted past
         // the sign are 0; NaN is not.
-        const double d = xa * yb - ya * xb;
-        int pass = static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
+        int pass = 0;
         if constexpr (Thin) {
             const int dom_b = dominance(xb, yb);
             dom[i + 1] = static_cast<uint8_t>(dom_b);
-            const int both = dom_a & dom_b;  // never 3: no vector has both dominant
-            const int flat = static_cast<int>(both != 0) & at_one((both & 1) != 0 ? ya * yb : xa * xb);
-            pass &= ~(flat & static_cast<int>(std::fabs(d) >= unit_floor));
+            pass = listed(xa, ya, xb, yb, dom_a, dom_b);
             dom_a = dom_b;
+        } else {
+            const double d = xa * yb - ya * xb;
+            pass = static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
         }
         in[m] = static_cast<int16_t>(i);
         m += pass;
@@ -370,6 +387,24 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
         ya = yb;
     }
     return m;
+}
+
+// The exponent of f's lowest set bit; 1000 for 0. f is finite.
+inline int lowest_place(float f)
+{
+    const uint32_t b = std::bit_cast<uint32_t>(f) & 0x7FFFFFFFU;
+    if (b == 0) {
+        return 1000;
+    }
+    const auto e = static_cast<int>(b >> 23);
+    const uint32_t sig = e == 0 ? b : (b & 0x7FFFFFU) | 0x800000U;
+    return (e == 0 ? -149 : e - 150) + std::countr_zero(sig);
+}
+
+// Whether the shape's line runs along y (its box as high as wide or more).
+inline bool along_y(const ThinShape* s)
+{
+    return static_cast<double>(s->hiy) - s->loy >= static_cast<double>(s->hix) - s->lox;
 }
 
 // The term r of the edge from vertex number k into the list (edge, term),
@@ -530,6 +565,159 @@ TRIFILL_TERMS_TARGET inline __m128d cross_of(const Ends& w)
     return _mm_sub_pd(_mm_mul_pd(w.xa, w.yb), _mm_mul_pd(w.ya, w.xb));
 }
 
+// The sure pass's tests, four vectors or two edges at a time (see
+// sure_lanes). The sure ones of four along coordinates, as four bits.
+TRIFILL_TERMS_TARGET inline int sure_of(__m128 c, __m128 reach)
+{
+    const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0F), c);
+    return _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(size, reach), _mm_cmplt_ps(size, _mm_set1_ps(0x1p63F))));
+}
+
+// The vectors on v's line: along c +-0, across other not 0.
+TRIFILL_TERMS_TARGET inline int on_of(__m128 c, __m128 other)
+{
+    return _mm_movemask_ps(_mm_andnot_ps(_mm_cmpeq_ps(other, _mm_setzero_ps()), _mm_cmpeq_ps(c, _mm_setzero_ps())));
+}
+
+// at_one of the products of the two lower lanes of a and b, as two bits.
+TRIFILL_TERMS_TARGET inline int one_of(__m128 a, __m128 b)
+{
+    const __m128d q = _mm_mul_pd(_mm_cvtps_pd(a), _mm_cvtps_pd(b));
+    const __m128d r = _mm_cvtps_pd(_mm_cvtpd_ps(q));
+    return _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(q, _mm_setzero_pd()),
+                                      _mm_cmplt_pd(_mm_sub_pd(q, r), _mm_mul_pd(q, _mm_set1_pd(cos_gap)))));
+}
+
+// Whether d = xa yb - ya xb is not 0, for the two lower lanes, as two bits.
+TRIFILL_TERMS_TARGET inline int nonzero_of(__m128 xa, __m128 ya, __m128 xb, __m128 yb)
+{
+    const __m128d d =
+        _mm_sub_pd(_mm_mul_pd(_mm_cvtps_pd(xa), _mm_cvtps_pd(yb)), _mm_mul_pd(_mm_cvtps_pd(ya), _mm_cvtps_pd(xb)));
+    return _mm_movemask_pd(_mm_cmpneq_pd(d, _mm_setzero_pd()));
+}
+
+// The sure pass. On most of a thin polygon both ends of an edge are, for
+// certain, vectors dominated by their coordinate along the line, and the
+// edge's place in pass 1's list follows from that coordinate alone:
+//   * every vertex lies in the shape's box, so (the line along y) every
+//     vector's |x| = |float(v.x - p.x)| is at most across, the larger of
+//     |float(v.x - lox)| and |float(v.x - hix)|: a float subtraction is
+//     monotone in p.x. A vector with across 2^33 < |y| < 2^63 (reach =
+//     across 2^33, exact in float where it is below 2^63) has y dominant:
+//     it is sure, and its dominance is 1.
+//   * the last condition of the test above, |d| >= 2^-120 for a cross
+//     product d that is not 0, holds for every edge where low_x' + low_y'
+//     >= -120, low_x' the lower of the shape's low_x and v.x's lowest place
+//     (low_y' alike): each x of a vector is then a multiple of 2^low_x' (a
+//     float difference of two such multiples is one, rounded or not), each
+//     y of 2^low_y', so d, exact in double, is a multiple of 2^(low_x' +
+//     low_y'). thin_reach gives no reach where that fails.
+//   * so an edge with both ends sure is at angle 0 where at_one(ya yb)
+//     holds, and out of the list, as pass 1 finds it; else it is listed
+//     where d is not 0.
+//   * a vector with y = +-0 and x not 0 (a vertex on v's line) has x
+//     dominant, |x| being under 2^30 (dominance 2). An edge from one to a
+//     sure vector has an end of each dominance, so it is not at angle 0:
+//     it is listed where d is not 0 (d = xa yb or -ya xb, a product of two
+//     floats that are not 0, never is); between two such vectors d = 0.
+//   * every other edge takes pass 1's own steps.
+// The same with x and y swapped, the line along x. The walk forms every
+// vector first; then the edges go four at a time, their ends' along
+// coordinates tested against reach in two registers, and their products
+// formed and tested in double as pass_two_lanes does, with no branch on
+// their outcome: whether products of large floats round to 1 is a coin
+// toss. Every vertex's dominance is set, as pass 1 sets it. Worked number: the collinear rectangle squeezed to x in
+// [-4.9e-14, 4.9e-14] and 250 high, seen from (2.1e-14, 0): across =
+// 7.0e-14, reach = 6.0e-4, and every vertex with |y| >= 1 is sure; integer
+// y make every product ya yb a float below 2^24, at_one for each, and of
+// its 1000 edges only the few that end at v take pass 1's steps. A
+// squeezed comb seen from a point on its spine has its teeth's tips sure
+// and their feet on v's line. Not inlined: in the sums' function it left
+// too little of the compiler's inlining budget for pass 3's steps.
+template <bool Y>
+[[gnu::noinline]] TRIFILL_TERMS_TARGET int sure_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v,
+                                    Pair* u, int16_t* id, int16_t* in, uint8_t* dom, float reach)
+{
+    const __m128 vv = pair_at(v);
+    int k = head;
+    for (int i = 0; i < n; i++) {
+        id[i] = static_cast<int16_t>(k);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i]), _mm_castps_si128(_mm_sub_ps(vv, pair_at(&vertex[k]))));
+        k = next[k];
+    }
+    u[n] = u[0];  // the head again, the same float subtraction
+    // Pass 1's own steps for edge i.
+    const auto take = [u, in, dom](int i, int m) {
+        const double xa = u[i].x;
+        const double ya = u[i].y;
+        const double xb = u[i + 1].x;
+        const double yb = u[i + 1].y;
+        const int dom_a = dominance(xa, ya);
+        const int dom_b = dominance(xb, yb);
+        dom[i] = static_cast<uint8_t>(dom_a);
+        dom[i + 1] = static_cast<uint8_t>(dom_b);
+        in[m] = static_cast<int16_t>(i);
+        return m + listed(xa, ya, xb, yb, dom_a, dom_b);
+    };
+    // Four vectors' dominances, each sure or on v's line, by the bits of
+    // the sure ones (vector i first in memory).
+    static constexpr std::array<std::array<uint8_t, 4>, 16> doms = [] {
+        std::array<std::array<uint8_t, 4>, 16> t{};
+        for (size_t bits = 0; bits < 16; bits++) {
+            for (size_t j = 0; j < 4; j++) {
+                t[bits][j] = ((bits >> j) & 1) != 0 ? (Y ? 1 : 2) : (Y ? 2 : 1);
+            }
+        }
+        return t;
+    }();
+    const __m128 low = _mm_set1_ps(reach);
+    int m = 0;
+    int i = 0;
+    for (; i + 3 < n; i += 4) {
+        // Vectors i .. i + 3 (the edges' first ends) and i + 1 .. i + 4.
+        const __m128 p0 = _mm_loadu_ps(&u[i].x);
+        const __m128 p1 = _mm_loadu_ps(&u[i + 2].x);
+        const __m128 p2 = _mm_loadu_ps(&u[i + 1].x);
+        const __m128 p3 = _mm_loadu_ps(&u[i + 3].x);
+        const __m128 ya = _mm_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 yb = _mm_shuffle_ps(p2, p3, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 xa = _mm_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 xb = _mm_shuffle_ps(p2, p3, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 a = Y ? ya : xa;
+        const __m128 b = Y ? yb : xb;
+        const int sure_a = sure_of(a, low);
+        const int sure_b = sure_of(b, low);
+        if ((sure_a & sure_b) != 15) {
+            const int known_a = sure_a | on_of(a, Y ? xa : ya);
+            const int known_b = sure_b | on_of(b, Y ? xb : yb);
+            if ((known_a & known_b) != 15) {
+                for (int j = i; j < i + 4; j++) {
+                    m = take(j, m);
+                }
+                continue;
+            }
+        }
+        std::memcpy(&dom[i], doms[static_cast<size_t>(sure_a)].data(), 4);
+        // Out: at_one, which needs both ends sure (an end on v's line has a
+        // product of 0, never at one).
+        const int out = one_of(a, b) | (one_of(_mm_movehl_ps(a, a), _mm_movehl_ps(b, b)) << 2);
+        const int nonzero = nonzero_of(xa, ya, xb, yb) |
+                            (nonzero_of(_mm_movehl_ps(xa, xa), _mm_movehl_ps(ya, ya), _mm_movehl_ps(xb, xb),
+                                        _mm_movehl_ps(yb, yb))
+                             << 2);
+        const int pass = nonzero & ~out;
+        for (int j = 0; j < 4; j++) {
+            in[m] = static_cast<int16_t>(i + j);
+            m += (pass >> j) & 1;
+        }
+    }
+    for (; i < n; i++) {
+        m = take(i, m);
+    }
+    dom[n] = static_cast<uint8_t>(dominance(u[n].x, u[n].y));
+    return m;
+}
+
 // The two lanes' terms from their angles and t: angle * (1/|t| * t), each
 // step rounded to float, as nonzero_term takes them.
 TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0, float* r1)
@@ -662,6 +850,27 @@ int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, c
 #endif
 }
 
+// The sure pass where it applies (see sure_lanes), else -1.
+inline int sure_first(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u,
+                      int16_t* id, int16_t* in, uint8_t* dom, const ThinShape* thin)
+{
+#ifdef TRIFILL_TERMS_SSE2
+#ifndef __x86_64__
+    if (!__builtin_cpu_supports("sse2")) {
+        return -1;
+    }
+#endif
+    const float reach = thin_reach(thin, v);
+    if (reach < 0.0F) {
+        return -1;
+    }
+    return along_y(thin) ? sure_lanes<true>(vertex, next, head, n, v, u, id, in, dom, reach)
+                         : sure_lanes<false>(vertex, next, head, n, v, u, id, in, dom, reach);
+#else
+    (void)vertex, (void)next, (void)head, (void)n, (void)v, (void)u, (void)id, (void)in, (void)dom, (void)thin;
+    return -1;
+#endif
+}
 
 // Pass 2: the lengths that the edges list[0 .. c-1] need; index n is
 // formed apart from index 0 where both are needed, to the same bits. Where
@@ -795,15 +1004,18 @@ namespace {
 // without the test it does not make.
 template <bool Thin>
 int16_t ring_terms_of(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v,
-                      int16_t* edge, float* term, AcosMemo* memo, PairMemo* pairs)
+                      int16_t* edge, float* term, AcosMemo* memo, PairMemo* pairs, const ThinShape* thin)
 {
     Pair u[ring_capacity + 1];
     float mag[ring_capacity + 1];
     uint8_t dom[ring_capacity + 1];
     int16_t id[ring_capacity];
     int16_t in[ring_capacity];
-    // Pass 1 (see pass_one and pass_two_lanes).
-    const int m = first_pass<Thin>(vertex, next, head, n, v, u, id, in, dom);
+    // Pass 1 (see pass_one, pass_two_lanes and sure_lanes).
+    int m = Thin ? sure_first(vertex, next, head, n, v, u, id, in, dom, thin) : -1;
+    if (m < 0) {
+        m = first_pass<Thin>(vertex, next, head, n, v, u, id, in, dom);
+    }
     int len = 0;
     if (pairs == nullptr) {
         pass_two<Thin>(u, dom, n, in, m, mag);
@@ -849,8 +1061,38 @@ int16_t ring_terms_of(const Vector* vertex, const int16_t* next, int16_t head, i
 }  // namespace
 
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
-                   float* term, AcosMemo* memo, PairMemo* pairs, bool thin)
+                   float* term, AcosMemo* memo, PairMemo* pairs, const ThinShape* thin)
 {
-    return thin ? ring_terms_of<true>(vertex, next, head, n, v, edge, term, memo, pairs)
-                : ring_terms_of<false>(vertex, next, head, n, v, edge, term, memo, pairs);
+    return thin != nullptr ? ring_terms_of<true>(vertex, next, head, n, v, edge, term, memo, pairs, thin)
+                           : ring_terms_of<false>(vertex, next, head, n, v, edge, term, memo, pairs, nullptr);
+}
+
+void thin_shape(ThinShape* s, const Vector* vertex, int16_t n)
+{
+    *s = ThinShape{vertex[0].x, vertex[0].x, vertex[0].y, vertex[0].y, 1000, 1000};
+    for (int16_t i = 0; i < n; i++) {
+        s->lox = std::min(s->lox, vertex[i].x);
+        s->hix = std::max(s->hix, vertex[i].x);
+        s->loy = std::min(s->loy, vertex[i].y);
+        s->hiy = std::max(s->hiy, vertex[i].y);
+        s->low_x = std::min(s->low_x, lowest_place(vertex[i].x));
+        s->low_y = std::min(s->low_y, lowest_place(vertex[i].y));
+    }
+}
+
+float thin_reach(const ThinShape* s, const Vector* v)
+{
+    if (!std::isfinite(v->x) || !std::isfinite(v->y)) {
+        return -1.0F;
+    }
+    if (std::min(s->low_x, lowest_place(v->x)) + std::min(s->low_y, lowest_place(v->y)) < -120) {
+        return -1.0F;  // a cross product that is not 0 may lie under 2^-120
+    }
+    const bool y = along_y(s);
+    const float c = y ? v->x : v->y;
+    const float lo = y ? s->lox : s->loy;
+    const float hi = y ? s->hix : s->hiy;
+    const float across = std::max(std::fabs(rounded(c - lo)), std::fabs(rounded(c - hi)));
+    const float reach = rounded(across * 0x1p33F);
+    return reach < 0x1p63F ? reach : -1.0F;
 }

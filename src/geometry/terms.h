@@ -66,15 +66,37 @@ float plane_term(const Vector* a, const Vector* b, const Vector* v, AcosMemo* me
 // lengths are formed only where another edge needs them).
 void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* number, float* term, AcosMemo* memo);
 
+// What ring_terms' test for edges at angle 0 knows of a polygon squeezed
+// onto a line (terms.cpp, "Edges at angle 0"): a box that holds every
+// vertex, and the lowest place of their coordinates' bits (every x a
+// multiple of 2^low_x, every y of 2^low_y; 1000 where all are 0). Taken
+// once from the vertices at the start, it stays true while vertices only
+// leave.
+struct ThinShape {
+    float lox, hix, loy, hiy;
+    int low_x, low_y;
+};
+
+// The shape of vertex[0 .. n-1], n >= 1, all finite.
+void thin_shape(ThinShape* s, const Vector* vertex, int16_t n);
+
+// The bound on how far across the line the vectors from v to the shape's
+// vertices reach, times 2^33 (terms.cpp, "The sure pass"), or -1 where
+// that pass does not apply at v and pass 1 takes every edge by its own
+// products.
+float thin_reach(const ThinShape* s, const Vector* v);
+
 // The non-zero terms of edge_terms (NaN among them) for the polygon of the
 // n vertices vertex[head], vertex[next[head]], ... in that order, read by
 // number with no buffer: edge[i] is the number of the first vertex of the
 // i-th such edge, term[i] its term; returns their count. edge and term
-// hold n entries; 1 <= n <= ring_capacity. thin asks for a test that
-// leaves out the edges whose angle rounds to 0 without forming it: a few
-// operations more per vertex, worth them on a polygon squeezed onto a line
-// (terms.cpp, "Edges at angle 0"). pairs, if not null, is looked up for
-// each edge whose cross product is not 0, and takes the terms it did not
-// hold. The result is the same either way, and with or without pairs.
+// hold n entries; 1 <= n <= ring_capacity. thin, if not null, the shape of
+// a polygon that held these vertices, asks for a test that leaves out the
+// edges whose angle rounds to 0 without forming it: a few operations more
+// per vertex, worth them on a polygon squeezed onto a line, and far fewer
+// where the shape bounds the vectors across the line (terms.cpp, "Edges at
+// angle 0"). pairs, if not null, is looked up for each edge whose cross
+// product is not 0, and takes the terms it did not hold. The result is the
+// same either way, and with or without pairs.
 int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
-                   float* term, AcosMemo* memo, PairMemo* pairs, bool thin);
+                   float* term, AcosMemo* memo, PairMemo* pairs, const ThinShape* thin);
