@@ -624,9 +624,12 @@ TRIFILL_TERMS_TARGET inline int nonzero_of(__m128 xa, __m128 ya, __m128 xb, __m1
 // The same with x and y swapped, the line along x. The walk forms every
 // vector first; then the edges go four at a time, their ends' along
 // coordinates tested against reach in two registers, and their products
-// formed and tested in double as pass_two_lanes does, with no branch on
-// their outcome: whether products of large floats round to 1 is a coin
-// toss. Every vertex's dominance is set, as pass 1 sets it. Worked number: the collinear rectangle squeezed to x in
+// formed and tested in double as pass_two_lanes does; d only where some
+// edge of the four is not out (on a collinear outline's integers none is;
+// on a comb squeezed by 1.2e18, whose products of large floats round to 1
+// at random, the branch is mispredicted in a quarter of the groups, at
+// about the cost of the 1.6 M instructions it saves). Every vertex's
+// dominance is set, as pass 1 sets it. Worked number: the collinear rectangle squeezed to x in
 // [-4.9e-14, 4.9e-14] and 250 high, seen from (2.1e-14, 0): across =
 // 7.0e-14, reach = 6.0e-4, and every vertex with |y| >= 1 is sure; integer
 // y make every product ya yb a float below 2^24, at_one for each, and of
@@ -701,6 +704,9 @@ template <bool Y>
         // Out: at_one, which needs both ends sure (an end on v's line has a
         // product of 0, never at one).
         const int out = one_of(a, b) | (one_of(_mm_movehl_ps(a, a), _mm_movehl_ps(b, b)) << 2);
+        if (out == 15) {
+            continue;
+        }
         const int nonzero = nonzero_of(xa, ya, xb, yb) |
                             (nonzero_of(_mm_movehl_ps(xa, xa), _mm_movehl_ps(ya, ya), _mm_movehl_ps(xb, xb),
                                         _mm_movehl_ps(yb, yb))
