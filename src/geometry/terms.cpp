@@ -466,6 +466,32 @@ TRIFILL_TERMS_TARGET inline int dominance2(__m128d w)
 // which is 0 (either sign) where the comparison with 0 is equal, and NaN
 // not. With Thin, the products xa * xb and ya * yb, each tested for a
 // cosine of 1, two more.
+// pass_two_lanes' test of one edge from a = (xa, ya) to b = (xb, yb), each
+// widened to double, with Thin their dominances dom_a and dom_b: 1 where
+// the edge is listed.
+template <bool Thin>
+TRIFILL_TERMS_TARGET inline int lane_listed(__m128d a, __m128d b, int dom_a, int dom_b)
+{
+    const __m128d p = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));  // (xa * yb, ya * xb)
+    const __m128d d = _mm_sub_sd(p, _mm_unpackhi_pd(p, p));
+    int pass = _mm_movemask_pd(_mm_cmpneq_sd(d, _mm_setzero_pd())) & 1;
+    if constexpr (Thin) {
+        const __m128d q = _mm_mul_pd(a, b);  // (xa * xb, ya * yb)
+        const __m128d r = _mm_cvtps_pd(_mm_cvtpd_ps(q));
+        const __m128d one = _mm_and_pd(_mm_cmpgt_pd(q, _mm_setzero_pd()),
+                                       _mm_cmplt_pd(_mm_sub_pd(q, r), _mm_mul_pd(q, _mm_set1_pd(cos_gap))));
+        const int at_one = _mm_movemask_pd(one);  // bit 0: xa * xb, bit 1: ya * yb
+        const int both = dom_a & dom_b;
+        const int flat = ((both & (at_one >> 1)) | ((both >> 1) & at_one)) & 1;
+        const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), d);
+        const int finite = _mm_movemask_pd(_mm_cmpge_sd(size, _mm_set1_pd(unit_floor))) & 1;
+        pass &= ~(flat & finite);
+    } else {
+        (void)dom_a, (void)dom_b;
+    }
+    return pass;
+}
+
 template <bool Thin>
 TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v,
                                         Pair* u, int16_t* id, int16_t* in, uint8_t* dom)
@@ -485,28 +511,15 @@ TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* nex
         k = next[k];
         w = _mm_sub_ps(vv, pair_at(&vertex[k]));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i + 1]), _mm_castps_si128(w));
-        const __m128d b = _mm_cvtps_pd(w);                         // (xb, yb)
-        const __m128d p = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));  // (xa * yb, ya * xb)
-        const __m128d d = _mm_sub_sd(p, _mm_unpackhi_pd(p, p));
-        int pass = _mm_movemask_pd(_mm_cmpneq_sd(d, _mm_setzero_pd())) & 1;
+        const __m128d b = _mm_cvtps_pd(w);  // (xb, yb)
+        const int dom_b = Thin ? dominance2(b) : 0;
         if constexpr (Thin) {
-            const int dom_b = dominance2(b);
             dom[i + 1] = static_cast<uint8_t>(dom_b);
-            const __m128d q = _mm_mul_pd(a, b);  // (xa * xb, ya * yb)
-            const __m128d r = _mm_cvtps_pd(_mm_cvtpd_ps(q));
-            const __m128d one = _mm_and_pd(_mm_cmpgt_pd(q, _mm_setzero_pd()),
-                                           _mm_cmplt_pd(_mm_sub_pd(q, r), _mm_mul_pd(q, _mm_set1_pd(cos_gap))));
-            const int at_one = _mm_movemask_pd(one);  // bit 0: xa * xb, bit 1: ya * yb
-            const int both = dom_a & dom_b;
-            const int flat = ((both & (at_one >> 1)) | ((both >> 1) & at_one)) & 1;
-            const __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), d);
-            const int finite = _mm_movemask_pd(_mm_cmpge_sd(size, _mm_set1_pd(unit_floor))) & 1;
-            pass &= ~(flat & finite);
-            dom_a = dom_b;
         }
         in[m] = static_cast<int16_t>(i);
-        m += pass;
+        m += lane_listed<Thin>(a, b, dom_a, dom_b);
         a = b;
+        dom_a = dom_b;
     }
     return m;
 }
@@ -563,6 +576,26 @@ TRIFILL_TERMS_TARGET inline Ends ends_of(const Pair* u, int i0, int i1)
 TRIFILL_TERMS_TARGET inline __m128d cross_of(const Ends& w)
 {
     return _mm_sub_pd(_mm_mul_pd(w.xa, w.yb), _mm_mul_pd(w.ya, w.xb));
+}
+
+// Pass 1's steps of pass_two_lanes for edges i0 .. i1-1 of the vectors u,
+// listed in in from m on (the new count returned), with every dominance
+// from i0 to i1.
+[[gnu::noinline]] TRIFILL_TERMS_TARGET int lanes_from(const Pair* u, int i0, int i1, int16_t* in, uint8_t* dom, int m)
+{
+    __m128d a = _mm_cvtps_pd(pair_at(&u[i0]));
+    int dom_a = dominance2(a);
+    dom[i0] = static_cast<uint8_t>(dom_a);
+    for (int i = i0; i < i1; i++) {
+        const __m128d b = _mm_cvtps_pd(pair_at(&u[i + 1]));
+        const int dom_b = dominance2(b);
+        dom[i + 1] = static_cast<uint8_t>(dom_b);
+        in[m] = static_cast<int16_t>(i);
+        m += lane_listed<true>(a, b, dom_a, dom_b);
+        a = b;
+        dom_a = dom_b;
+    }
+    return m;
 }
 
 // The sure pass's tests, four vectors or two edges at a time (see
@@ -649,19 +682,6 @@ template <bool Y>
         k = next[k];
     }
     u[n] = u[0];  // the head again, the same float subtraction
-    // Pass 1's own steps for edge i.
-    const auto take = [u, in, dom](int i, int m) {
-        const double xa = u[i].x;
-        const double ya = u[i].y;
-        const double xb = u[i + 1].x;
-        const double yb = u[i + 1].y;
-        const int dom_a = dominance(xa, ya);
-        const int dom_b = dominance(xb, yb);
-        dom[i] = static_cast<uint8_t>(dom_a);
-        dom[i + 1] = static_cast<uint8_t>(dom_b);
-        in[m] = static_cast<int16_t>(i);
-        return m + listed(xa, ya, xb, yb, dom_a, dom_b);
-    };
     // Four vectors' dominances, each sure or on v's line, by the bits of
     // the sure ones (vector i first in memory).
     static constexpr std::array<std::array<uint8_t, 4>, 16> doms = [] {
@@ -674,6 +694,11 @@ template <bool Y>
         return t;
     }();
     const __m128 low = _mm_set1_ps(reach);
+    // Where the first groups are mostly not sure (a polygon thin only by
+    // one far vertex), the rest take pass 1's steps at once.
+    constexpr int slow_groups = 16;
+    constexpr int slow_most = 12;
+    int slow = 0;
     int m = 0;
     int i = 0;
     for (; i + 3 < n; i += 4) {
@@ -694,8 +719,9 @@ template <bool Y>
             const int known_a = sure_a | on_of(a, Y ? xa : ya);
             const int known_b = sure_b | on_of(b, Y ? xb : yb);
             if ((known_a & known_b) != 15) {
-                for (int j = i; j < i + 4; j++) {
-                    m = take(j, m);
+                m = lanes_from(u, i, i + 4, in, dom, m);
+                if (++slow == slow_most && i < slow_groups * 4) {
+                    return lanes_from(u, i + 4, n, in, dom, m);
                 }
                 continue;
             }
@@ -717,11 +743,7 @@ template <bool Y>
             m += (pass >> j) & 1;
         }
     }
-    for (; i < n; i++) {
-        m = take(i, m);
-    }
-    dom[n] = static_cast<uint8_t>(dominance(u[n].x, u[n].y));
-    return m;
+    return lanes_from(u, i, n, in, dom, m);
 }
 
 // The two lanes' terms from their angles and t: angle * (1/|t| * t), each
