@@ -41,6 +41,8 @@ inline constexpr int ear_pool = TRIFILL_EAR_POOL;
 // own.
 inline constexpr int ear_spares = 32;
 inline constexpr int ear_slots = ear_capacity + ear_spares;
+// Odd vertices whose fit with each vertex is kept (EarEngine::odd_fit).
+inline constexpr int ear_odd_kept = 4;
 
 struct EarEngine {
     int16_t n;     // count left by the last step; -1: hand steps to remove_triangle
@@ -167,6 +169,13 @@ struct EarEngine {
     // the first fill (shaped 1 from then on).
     uint8_t shaped;
     ThinShape shape;
+    // Whether the first ear_odd_kept odd vertices, seen from each vertex,
+    // have their vectors on the lattice (ear_engine_vertex.cpp, "Odd
+    // vertices seen from plain corners"): odd_fit[q][k] for odd[q] seen
+    // from vertex k, 1 where both components fit, 2 where not, 0 not yet
+    // known; odd_at[j] is odd vertex j's place in odd.
+    int16_t odd_at[ear_capacity];
+    uint8_t odd_fit[ear_odd_kept][ear_capacity];
 };
 
 // Below ear_least vertices remove_triangle cuts a polygon in fewer

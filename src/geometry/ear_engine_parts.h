@@ -119,7 +119,7 @@ void park(EarEngine* e, int16_t k);
 
 // ear_engine_vertex.cpp: a vertex other than corners a, b, c inside the
 // triangle, or -1.
-int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri);
+int16_t blocker_in(EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri);
 
 // ear_engine_count.cpp: wind_inside and wind_boundary at v from the edges
 // of v's row or column; wind_nan_edge at candidate a's centroid v, with the

@@ -70,8 +70,12 @@ static void find_lattice(EarEngine* e, const Vector* poly, int16_t n)
         const bool odd = qx[i] < tx || qy[i] < ty;
         e->is_odd[i] = static_cast<uint8_t>(odd);
         if (odd) {
+            e->odd_at[i] = e->odds;
             e->odd[e->odds++] = i;
         }
+    }
+    for (int q = 0; q < std::min(static_cast<int>(e->odds), ear_odd_kept); q++) {
+        std::memset(e->odd_fit[q], 0, static_cast<size_t>(n));
     }
 }
 

@@ -15,13 +15,30 @@
 #include "geometry/winding.h"
 
 // The live vertices numbered j0 .. j1-1 whose test the box cannot answer:
-// all of them when a corner is odd, else the odd ones. j0 is a multiple of
-// block, so the block's live bits lie in one word.
-static uint32_t odd_mask(const EarEngine* e, bool odd_corner, int16_t j0, int16_t j1)
+// where a corner is odd, all of them but those known to fit the lattice
+// seen from every odd corner (see pair_fits: a plain vertex fits with a
+// plain corner), else the odd ones. j0 is a multiple of block, so the
+// block's live bits lie in one word.
+static uint32_t odd_mask(const EarEngine* e, bool odd_corner, const int16_t* corner, int16_t j0, int16_t j1)
 {
     const auto live = static_cast<uint32_t>(e->live[j0 >> 6] >> (j0 & 63));
     if (odd_corner) {
-        return live;
+        uint32_t fit = ~uint32_t{0};
+        for (int k = 0; k < 3; k++) {
+            if (e->is_odd[corner[k]] == 0) {
+                continue;
+            }
+            const int16_t q = e->odd_at[corner[k]];
+            if (q >= ear_odd_kept) {
+                return live;
+            }
+            uint32_t known = 0;
+            for (int16_t j = j0; j < j1; j++) {
+                known |= static_cast<uint32_t>(e->odd_fit[q][j] == 1) << (j - j0);
+            }
+            fit &= known;
+        }
+        return live & ~fit;
     }
     uint32_t m = 0;
     for (int16_t j = j0; j < j1; j++) {
@@ -140,6 +157,47 @@ static bool off_rim(const Box& box, const Rim& r, const Vector* p)
     return (bot | top | left | right) != 0;
 }
 
+// Odd vertices and the lattice. covered_in asks, for each corner, whether
+// both components of the vector from it to p fit the lattice. Between two
+// plain vertices they always do (multiples of 2^lx within 2^61 differ by a
+// multiple of 2^lx within 2^62, which rounding keeps one); between an odd
+// vertex and another vertex the answer is a pure function of the two
+// vertices' coordinates (and the same both ways: float(a - b) is
+// -float(b - a)), which the search asks again for every triangle it tests
+// with an odd corner or an odd vertex: the box rejects nothing there. So
+// the first ear_odd_kept odd vertices keep it for each other vertex
+// (EarEngine::odd_fit) from its first asking on. Worked number: an
+// integer rectangle of 1000 vertices with one x of 1e-40 tests vertices
+// against triangles with that corner 138,595 times; its fit with a vertex
+// of x = 5 is that of float(1e-40 - 5) = -5, on the lattice, with one of
+// x = 0 that of 1e-40, off it.
+static bool pair_fits(EarEngine* e, int16_t a, int16_t b)
+{
+    const Vector* p = &e->vertex[a];
+    const Vector* q = &e->vertex[b];
+    const bool odd_a = e->is_odd[a] != 0;
+    const bool odd_b = e->is_odd[b] != 0;
+    if (!odd_a && !odd_b) {
+        return true;
+    }
+    const int16_t slot = odd_a ? e->odd_at[a] : e->odd_at[b];
+    if (odd_a == odd_b || slot >= ear_odd_kept) {
+        return component_fits(p->x, q->x, e->lx) && component_fits(p->y, q->y, e->ly);
+    }
+    uint8_t* fit = &e->odd_fit[slot][odd_a ? b : a];
+    if (*fit == 0) {
+        *fit = component_fits(p->x, q->x, e->lx) && component_fits(p->y, q->y, e->ly) ? 1 : 2;
+    }
+    return *fit == 1;
+}
+
+// covered_in(e, tri, p) for vertex j against the triangle of the corners'
+// numbers, from pair_fits.
+static bool odd_covered(EarEngine* e, const int16_t* corner, int16_t j)
+{
+    return pair_fits(e, j, corner[0]) && pair_fits(e, j, corner[1]) && pair_fits(e, j, corner[2]);
+}
+
 // Whether vertex p (number j) lies inside the triangle, exactly as
 // poly_inside(tri, 3, p) says. Where p's vectors from the corners lie on
 // the lattice (all four plain, or covered_in), the winding proof holds and
@@ -147,11 +205,11 @@ static bool off_rim(const Box& box, const Rim& r, const Vector* p)
 // beyond the corners there (Rim), odd or not. Where only
 // the literal test can answer, a point already found not inside by it
 // (tested) is answered from there.
-static bool vertex_inside(const EarEngine* e, const Vector* tri, const Box& box, const Rim& rim, bool odd_corner,
-                          int16_t j, const Vector* p, Tested* tested)
+static bool vertex_inside(EarEngine* e, const Vector* tri, const int16_t* corner, const Box& box, const Rim& rim,
+                          bool odd_corner, int16_t j, const Vector* p, Tested* tested)
 {
     const bool odd = odd_corner || e->is_odd[j] != 0;
-    const bool fits = !odd || covered_in(e, tri, p);
+    const bool fits = !odd || odd_covered(e, corner, j);
     if (fits && (in_box(box, p->x, p->y) == 0 || off_rim(box, rim, p))) {
         return false;
     }
@@ -193,7 +251,7 @@ static const Span* span_of(LazySpan* l, const Vector* tri, const Box& box)
 // cell, which was not inside: the answer reads the coordinates alone (see
 // Tested), and a repeated vertex shares its cell with the others, listed
 // side by side where they follow each other in the polygon.
-static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, const Box& box, const Rim& rim,
+static int16_t blocker_at(EarEngine* e, int cell, const int16_t* corner, const Box& box, const Rim& rim,
                           const Box& near, LazySpan* span, const Vector* tri, Tested* tested, int* seen)
 {
     // NaN's bits: no vertex has them (ear_start takes finite ones alone).
@@ -213,7 +271,7 @@ static int16_t blocker_at(const EarEngine* e, int cell, const int16_t* corner, c
             continue;
         }
         last = b;
-        if (vertex_inside(e, tri, box, rim, false, j, p, tested)) {
+        if (vertex_inside(e, tri, corner, box, rim, false, j, p, tested)) {
             return j;
         }
     }
@@ -240,13 +298,13 @@ static uint64_t occupied_rows(const EarIndex* ix, const Cells& cl)
 
 // The odd vertex still there, other than the plain corners, that lies
 // inside the triangle, or -1: each tested whether in the box or not.
-static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box& box, const Rim& rim,
+static int16_t odd_blocker(EarEngine* e, const int16_t* corner, const Box& box, const Rim& rim,
                            const Vector* tri, Tested* tested)
 {
     for (int16_t k = 0; k < e->odds; k++) {
         const int16_t j = e->odd[k];
         const bool other = j != corner[0] && j != corner[1] && j != corner[2];
-        if (e->gone[j] == 0 && other && vertex_inside(e, tri, box, rim, false, j, &e->vertex[j], tested)) {
+        if (e->gone[j] == 0 && other && vertex_inside(e, tri, corner, box, rim, false, j, &e->vertex[j], tested)) {
             return j;
         }
     }
@@ -275,7 +333,7 @@ static int16_t odd_blocker(const EarEngine* e, const int16_t* corner, const Box&
 // there: a fan's long thin triangles cross a few. Only
 // the cells that list a vertex are walked: a row whose box columns hold
 // none is passed over before its span is worked out (occupied_rows).
-static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Rim& rim,
+static int16_t walk_cells(EarEngine* e, const Cells& cl, const int16_t* corner, const Box& box, const Rim& rim,
                           const Vector* tri, Tested* tested, int* seen, int* stop)
 {
     *stop = -1;
@@ -314,7 +372,7 @@ static int16_t walk_cells(const EarEngine* e, const Cells& cl, const int16_t* co
     return -1;
 }
 
-int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
+int16_t blocker_in(EarEngine* e, int16_t a, int16_t b, int16_t c, const Vector* tri)
 {
     const Box box = box_of(tri);
     const Rim rim = rim_of(tri, box);
@@ -350,13 +408,13 @@ int16_t blocker_in(const EarEngine* e, int16_t a, int16_t b, int16_t c, const Ve
         const int16_t j1 = e->size - j0 < block ? e->size : static_cast<int16_t>(j0 + block);
         uint32_t m = in_box_mask(box, e->px, e->py, j0, j1);
         if (e->odds > 0) {
-            m |= odd_mask(e, odd_corner, j0, j1);
+            m |= odd_mask(e, odd_corner, corner, j0, j1);
         }
         for (; m != 0; m &= m - 1) {
             const auto j = static_cast<int16_t>(j0 + std::countr_zero(m));
             const bool done = e->index.row_of[j] < stop && e->is_odd[j] == 0;
             if (!done && j != corner[0] && j != corner[1] && j != corner[2] &&
-                vertex_inside(e, tri, box, rim, odd_corner, j, &e->vertex[j], &tested)) {
+                vertex_inside(e, tri, corner, box, rim, odd_corner, j, &e->vertex[j], &tested)) {
                 return j;
             }
         }
