@@ -598,6 +598,27 @@ TRIFILL_TERMS_TARGET inline __m128d cross_of(const Ends& w)
     return m;
 }
 
+// The sure pass's walk over the ring: position w next, vertex number k
+// there.
+struct Walk {
+    const Vector* vertex;
+    const int16_t* next;
+    __m128 v;
+    int k;
+    int w;
+};
+
+// Walks on to position last: each vertex's number into id and its vector
+// from v into u, by one float subtraction per lane.
+TRIFILL_TERMS_TARGET inline void walk_to(Walk* s, int last, Pair* u, int16_t* id)
+{
+    for (; s->w <= last; s->w++) {
+        id[s->w] = static_cast<int16_t>(s->k);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[s->w]), _mm_castps_si128(_mm_sub_ps(s->v, pair_at(&s->vertex[s->k]))));
+        s->k = s->next[s->k];
+    }
+}
+
 // The sure pass's tests, four vectors or two edges at a time (see
 // sure_lanes). The sure ones of four along coordinates, as four bits.
 TRIFILL_TERMS_TARGET inline int sure_of(__m128 c, __m128 reach)
@@ -674,13 +695,10 @@ template <bool Y>
 [[gnu::noinline]] TRIFILL_TERMS_TARGET int sure_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v,
                                     Pair* u, int16_t* id, int16_t* in, uint8_t* dom, float reach)
 {
-    const __m128 vv = pair_at(v);
-    int k = head;
-    for (int i = 0; i < n; i++) {
-        id[i] = static_cast<int16_t>(k);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i]), _mm_castps_si128(_mm_sub_ps(vv, pair_at(&vertex[k]))));
-        k = next[k];
-    }
+    // The walk keeps two groups ahead of the tests, so that its chain of
+    // loads from next runs beside them.
+    Walk walk{vertex, next, pair_at(v), head, 0};
+    walk_to(&walk, std::min(n - 1, 7), u, id);
     u[n] = u[0];  // the head again, the same float subtraction
     // Four vectors' dominances, each sure or on v's line, by the bits of
     // the sure ones (vector i first in memory).
@@ -702,6 +720,7 @@ template <bool Y>
     int m = 0;
     int i = 0;
     for (; i + 3 < n; i += 4) {
+        walk_to(&walk, std::min(n - 1, i + 11), u, id);
         // Vectors i .. i + 3 (the edges' first ends) and i + 1 .. i + 4.
         const __m128 p0 = _mm_loadu_ps(&u[i].x);
         const __m128 p1 = _mm_loadu_ps(&u[i + 2].x);
@@ -721,6 +740,7 @@ template <bool Y>
             if ((known_a & known_b) != 15) {
                 m = lanes_from(u, i, i + 4, in, dom, m);
                 if (++slow == slow_most && i < slow_groups * 4) {
+                    walk_to(&walk, n - 1, u, id);
                     return lanes_from(u, i + 4, n, in, dom, m);
                 }
                 continue;
@@ -743,6 +763,7 @@ template <bool Y>
             m += (pass >> j) & 1;
         }
     }
+    walk_to(&walk, n - 1, u, id);
     return lanes_from(u, i, n, in, dom, m);
 }
 
