@@ -476,7 +476,8 @@ void check_thin(const Vector* vertex, const int16_t* next, int16_t n, const Vect
     thin_shape(&shape, vertex, n);
     tally->sure += thin_reach(&shape, &v) >= 0.0F ? 1 : 0;
     for (int thin = 0; thin < 2; thin++) {
-        len[thin] = ring_terms(vertex, next, 0, n, &v, edge[thin], term[thin], &memo, nullptr, thin == 1 ? &shape : nullptr);
+        len[thin] =
+            ring_terms(vertex, next, 0, n, &v, edge[thin], term[thin], &memo, nullptr, thin == 1 ? &shape : nullptr);
     }
     ASSERT_EQ(len[0], len[1]) << diff::hex(v);
     for (int16_t i = 0; i < len[0]; i++) {

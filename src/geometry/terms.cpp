@@ -459,13 +459,6 @@ TRIFILL_TERMS_TARGET inline int dominance2(__m128d w)
     return _mm_movemask_pd(_mm_and_pd(over, _mm_cmplt_pd(other, _mm_set1_pd(dominant_reach))));
 }
 
-// pass_one's steps two lanes at a time: a vertex's x and y in one load,
-// their float differences in one subtraction (each lane rounded as a float
-// subtraction is), both widened to double, the two products xa * yb and
-// ya * xb in one multiplication (exact, as above), and their difference,
-// which is 0 (either sign) where the comparison with 0 is equal, and NaN
-// not. With Thin, the products xa * xb and ya * yb, each tested for a
-// cosine of 1, two more.
 // pass_two_lanes' test of one edge from a = (xa, ya) to b = (xb, yb), each
 // widened to double, with Thin their dominances dom_a and dom_b: 1 where
 // the edge is listed.
@@ -492,6 +485,13 @@ TRIFILL_TERMS_TARGET inline int lane_listed(__m128d a, __m128d b, int dom_a, int
     return pass;
 }
 
+// pass_one's steps two lanes at a time: a vertex's x and y in one load,
+// their float differences in one subtraction (each lane rounded as a float
+// subtraction is), both widened to double, the two products xa * yb and
+// ya * xb in one multiplication (exact, as above), and their difference,
+// which is 0 (either sign) where the comparison with 0 is equal, and NaN
+// not. With Thin, the products xa * xb and ya * yb, each tested for a
+// cosine of 1, two more.
 template <bool Thin>
 TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v,
                                         Pair* u, int16_t* id, int16_t* in, uint8_t* dom)
@@ -614,7 +614,8 @@ TRIFILL_TERMS_TARGET inline void walk_to(Walk* s, int last, Pair* u, int16_t* id
 {
     for (; s->w <= last; s->w++) {
         id[s->w] = static_cast<int16_t>(s->k);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[s->w]), _mm_castps_si128(_mm_sub_ps(s->v, pair_at(&s->vertex[s->k]))));
+        const __m128 w = _mm_sub_ps(s->v, pair_at(&s->vertex[s->k]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[s->w]), _mm_castps_si128(w));
         s->k = s->next[s->k];
     }
 }
@@ -675,15 +676,16 @@ TRIFILL_TERMS_TARGET inline int nonzero_of(__m128 xa, __m128 ya, __m128 xb, __m1
 //     it is listed where d is not 0 (d = xa yb or -ya xb, a product of two
 //     floats that are not 0, never is); between two such vectors d = 0.
 //   * every other edge takes pass 1's own steps.
-// The same with x and y swapped, the line along x. The walk forms every
-// vector first; then the edges go four at a time, their ends' along
-// coordinates tested against reach in two registers, and their products
-// formed and tested in double as pass_two_lanes does; d only where some
-// edge of the four is not out (on a collinear outline's integers none is;
-// on a comb squeezed by 1.2e18, whose products of large floats round to 1
-// at random, the branch is mispredicted in a quarter of the groups, at
-// about the cost of the 1.6 M instructions it saves). Every vertex's
-// dominance is set, as pass 1 sets it. Worked number: the collinear rectangle squeezed to x in
+// The same with x and y swapped, the line along x. The edges go four at
+// a time, their ends' along coordinates tested against reach in two
+// registers, and their products formed and tested in double as
+// pass_two_lanes does; d only where some edge of the four is not out (on
+// a collinear outline's integers none is; on a comb squeezed by 1.2e18,
+// whose products of large floats round to 1 at random, the branch is
+// mispredicted in a quarter of the groups, at about the cost of the 1.6 M
+// instructions it saves). The walk over the ring forms the vectors two
+// groups ahead of the tests. Every vertex's dominance is set, as pass 1
+// sets it. Worked number: the collinear rectangle squeezed to x in
 // [-4.9e-14, 4.9e-14] and 250 high, seen from (2.1e-14, 0): across =
 // 7.0e-14, reach = 6.0e-4, and every vertex with |y| >= 1 is sure; integer
 // y make every product ya yb a float below 2^24, at_one for each, and of
@@ -692,8 +694,9 @@ TRIFILL_TERMS_TARGET inline int nonzero_of(__m128 xa, __m128 ya, __m128 xb, __m1
 // and their feet on v's line. Not inlined: in the sums' function it left
 // too little of the compiler's inlining budget for pass 3's steps.
 template <bool Y>
-[[gnu::noinline]] TRIFILL_TERMS_TARGET int sure_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v,
-                                    Pair* u, int16_t* id, int16_t* in, uint8_t* dom, float reach)
+[[gnu::noinline]] TRIFILL_TERMS_TARGET int sure_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n,
+                                                      const Vector* v, Pair* u, int16_t* id, int16_t* in, uint8_t* dom,
+                                                      float reach)
 {
     // The walk keeps two groups ahead of the tests, so that its chain of
     // loads from next runs beside them.
