@@ -171,7 +171,7 @@ struct EarEngine {
     ThinShape shape;
     // Whether the first ear_odd_kept odd vertices, seen from each vertex,
     // have their vectors on the lattice (ear_engine_vertex.cpp, "Odd
-    // vertices seen from plain corners"): odd_fit[q][k] for odd[q] seen
+    // vertices and the lattice"): odd_fit[q][k] for odd[q] seen
     // from vertex k, 1 where both components fit, 2 where not, 0 not yet
     // known; odd_at[j] is odd vertex j's place in odd.
     int16_t odd_at[ear_capacity];

@@ -41,6 +41,7 @@
 #include "geometry/extended_fast.h"
 #include "geometry/rounded.h"
 #include "geometry/shared.h"
+#include "geometry/winding.h"
 
 // The first pass two lanes at a time where SSE2 is there: always on
 // x86-64; on 32-bit x86 where the processor has it, asked at each call
@@ -387,18 +388,6 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
         ya = yb;
     }
     return m;
-}
-
-// The exponent of f's lowest set bit; 1000 for 0. f is finite.
-inline int lowest_place(float f)
-{
-    const uint32_t b = std::bit_cast<uint32_t>(f) & 0x7FFFFFFFU;
-    if (b == 0) {
-        return 1000;
-    }
-    const auto e = static_cast<int>(b >> 23);
-    const uint32_t sig = e == 0 ? b : (b & 0x7FFFFFU) | 0x800000U;
-    return (e == 0 ? -149 : e - 150) + std::countr_zero(sig);
 }
 
 // Whether the shape's line runs along y (its box as high as wide or more).
@@ -1121,14 +1110,14 @@ int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int1
 
 void thin_shape(ThinShape* s, const Vector* vertex, int16_t n)
 {
-    *s = ThinShape{vertex[0].x, vertex[0].x, vertex[0].y, vertex[0].y, 1000, 1000};
+    *s = ThinShape{vertex[0].x, vertex[0].x, vertex[0].y, vertex[0].y, no_place, no_place};
     for (int16_t i = 0; i < n; i++) {
         s->lox = std::min(s->lox, vertex[i].x);
         s->hix = std::max(s->hix, vertex[i].x);
         s->loy = std::min(s->loy, vertex[i].y);
         s->hiy = std::max(s->hiy, vertex[i].y);
-        s->low_x = std::min(s->low_x, lowest_place(vertex[i].x));
-        s->low_y = std::min(s->low_y, lowest_place(vertex[i].y));
+        s->low_x = std::min(s->low_x, last_place(vertex[i].x));
+        s->low_y = std::min(s->low_y, last_place(vertex[i].y));
     }
 }
 
@@ -1137,7 +1126,7 @@ float thin_reach(const ThinShape* s, const Vector* v)
     if (!std::isfinite(v->x) || !std::isfinite(v->y)) {
         return -1.0F;
     }
-    if (std::min(s->low_x, lowest_place(v->x)) + std::min(s->low_y, lowest_place(v->y)) < -120) {
+    if (std::min(s->low_x, last_place(v->x)) + std::min(s->low_y, last_place(v->y)) < -120) {
         return -1.0F;  // a cross product that is not 0 may lie under 2^-120
     }
     const bool y = along_y(s);

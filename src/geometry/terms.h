@@ -69,8 +69,8 @@ void edge_terms(const Vector* poly, int16_t n, const Vector* v, const int16_t* n
 // What ring_terms' test for edges at angle 0 knows of a polygon squeezed
 // onto a line (terms.cpp, "Edges at angle 0"): a box that holds every
 // vertex, and the lowest place of their coordinates' bits (every x a
-// multiple of 2^low_x, every y of 2^low_y; 1000 where all are 0). Taken
-// once from the vertices at the start, it stays true while vertices only
+// multiple of 2^low_x, every y of 2^low_y: last_place in winding.h).
+// Taken once from a polygon's vertices, it stays true while vertices only
 // leave.
 struct ThinShape {
     float lox, hix, loy, hiy;
