@@ -101,7 +101,7 @@ struct Tally {
 };
 
 // ring_terms on the same polygon as a ring of vertex numbers (number[k],
-// or k), read from the number of vertex 0: its non-zero literal terms, in
+// or k), from the number of vertex 0 round to it again: its non-zero literal terms, in
 // edge order, each with its edge's number, where every edge is clean (the
 // only polygons the engine fills from).
 void check_ring(const Poly& p, const Vector& v, const int16_t* number)
@@ -110,15 +110,16 @@ void check_ring(const Poly& p, const Vector& v, const int16_t* number)
         return;
     }
     static Vector vertex[ear_capacity];
-    static int16_t next[ear_capacity];
+    static int16_t ring[ear_capacity + 1];
     static int16_t ring_edge[ear_capacity];
     static float ring_term[ear_capacity];
     const auto n = static_cast<int16_t>(p.size());
     const auto id = [number](int16_t k) { return number == nullptr ? k : number[k]; };
     for (int16_t k = 0; k < n; k++) {
         vertex[id(k)] = p[static_cast<size_t>(k)];
-        next[id(k)] = id(static_cast<int16_t>((k + 1) % n));
+        ring[k] = id(k);
     }
+    ring[n] = ring[0];
     std::vector<std::pair<int16_t, uint32_t>> want;
     for (int16_t k = 0; k < n; k++) {
         const float lit = edge_term(&p[static_cast<size_t>(k)], &p[static_cast<size_t>((k + 1) % n)], &v);
@@ -132,7 +133,7 @@ void check_ring(const Poly& p, const Vector& v, const int16_t* number)
     thin_shape(&shape, p.data(), n);
     for (const bool thin : {false, true}) {
         for (int with = 0; with < 3; with++) {
-            const int16_t len = ring_terms(vertex, next, id(0), n, &v, ring_edge, ring_term, &memo,
+            const int16_t len = ring_terms(vertex, ring, n, &v, ring_edge, ring_term, &memo,
                                            with > 0 ? &pairs : nullptr, thin ? &shape : nullptr);
             std::vector<std::pair<int16_t, uint32_t>> got;
             for (int16_t i = 0; i < len; i++) {
@@ -467,7 +468,7 @@ struct ThinTally {
 
 // ring_terms with the early test and without, at v: the same terms, bit
 // for bit, NaN payloads included.
-void check_thin(const Vector* vertex, const int16_t* next, int16_t n, const Vector& v, ThinTally* tally)
+void check_thin(const Vector* vertex, const int16_t* ring, int16_t n, const Vector& v, ThinTally* tally)
 {
     static int16_t edge[2][ear_capacity];
     static float term[2][ear_capacity];
@@ -477,7 +478,7 @@ void check_thin(const Vector* vertex, const int16_t* next, int16_t n, const Vect
     tally->sure += thin_reach(&shape, &v) >= 0.0F ? 1 : 0;
     for (int thin = 0; thin < 2; thin++) {
         len[thin] =
-            ring_terms(vertex, next, 0, n, &v, edge[thin], term[thin], &memo, nullptr, thin == 1 ? &shape : nullptr);
+            ring_terms(vertex, ring, n, &v, edge[thin], term[thin], &memo, nullptr, thin == 1 ? &shape : nullptr);
     }
     ASSERT_EQ(len[0], len[1]) << diff::hex(v);
     for (int16_t i = 0; i < len[0]; i++) {
@@ -490,16 +491,16 @@ void check_thin(const Vector* vertex, const int16_t* next, int16_t n, const Vect
         Vector u1;
         Vector u2;
         vect_sub(&u1, &v, &vertex[k]);
-        vect_sub(&u2, &v, &vertex[next[k]]);
+        vect_sub(&u2, &v, &vertex[ring[k + 1]]);
         const double d = static_cast<double>(u1.x) * u2.y - static_cast<double>(u1.y) * u2.x;
-        tally->zeros += d != 0.0 && edge_term(&vertex[k], &vertex[next[k]], &v) == 0.0F ? 1 : 0;
+        tally->zeros += d != 0.0 && edge_term(&vertex[k], &vertex[ring[k + 1]], &v) == 0.0F ? 1 : 0;
     }
 }
 
 TEST(EdgeTerms, ThinPolygonsGiveTheSameTerms)
 {
     static Vector vertex[ear_capacity];
-    static int16_t next[ear_capacity];
+    static int16_t ring[ear_capacity + 1];
     shapes::Rng r{53};
     Tally tally;
     ThinTally thin;
@@ -515,12 +516,13 @@ TEST(EdgeTerms, ThinPolygonsGiveTheSameTerms)
         const auto n = static_cast<int16_t>(p.size());
         for (int16_t k = 0; k < n; k++) {
             vertex[k] = p[static_cast<size_t>(k)];
-            next[k] = static_cast<int16_t>((k + 1) % n);
+            ring[k] = k;
         }
+        ring[n] = 0;
         for (int m = 0; m < 6 && !HasFatalFailure(); m++) {
             const Vector v = point_for(p, &r);
             check_point(p, v, nullptr, &tally);
-            check_thin(vertex, next, n, v, &thin);
+            check_thin(vertex, ring, n, v, &thin);
             if (HasFatalFailure()) {
                 ADD_FAILURE() << diff::show(p);
             }

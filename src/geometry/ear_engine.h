@@ -128,6 +128,11 @@ struct EarEngine {
     int16_t cut_a[ear_capacity];
     int16_t cut_b[ear_capacity];
     int16_t cut_c[ear_capacity];
+    // The live vertices' numbers in index order, ring[n] = ring[0], as of
+    // ring_cuts cuts (-1: not yet formed): the sums read the polygon from
+    // it (ear_engine_kept.cpp, fill).
+    int16_t ring[ear_capacity + 1];
+    int16_t ring_cuts;
     Vector vertex[ear_capacity];  // by number
     // The lattice of the plain vertices' coordinates (winding.cpp): x is a
     // multiple of 2^lx, y of 2^ly, each at most 2^61. The other vertices,

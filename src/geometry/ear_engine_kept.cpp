@@ -25,6 +25,7 @@
 
 #include "geometry/ear_engine.h"
 #include "geometry/ear_engine_parts.h"
+#include "geometry/low_bit.h"
 #include "geometry/terms.h"
 #include "geometry/vector.h"
 #include "geometry/winding.h"
@@ -190,15 +191,46 @@ int32_t take(EarEngine* e, int32_t room, bool* emptied)
     return at;
 }
 
+// The live vertices' numbers in index order, and the first again. The
+// vertices still in the polygon keep their numbers' order, so the ring is
+// sorted: a cut since it was formed takes its tip out at the tip's place,
+// found by bisection, with the rest moved down, a few cycles for the whole
+// ring; after many cuts it is formed again from the bits of live. Read
+// from it, a fill's loads of the vertices wait on nothing; a walk over next
+// is a chain of loads, one per vertex, which held up the fills of a thin
+// polygon, with little else to do per vertex.
+static const int16_t* ring_of(EarEngine* e, int16_t n)
+{
+    constexpr int16_t few_cuts = 16;
+    if (e->ring_cuts >= 0 && e->cuts - e->ring_cuts <= few_cuts) {
+        int16_t len = static_cast<int16_t>(n + e->cuts - e->ring_cuts);
+        for (int16_t q = e->ring_cuts; q < e->cuts; q++) {
+            int16_t* at = std::lower_bound(e->ring, e->ring + len, e->cut_b[q]);
+            std::memmove(at, at + 1, sizeof(int16_t) * static_cast<size_t>(e->ring + len - at - 1));
+            len--;
+        }
+    } else {
+        int16_t j = 0;
+        for (int w = 0; w < (e->size + 63) / 64; w++) {
+            for (uint64_t m = e->live[w]; m != 0; m &= m - 1) {
+                e->ring[j++] = static_cast<int16_t>(w * 64 + low_bit(m));
+            }
+        }
+    }
+    e->ring[n] = e->ring[0];
+    e->ring_cuts = e->cuts;
+    return e->ring;
+}
+
 // Fills candidate a's kept sum for its centroid v from the polygon as it
 // is; false when the pool cannot hold it, or when v is not covered and some
-// edge is not clean (winding.h) there. It reads the vertices by number from
-// the head on, in index order, so the buffer may be stale: a fill costs no
-// shift of it.
+// edge is not clean (winding.h) there. It reads the vertices by number, in
+// index order, so the buffer may be stale: a fill costs no shift of it.
 bool fill(EarEngine* e, int16_t n, int16_t a, const Vector* v, bool covered)
 {
-    for (int16_t j = 0, k = e->head; j < n && !covered; j++, k = e->next[k]) {
-        if (!wind_clean(&e->vertex[k], &e->vertex[e->next[k]], v)) {
+    const int16_t* ring = ring_of(e, n);
+    for (int16_t j = 0; j < n && !covered; j++) {
+        if (!wind_clean(&e->vertex[ring[j]], &e->vertex[ring[j + 1]], v)) {
             return false;
         }
     }
@@ -210,8 +242,7 @@ bool fill(EarEngine* e, int16_t n, int16_t a, const Vector* v, bool covered)
     const int64_t asked = e->pairs.asked;
     const int64_t found = e->pairs.found;
     const int16_t len =
-        ring_terms(e->vertex, e->next, e->head, n, v, e->scratch_edge, e->scratch, &e->memo, pairs,
-                   e->thin != 0 ? &e->shape : nullptr);
+        ring_terms(e->vertex, ring, n, v, e->scratch_edge, e->scratch, &e->memo, pairs, e->thin != 0 ? &e->shape : nullptr);
     if (pairs != nullptr) {
         judge_pairs(e, asked, found);
     }

@@ -123,6 +123,7 @@ static void begin(EarEngine* e, const Vector* poly, int16_t polysize, bool fan)
         e->vertex[i] = poly[i];
     }
     e->head = 0;
+    e->ring_cuts = -1;
     e->size = polysize;
     e->synced = polysize;
     e->dirty = polysize;

@@ -345,19 +345,17 @@ inline int listed(double xa, double ya, double xb, double yb, int dom_a, int dom
 }
 
 // Pass 1 of ring_terms: the vectors by index (index n again as index 0:
-// after n steps the ring is back at the head) and the numbers of the edges
-// that may have a non-zero term, in[0 .. m-1]; returns m. With Thin, the
-// edges at angle 0 (see above) are left out as well, and dom[0 .. n] holds
-// each vector's dominance (bit 0: y dominates, bit 1: x does).
+// ring[n] is ring[0]) and the numbers of the edges that may have a
+// non-zero term, in[0 .. m-1]; returns m. With Thin, the edges at angle 0
+// (see above) are left out as well, and dom[0 .. n] holds each vector's
+// dominance (bit 0: y dominates, bit 1: x does).
 template <bool Thin>
-int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u, int16_t* id,
-             int16_t* in, uint8_t* dom)
+int pass_one(const Vector* vertex, const int16_t* ring, int n, const Vector* v, Pair* u, int16_t* in, uint8_t* dom)
 {
-    int k = head;
     int m = 0;
     const float vx = v->x;
     const float vy = v->y;
-    u[0] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
+    u[0] = Pair{rounded(vx - vertex[ring[0]].x), rounded(vy - vertex[ring[0]].y)};
     double xa = u[0].x;
     double ya = u[0].y;
     int dom_a = Thin ? dominance(xa, ya) : 0;
@@ -365,8 +363,7 @@ int pass_one(const Vector* vertex, const int16_t* next, int16_t head, int n, con
         dom[0] = static_cast<uint8_t>(dom_a);
     }
     for (int i = 0; i < n; i++) {
-        id[i] = static_cast<int16_t>(k);
-        k = next[k];
+        const int k = ring[i + 1];
         u[i + 1] = Pair{rounded(vx - vertex[k].x), rounded(vy - vertex[k].y)};
         const double xb = u[i + 1].x;
         const double yb = u[i + 1].y;
@@ -482,13 +479,12 @@ TRIFILL_TERMS_TARGET inline int lane_listed(__m128d a, __m128d b, int dom_a, int
 // not. With Thin, the products xa * xb and ya * yb, each tested for a
 // cosine of 1, two more.
 template <bool Thin>
-TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v,
-                                        Pair* u, int16_t* id, int16_t* in, uint8_t* dom)
+TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* ring, int n, const Vector* v, Pair* u,
+                                        int16_t* in, uint8_t* dom)
 {
-    int k = head;
     int m = 0;
     const __m128 vv = pair_at(v);
-    __m128 w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+    __m128 w = _mm_sub_ps(vv, pair_at(&vertex[ring[0]]));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[0]), _mm_castps_si128(w));
     __m128d a = _mm_cvtps_pd(w);  // (xa, ya)
     int dom_a = Thin ? dominance2(a) : 0;
@@ -496,9 +492,7 @@ TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* nex
         dom[0] = static_cast<uint8_t>(dom_a);
     }
     for (int i = 0; i < n; i++) {
-        id[i] = static_cast<int16_t>(k);
-        k = next[k];
-        w = _mm_sub_ps(vv, pair_at(&vertex[k]));
+        w = _mm_sub_ps(vv, pair_at(&vertex[ring[i + 1]]));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i + 1]), _mm_castps_si128(w));
         const __m128d b = _mm_cvtps_pd(w);  // (xb, yb)
         const int dom_b = Thin ? dominance2(b) : 0;
@@ -587,26 +581,16 @@ TRIFILL_TERMS_TARGET inline __m128d cross_of(const Ends& w)
     return m;
 }
 
-// The sure pass's walk over the ring: position w next, vertex number k
-// there.
-struct Walk {
-    const Vector* vertex;
-    const int16_t* next;
-    __m128 v;
-    int k;
-    int w;
-};
-
-// Walks on to position last: each vertex's number into id and its vector
-// from v into u, by one float subtraction per lane.
-TRIFILL_TERMS_TARGET inline void walk_to(Walk* s, int last, Pair* u, int16_t* id)
+// The vectors u[0 .. n] from the vertices of the ring to v, by one float
+// subtraction per lane; u[n] is u[0], the head again.
+TRIFILL_TERMS_TARGET inline void vectors_of(const Vector* vertex, const int16_t* ring, int n, const Vector* v, Pair* u)
 {
-    for (; s->w <= last; s->w++) {
-        id[s->w] = static_cast<int16_t>(s->k);
-        const __m128 w = _mm_sub_ps(s->v, pair_at(&s->vertex[s->k]));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[s->w]), _mm_castps_si128(w));
-        s->k = s->next[s->k];
+    const __m128 vv = pair_at(v);
+    for (int w = 0; w < n; w++) {
+        const __m128 d = _mm_sub_ps(vv, pair_at(&vertex[ring[w]]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[w]), _mm_castps_si128(d));
     }
+    u[n] = u[0];
 }
 
 // The sure pass's tests, four vectors or two edges at a time (see
@@ -672,9 +656,8 @@ TRIFILL_TERMS_TARGET inline int nonzero_of(__m128 xa, __m128 ya, __m128 xb, __m1
 // a collinear outline's integers none is; on a comb squeezed by 1.2e18,
 // whose products of large floats round to 1 at random, the branch is
 // mispredicted in a quarter of the groups, at about the cost of the 1.6 M
-// instructions it saves). The walk over the ring forms the vectors two
-// groups ahead of the tests. Every vertex's dominance is set, as pass 1
-// sets it. Worked number: the collinear rectangle squeezed to x in
+// instructions it saves). The vectors are formed first, in a pass of
+// their own. Every vertex's dominance is set, as pass 1 sets it. Worked number: the collinear rectangle squeezed to x in
 // [-4.9e-14, 4.9e-14] and 250 high, seen from (2.1e-14, 0): across =
 // 7.0e-14, reach = 6.0e-4, and every vertex with |y| >= 1 is sure; integer
 // y make every product ya yb a float below 2^24, at_one for each, and of
@@ -683,15 +666,10 @@ TRIFILL_TERMS_TARGET inline int nonzero_of(__m128 xa, __m128 ya, __m128 xb, __m1
 // and their feet on v's line. Not inlined: in the sums' function it left
 // too little of the compiler's inlining budget for pass 3's steps.
 template <bool Y>
-[[gnu::noinline]] TRIFILL_TERMS_TARGET int sure_lanes(const Vector* vertex, const int16_t* next, int16_t head, int n,
-                                                      const Vector* v, Pair* u, int16_t* id, int16_t* in, uint8_t* dom,
-                                                      float reach)
+[[gnu::noinline]] TRIFILL_TERMS_TARGET int sure_lanes(const Vector* vertex, const int16_t* ring, int n,
+                                                      const Vector* v, Pair* u, int16_t* in, uint8_t* dom, float reach)
 {
-    // The walk keeps two groups ahead of the tests, so that its chain of
-    // loads from next runs beside them.
-    Walk walk{vertex, next, pair_at(v), head, 0};
-    walk_to(&walk, std::min(n - 1, 7), u, id);
-    u[n] = u[0];  // the head again, the same float subtraction
+    vectors_of(vertex, ring, n, v, u);
     // Four vectors' dominances, each sure or on v's line, by the bits of
     // the sure ones (vector i first in memory).
     static constexpr std::array<std::array<uint8_t, 4>, 16> doms = [] {
@@ -712,7 +690,6 @@ template <bool Y>
     int m = 0;
     int i = 0;
     for (; i + 3 < n; i += 4) {
-        walk_to(&walk, std::min(n - 1, i + 11), u, id);
         // Vectors i .. i + 3 (the edges' first ends) and i + 1 .. i + 4.
         const __m128 p0 = _mm_loadu_ps(&u[i].x);
         const __m128 p1 = _mm_loadu_ps(&u[i + 2].x);
@@ -732,7 +709,6 @@ template <bool Y>
             if ((known_a & known_b) != 15) {
                 m = lanes_from(u, i, i + 4, in, dom, m);
                 if (++slow == slow_most && i < slow_groups * 4) {
-                    walk_to(&walk, n - 1, u, id);
                     return lanes_from(u, i + 4, n, in, dom, m);
                 }
                 continue;
@@ -755,7 +731,6 @@ template <bool Y>
             m += (pass >> j) & 1;
         }
     }
-    walk_to(&walk, n - 1, u, id);
     return lanes_from(u, i, n, in, dom, m);
 }
 
@@ -876,24 +851,23 @@ TRIFILL_TERMS_TARGET inline int pass_three_pairs(const Pair* u, const float* mag
 #endif
 
 template <bool Thin>
-int first_pass(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u, int16_t* id,
-               int16_t* in, uint8_t* dom)
+int first_pass(const Vector* vertex, const int16_t* ring, int n, const Vector* v, Pair* u, int16_t* in, uint8_t* dom)
 {
 #if defined(TRIFILL_TERMS_SSE2) && defined(__x86_64__)
-    return pass_two_lanes<Thin>(vertex, next, head, n, v, u, id, in, dom);
+    return pass_two_lanes<Thin>(vertex, ring, n, v, u, in, dom);
 #else
 #ifdef TRIFILL_TERMS_SSE2
     if (__builtin_cpu_supports("sse2")) {
-        return pass_two_lanes<Thin>(vertex, next, head, n, v, u, id, in, dom);
+        return pass_two_lanes<Thin>(vertex, ring, n, v, u, in, dom);
     }
 #endif
-    return pass_one<Thin>(vertex, next, head, n, v, u, id, in, dom);
+    return pass_one<Thin>(vertex, ring, n, v, u, in, dom);
 #endif
 }
 
 // The sure pass where it applies (see sure_lanes), else -1.
-inline int sure_first(const Vector* vertex, const int16_t* next, int16_t head, int n, const Vector* v, Pair* u,
-                      int16_t* id, int16_t* in, uint8_t* dom, const ThinShape* thin)
+inline int sure_first(const Vector* vertex, const int16_t* ring, int n, const Vector* v, Pair* u, int16_t* in,
+                      uint8_t* dom, const ThinShape* thin)
 {
 #ifdef TRIFILL_TERMS_SSE2
 #ifndef __x86_64__
@@ -905,10 +879,10 @@ inline int sure_first(const Vector* vertex, const int16_t* next, int16_t head, i
     if (reach < 0.0F) {
         return -1;
     }
-    return along_y(thin) ? sure_lanes<true>(vertex, next, head, n, v, u, id, in, dom, reach)
-                         : sure_lanes<false>(vertex, next, head, n, v, u, id, in, dom, reach);
+    return along_y(thin) ? sure_lanes<true>(vertex, ring, n, v, u, in, dom, reach)
+                         : sure_lanes<false>(vertex, ring, n, v, u, in, dom, reach);
 #else
-    (void)vertex, (void)next, (void)head, (void)n, (void)v, (void)u, (void)id, (void)in, (void)dom, (void)thin;
+    (void)vertex, (void)ring, (void)n, (void)v, (void)u, (void)in, (void)dom, (void)thin;
     return -1;
 #endif
 }
@@ -1044,18 +1018,18 @@ namespace {
 // ring_terms with thin known to the compiler, so that each pass is built
 // without the test it does not make.
 template <bool Thin>
-int16_t ring_terms_of(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v,
+int16_t ring_terms_of(const Vector* vertex, const int16_t* ring, int16_t n, const Vector* v,
                       int16_t* edge, float* term, AcosMemo* memo, PairMemo* pairs, const ThinShape* thin)
 {
     Pair u[ring_capacity + 1];
     float mag[ring_capacity + 1];
     uint8_t dom[ring_capacity + 1];
-    int16_t id[ring_capacity];
+    const int16_t* id = ring;  // each edge by its first vertex's number
     int16_t in[ring_capacity];
     // Pass 1 (see pass_one, pass_two_lanes and sure_lanes).
-    int m = Thin ? sure_first(vertex, next, head, n, v, u, id, in, dom, thin) : -1;
+    int m = Thin ? sure_first(vertex, ring, n, v, u, in, dom, thin) : -1;
     if (m < 0) {
-        m = first_pass<Thin>(vertex, next, head, n, v, u, id, in, dom);
+        m = first_pass<Thin>(vertex, ring, n, v, u, in, dom);
     }
     int len = 0;
     if (pairs == nullptr) {
@@ -1101,11 +1075,11 @@ int16_t ring_terms_of(const Vector* vertex, const int16_t* next, int16_t head, i
 
 }  // namespace
 
-int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
+int16_t ring_terms(const Vector* vertex, const int16_t* ring, int16_t n, const Vector* v, int16_t* edge,
                    float* term, AcosMemo* memo, PairMemo* pairs, const ThinShape* thin)
 {
-    return thin != nullptr ? ring_terms_of<true>(vertex, next, head, n, v, edge, term, memo, pairs, thin)
-                           : ring_terms_of<false>(vertex, next, head, n, v, edge, term, memo, pairs, nullptr);
+    return thin != nullptr ? ring_terms_of<true>(vertex, ring, n, v, edge, term, memo, pairs, thin)
+                           : ring_terms_of<false>(vertex, ring, n, v, edge, term, memo, pairs, nullptr);
 }
 
 void thin_shape(ThinShape* s, const Vector* vertex, int16_t n)

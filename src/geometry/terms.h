@@ -87,9 +87,10 @@ void thin_shape(ThinShape* s, const Vector* vertex, int16_t n);
 float thin_reach(const ThinShape* s, const Vector* v);
 
 // The non-zero terms of edge_terms (NaN among them) for the polygon of the
-// n vertices vertex[head], vertex[next[head]], ... in that order, read by
-// number with no buffer: edge[i] is the number of the first vertex of the
-// i-th such edge, term[i] its term; returns their count. edge and term
+// n vertices vertex[ring[0]], vertex[ring[1]], ... in that order, read by
+// number with no buffer (ring holds n + 1 numbers, ring[n] = ring[0]: the
+// last edge's end): edge[i] is the number of the first vertex of the i-th
+// such edge, term[i] its term; returns their count. edge and term
 // hold n entries; 1 <= n <= ring_capacity. thin, if not null, the shape of
 // a polygon that held these vertices, asks for a test that leaves out the
 // edges whose angle rounds to 0 without forming it: a few operations more
@@ -98,5 +99,5 @@ float thin_reach(const ThinShape* s, const Vector* v);
 // angle 0"). pairs, if not null, is looked up for each edge whose cross
 // product is not 0, and takes the terms it did not hold. The result is the
 // same either way, and with or without pairs.
-int16_t ring_terms(const Vector* vertex, const int16_t* next, int16_t head, int16_t n, const Vector* v, int16_t* edge,
-                   float* term, AcosMemo* memo, PairMemo* pairs, const ThinShape* thin);
+int16_t ring_terms(const Vector* vertex, const int16_t* ring, int16_t n, const Vector* v, int16_t* edge, float* term,
+                   AcosMemo* memo, PairMemo* pairs, const ThinShape* thin);
