@@ -418,9 +418,11 @@ TEST(EdgeTerms, RingTermsOnHardNumbersMatchLiteralTerms)
 // products are floats exactly: (-684, 31) and (-386, -234) have the dot
 // product 256770 and lengths 0x1.5659ep+9 and 0x1.c36394p+8, whose
 // quotient double rounds onto 0x1.a95d67p-1, a midpoint, and so to the
-// float 0x1.a95d68p-1, while extended rounds it to 0x1.a95d66p-1. Each
-// edge stands among others, so that it is one of a pair of edges taken
-// together.
+// float 0x1.a95d68p-1, while extended rounds it to 0x1.a95d66p-1. And
+// midpoints that are the exact values, which both round to the even float
+// below: (24929, 1) and (673, 0) have the dot product 2^24 + 1, (24929, 0)
+// and (0, 673) that t. Each edge stands among others, so that it is one of
+// a pair of edges taken together.
 TEST(EdgeTerms, RingTermsWhereDoubleRoundsOntoAMidpoint)
 {
     const float e = 0x1p-19F;
@@ -444,6 +446,8 @@ TEST(EdgeTerms, RingTermsWhereDoubleRoundsOntoAMidpoint)
          {0.0F, 0.0F, 0.0F},
          {-3.0F, 0.0F, 0.0F},
          {0.0F, -5.0F, 0.0F}},
+        {{-24929.0F, -1.0F, 0.0F}, {-673.0F, 0.0F, 0.0F}, {40.0F, 900.0F, 0.0F}, {-9.0F, 30.0F, 0.0F}},
+        {{300.0F, -800.0F, 0.0F}, {-24929.0F, 0.0F, 0.0F}, {0.0F, -673.0F, 0.0F}, {7.0F, -9.0F, 0.0F}},
     };
     for (const Poly& p : polys) {
         ASSERT_GT(midpoints(p, v), 0) << diff::show(p);

@@ -540,6 +540,37 @@ TRIFILL_TERMS_TARGET inline __m128i settled2(__m128d x)
     return _mm_or_si128(zero64, normal);
 }
 
+// settled2's lanes, the midpoint rule waived where exact (all ones) holds:
+// 0, or the magnitude of a normal float. A double that is the exact value
+// itself stands for ext's at a midpoint too: ext holds that same value
+// (its 64 bits hold every double), and the two round it to float alike,
+// ties to even. Only a double that was rounded may sit on a midpoint that
+// the exact value is not on.
+TRIFILL_TERMS_TARGET inline __m128i settled_or_exact2(__m128d x, __m128d exact)
+{
+    namespace d = double_ext::detail;
+    constexpr auto low_word = static_cast<int>((d::least_normal >> 32) - 1);
+    constexpr auto high_word = static_cast<int>(d::greatest >> 32);
+    const __m128i b = _mm_castpd_si128(_mm_andnot_pd(_mm_set1_pd(-0.0), x));
+    const __m128i up = _mm_and_si128(_mm_cmpgt_epi32(b, _mm_set1_epi32(low_word)),
+                                     _mm_cmpgt_epi32(_mm_set1_epi32(high_word), b));
+    const __m128i in_range = _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 1, 1));
+    return _mm_or_si128(settled2(x), _mm_and_si128(in_range, _mm_castpd_si128(exact)));
+}
+
+// Where s = a + b (rounded to double) is exact, as all ones: the two-sum
+// steps give the rounding error a + b - s exactly, for finite doubles with
+// no overflow (a NaN or infinite error is not 0). Worked number: a = 2^24
+// and b = 1 give s = 2^24 + 1 with error 0: exact, a float midpoint that
+// ext holds as well. a = 2^53 and b = 1 give s = 2^53 and error 1.
+TRIFILL_TERMS_TARGET inline __m128d exact_sum2(__m128d a, __m128d b, __m128d s)
+{
+    const __m128d bp = _mm_sub_pd(s, a);
+    const __m128d ap = _mm_sub_pd(s, bp);
+    const __m128d err = _mm_add_pd(_mm_sub_pd(a, ap), _mm_sub_pd(b, bp));
+    return _mm_cmpeq_pd(err, _mm_setzero_pd());
+}
+
 // Two edges' ends, one edge a lane (i0 in lane 0), widened to double.
 struct Ends {
     __m128d xa, ya, xb, yb;
@@ -745,6 +776,23 @@ TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0,
     *r1 = _mm_cvtss_f32(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
+// two_terms' checks again where they failed, the midpoint rule waived for
+// t's and the dot product's sums where each is exact (a tenth of the pairs
+// on an outline near (5e5, 5e6) have a midpoint there): the products are
+// exact, so each sum is one rounding. A lane whose bit is set in right
+// needs t alone. Out of line, as the failures are few: inlined, it left
+// too little of the compiler's inlining budget for the loop of pass 3.
+[[gnu::noinline]] TRIFILL_TERMS_TARGET __m128i rescued(const Ends& w, __m128d d, __m128d dot, __m128d q, int right)
+{
+    const __m128d exact_d =
+        exact_sum2(_mm_mul_pd(w.xa, w.yb), _mm_sub_pd(_mm_setzero_pd(), _mm_mul_pd(w.ya, w.xb)), d);
+    const __m128i d_ok = settled_or_exact2(d, exact_d);
+    const __m128d exact_dot = exact_sum2(_mm_mul_pd(w.xa, w.xb), _mm_mul_pd(w.ya, w.yb), dot);
+    const __m128i ok = _mm_and_si128(_mm_and_si128(d_ok, settled_or_exact2(dot, exact_dot)), settled2(q));
+    const __m128i lanes = _mm_set_epi32(-((right >> 1) & 1), -((right >> 1) & 1), -(right & 1), -(right & 1));
+    return _mm_or_si128(_mm_and_si128(lanes, d_ok), _mm_andnot_si128(lanes, ok));
+}
+
 // Both lanes' terms, or false where the scalar steps must take the pair.
 // Where t and the dot product are floats already in double (the float
 // back in double is the same number), ext gives those very floats: the
@@ -757,7 +805,7 @@ TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0,
 // lane 0) is a right angle (see above): its angle is half_pi, and only its
 // t is checked.
 template <bool Right>
-TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1, int right, AcosMemo* memo,
+[[gnu::always_inline]] TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1, int right, AcosMemo* memo,
                                            float* r0, float* r1)
 {
     const Ends w = ends_of(u, i0, i1);
@@ -780,7 +828,10 @@ TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int 
     }
     const int nonzero = _mm_movemask_ps(_mm_cmpneq_ps(t, _mm_setzero_ps())) & 3;
     if ((_mm_movemask_pd(_mm_castsi128_pd(ok)) & nonzero) != 3) {
-        return false;
+        ok = rescued(w, d, dot, q, Right ? right : 0);
+        if ((_mm_movemask_pd(_mm_castsi128_pd(ok)) & nonzero) != 3) {
+            return false;
+        }
     }
     const __m128 c = _mm_min_ps(_mm_set1_ps(1.0F), _mm_max_ps(_mm_set1_ps(-1.0F), _mm_cvtpd_ps(q)));
     const float c1 = _mm_cvtss_f32(_mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1)));
