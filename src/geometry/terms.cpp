@@ -943,7 +943,11 @@ inline int sure_first(const Vector* vertex, const int16_t* ring, int n, const Ve
 // those edges are half of the n or more, every length is formed, in a loop
 // with no list to build: a length costs about as much as listing one.
 // With thin, a dominated vector's length is its dominant coordinate's
-// magnitude.
+// magnitude: with fewer edges, those are set for every vector in one loop,
+// a few operations each, and only the others' are formed, edge by edge (a
+// squeezed comb seen from its spine lists hundreds of edges, nearly all
+// right angles between dominated vectors, whose list of lengths to form
+// cost more than the lengths).
 template <bool Thin>
 inline void pass_two(const Pair* u, const uint8_t* dom, int n, const int16_t* list, int c, float* mag)
 {
@@ -959,6 +963,25 @@ inline void pass_two(const Pair* u, const uint8_t* dom, int n, const int16_t* li
     if (2 * c >= n) {
         for (int i = 0; i <= n; i++) {
             form_at(i);
+        }
+        return;
+    }
+    if constexpr (Thin) {
+        // Pass 1 set u[0 .. n] and dom[0 .. n]; a vector dominated by
+        // neither coordinate gets its length below where an edge needs it.
+        for (int i = 0; i <= n; i++) {
+            mag[i] = std::fabs(dom[i] == 1 ? u[i].y : u[i].x);  // NOLINT(clang-analyzer-core.uninitialized.Assign)
+        }
+        int before = -2;  // the edge before, -2 at first: no edge ends at index -1
+        for (int j = 0; j < c; j++) {
+            const int i = list[j];  // NOLINT(clang-analyzer-core.uninitialized.Assign): set by pass 1
+            if (dom[i] == 0 && before != i - 1) {
+                mag[i] = length(Seen{u[i].x, u[i].y, unformed});
+            }
+            if (dom[i + 1] == 0) {
+                mag[i + 1] = length(Seen{u[i + 1].x, u[i + 1].y, unformed});
+            }
+            before = i;
         }
         return;
     }
