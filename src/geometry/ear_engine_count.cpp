@@ -77,6 +77,33 @@ static int count_along(const Ray& ray, float x, float y)
     return w != 0 ? 1 : 0;
 }
 
+// count_along with no branch on the data, for a crowded row (a polygon of
+// random points): which side of v an edge crosses on, or whether it
+// crosses v's line at all, is a coin toss there, and the branches of
+// wind_edge mispredicted a third of the time. Out of line, so that the
+// steps for other rows stay as they were.
+template <bool mirror>
+[[gnu::noinline]] static int count_flat(const Ray& ray, float x, float y)
+{
+    int w = 0;
+    bool sure = true;
+    for (uint32_t left = ray.words; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        for (uint64_t m = ray.edges[k][ray.at] & ray.keep[k][ray.cross]; m != 0; m &= m - 1) {
+            const int a = k * 64 + low_bit(m);
+            const float ax = mirror ? -ray.ax[a] : ray.ax[a];
+            const float bx = mirror ? -ray.bx[a] : ray.bx[a];
+            sure = wind_edge_flat(ax, ray.ay[a], bx, ray.by[a], x, y, &w) && sure;
+        }
+    }
+    return !sure ? undecided : (w != 0 ? 1 : 0);
+}
+
+// Rows of this many edges or more are counted by count_flat: a polygon of
+// 1999 random points has a fifth of its counts there, a zigzag and a star
+// of that size a hundredth.
+static constexpr int crowded_row = 64;
+
 // wind_inside(poly, n, v) from the edges in v's row of the index, or in its
 // column with x and y swapped, whichever holds fewer; of those, the ones a
 // ray from v toward the side with fewer cells that list a vertex takes:
@@ -109,6 +136,9 @@ int row_inside(EarEngine* e, const Vector* v)
     ray.by = swap ? e->qx : e->qy;
     const float x = swap ? v->y : v->x;
     const float y = swap ? v->x : v->y;
+    if (std::min(ix->in_col[c], ix->in_row[r]) >= crowded_row) {
+        return high ? count_flat<true>(ray, -x, y) : count_flat<false>(ray, x, y);
+    }
     return high ? count_along<true>(ray, -x, y) : count_along<false>(ray, x, y);
 }
 
