@@ -338,8 +338,8 @@ static void taken(EarEngine* e, int16_t a, float z, int16_t from, double reach)
 // poly_inside(poly, n, v) for the centroid v of candidate a, from its kept
 // sum, filled or brought up to date first. The answer is kept for the rest
 // of this step, in which the polygon does not change. Only poly_inside
-// reads the buffer, so only it brings it up to date: a fill walks the
-// vertices by number from the head, in index order, and a sum that catches
+// reads the buffer, so only it brings it up to date: a fill reads the
+// vertices by number from the ring, in index order, and a sum that catches
 // up works from the vertices by number too.
 static int kept_inside(EarEngine* e, Vector* poly, int16_t n, int16_t a, const Vector* v, bool covered)
 {

@@ -241,8 +241,8 @@ bool fill(EarEngine* e, int16_t n, int16_t a, const Vector* v, bool covered)
     PairMemo* pairs = pairs_for(e);
     const int64_t asked = e->pairs.asked;
     const int64_t found = e->pairs.found;
-    const int16_t len =
-        ring_terms(e->vertex, ring, n, v, e->scratch_edge, e->scratch, &e->memo, pairs, e->thin != 0 ? &e->shape : nullptr);
+    const ThinShape* thin = e->thin != 0 ? &e->shape : nullptr;
+    const int16_t len = ring_terms(e->vertex, ring, n, v, e->scratch_edge, e->scratch, &e->memo, pairs, thin);
     if (pairs != nullptr) {
         judge_pairs(e, asked, found);
     }

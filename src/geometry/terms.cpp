@@ -688,7 +688,8 @@ TRIFILL_TERMS_TARGET inline int nonzero_of(__m128 xa, __m128 ya, __m128 xb, __m1
 // whose products of large floats round to 1 at random, the branch is
 // mispredicted in a quarter of the groups, at about the cost of the 1.6 M
 // instructions it saves). The vectors are formed first, in a pass of
-// their own. Every vertex's dominance is set, as pass 1 sets it. Worked number: the collinear rectangle squeezed to x in
+// their own. Every vertex's dominance is set, as pass 1 sets it. Worked
+// number: the collinear rectangle squeezed to x in
 // [-4.9e-14, 4.9e-14] and 250 high, seen from (2.1e-14, 0): across =
 // 7.0e-14, reach = 6.0e-4, and every vertex with |y| >= 1 is sure; integer
 // y make every product ya yb a float below 2^24, at_one for each, and of
@@ -803,10 +804,11 @@ TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0,
 // 63 / (5 * 13) is not.
 // With Right, on a thin polygon, a lane whose bit is set in right (bit 0:
 // lane 0) is a right angle (see above): its angle is half_pi, and only its
-// t is checked.
+// t is checked. Always inlined: with rescued's call in it, the compiler
+// left it out of line, and pass 3 took 9% more instructions.
 template <bool Right>
-[[gnu::always_inline]] TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1, int right, AcosMemo* memo,
-                                           float* r0, float* r1)
+[[gnu::always_inline]] TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1,
+                                                                  int right, AcosMemo* memo, float* r0, float* r1)
 {
     const Ends w = ends_of(u, i0, i1);
     const __m128d d = cross_of(w);
