@@ -344,6 +344,10 @@ inline int listed(double xa, double ya, double xb, double yb, int dom_a, int dom
     return pass & ~(flat & static_cast<int>(std::fabs(d) >= unit_floor));
 }
 
+// The sure pass's answer (sure_lanes) where most of its first groups were
+// not sure: the sum is taken by the plain steps.
+constexpr int gave_up = -2;
+
 // Pass 1 of ring_terms: the vectors by index (index n again as index 0:
 // ring[n] is ring[0]) and the numbers of the edges that may have a
 // non-zero term, in[0 .. m-1]; returns m. With Thin, the edges at angle 0
@@ -715,7 +719,9 @@ template <bool Y>
     }();
     const __m128 low = _mm_set1_ps(reach);
     // Where the first groups are mostly not sure (a polygon thin only by
-    // one far vertex), the rest take pass 1's steps at once.
+    // one far vertex), the sum is not thin as seen from v: gave_up, and
+    // the caller takes the whole sum by the plain steps, whose pass 1 costs
+    // a fifth of the thin one's there.
     constexpr int slow_groups = 16;
     constexpr int slow_most = 12;
     int slow = 0;
@@ -741,7 +747,7 @@ template <bool Y>
             if ((known_a & known_b) != 15) {
                 m = lanes_from(u, i, i + 4, in, dom, m);
                 if (++slow == slow_most && i < slow_groups * 4) {
-                    return lanes_from(u, i + 4, n, in, dom, m);
+                    return gave_up;
                 }
                 continue;
             }
@@ -918,7 +924,8 @@ int first_pass(const Vector* vertex, const int16_t* ring, int n, const Vector* v
 #endif
 }
 
-// The sure pass where it applies (see sure_lanes), else -1.
+// The sure pass where it applies (see sure_lanes), else -1; gave_up where
+// it gave up.
 inline int sure_first(const Vector* vertex, const int16_t* ring, int n, const Vector* v, Pair* u, int16_t* in,
                       uint8_t* dom, const ThinShape* thin)
 {
@@ -1104,6 +1111,11 @@ int16_t ring_terms_of(const Vector* vertex, const int16_t* ring, int16_t n, cons
     int16_t in[ring_capacity];
     // Pass 1 (see pass_one, pass_two_lanes and sure_lanes).
     int m = Thin ? sure_first(vertex, ring, n, v, u, in, dom, thin) : -1;
+    if (m == gave_up) {
+        // Not thin seen from v: the plain steps, with no test for edges
+        // at angle 0 (whose terms they form as zeros) or dominance.
+        return ring_terms_of<false>(vertex, ring, n, v, edge, term, memo, pairs, nullptr);
+    }
     if (m < 0) {
         m = first_pass<Thin>(vertex, ring, n, v, u, in, dom);
     }
