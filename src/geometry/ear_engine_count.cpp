@@ -56,25 +56,35 @@ struct Ray {
     const float *ax, *ay, *bx, *by;
 };
 
-// wind_inside's count over the ray's edges at (x, y), x and y already
-// swapped where the column counts; mirror negates every x, as the ray
-// toward higher coordinates takes them (ear_engine_index.cpp, 5.).
-template <bool mirror>
-static int count_along(const Ray& ray, float x, float y)
+// The ray's edges, each handed to step by its two ends until step gives
+// false (false then); mirror negates every x, as the ray toward higher
+// coordinates takes them (ear_engine_index.cpp, 5.).
+template <bool mirror, typename Step>
+static bool each_edge(const Ray& ray, Step step)
 {
-    int w = 0;
     for (uint32_t left = ray.words; left != 0; left &= left - 1) {
         const int k = std::countr_zero(left);
         for (uint64_t m = ray.edges[k][ray.at] & ray.keep[k][ray.cross]; m != 0; m &= m - 1) {
             const int a = k * 64 + low_bit(m);
             const float ax = mirror ? -ray.ax[a] : ray.ax[a];
             const float bx = mirror ? -ray.bx[a] : ray.bx[a];
-            if (!wind_edge(ax, ray.ay[a], bx, ray.by[a], x, y, &w)) {
-                return undecided;
+            if (!step(ax, ray.ay[a], bx, ray.by[a])) {
+                return false;
             }
         }
     }
-    return w != 0 ? 1 : 0;
+    return true;
+}
+
+// wind_inside's count over the ray's edges at (x, y), x and y already
+// swapped where the column counts.
+template <bool mirror>
+static int count_along(const Ray& ray, float x, float y)
+{
+    int w = 0;
+    const bool sure = each_edge<mirror>(
+        ray, [x, y, &w](float ax, float ay, float bx, float by) { return wind_edge(ax, ay, bx, by, x, y, &w); });
+    return !sure ? undecided : (w != 0 ? 1 : 0);
 }
 
 // count_along with no branch on the data, for a crowded row (a polygon of
@@ -87,15 +97,10 @@ template <bool mirror>
 {
     int w = 0;
     bool sure = true;
-    for (uint32_t left = ray.words; left != 0; left &= left - 1) {
-        const int k = std::countr_zero(left);
-        for (uint64_t m = ray.edges[k][ray.at] & ray.keep[k][ray.cross]; m != 0; m &= m - 1) {
-            const int a = k * 64 + low_bit(m);
-            const float ax = mirror ? -ray.ax[a] : ray.ax[a];
-            const float bx = mirror ? -ray.bx[a] : ray.bx[a];
-            sure = wind_edge_flat(ax, ray.ay[a], bx, ray.by[a], x, y, &w) && sure;
-        }
-    }
+    each_edge<mirror>(ray, [x, y, &w, &sure](float ax, float ay, float bx, float by) {
+        sure = wind_edge_flat(ax, ay, bx, by, x, y, &w) && sure;
+        return true;
+    });
     return !sure ? undecided : (w != 0 ? 1 : 0);
 }
 
