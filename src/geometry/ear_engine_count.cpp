@@ -105,8 +105,8 @@ template <bool mirror>
 }
 
 // Rows of this many edges or more are counted by count_flat: a polygon of
-// 1999 random points has a fifth of its counts there, a zigzag and a star
-// of that size a hundredth.
+// 1999 random points has half of its counts there, a star of that size
+// one in thirty, a zigzag or a spiral none.
 static constexpr int crowded_row = 64;
 
 // wind_inside(poly, n, v) from the edges in v's row of the index, or in its
