@@ -90,8 +90,9 @@ static int count_along(const Ray& ray, float x, float y)
 // count_along with no branch on the data, for a crowded row (a polygon of
 // random points): which side of v an edge crosses on, or whether it
 // crosses v's line at all, is a coin toss there, and the branches of
-// wind_edge mispredicted a third of the time. Out of line, so that the
-// steps for other rows stay as they were.
+// wind_edge made half of such a polygon's mispredicts (79,000 of 160,000
+// at 1999 vertices). Out of line, so that the steps for other rows stay
+// as they were.
 template <bool mirror>
 [[gnu::noinline]] static int count_flat(const Ray& ray, float x, float y)
 {
