@@ -194,8 +194,8 @@ int32_t take(EarEngine* e, int32_t room, bool* emptied)
 // The live vertices' numbers in index order, and the first again. The
 // vertices still in the polygon keep their numbers' order, so the ring is
 // sorted: a cut since it was formed takes its tip out at the tip's place,
-// found by bisection, with the rest moved down, a few cycles for the whole
-// ring; after many cuts it is formed again from the bits of live. Read
+// found by bisection, with the rest moved down (at most 4 kB); after many
+// cuts it is formed again from the bits of live. Read
 // from it, a fill's loads of the vertices wait on nothing; a walk over next
 // is a chain of loads, one per vertex, which held up the fills of a thin
 // polygon, with little else to do per vertex.

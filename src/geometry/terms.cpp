@@ -811,7 +811,7 @@ TRIFILL_TERMS_TARGET inline void two_products(__m128 angle, __m128 t, float* r0,
 // With Right, on a thin polygon, a lane whose bit is set in right (bit 0:
 // lane 0) is a right angle (see above): its angle is half_pi, and only its
 // t is checked. Always inlined: with rescued's call in it, the compiler
-// left it out of line, and pass 3 took 9% more instructions.
+// left it out of line, and the sums took 7% to 13% more instructions.
 template <bool Right>
 [[gnu::always_inline]] TRIFILL_TERMS_TARGET inline bool two_terms(const Pair* u, const float* mag, int i0, int i1,
                                                                   int right, AcosMemo* memo, float* r0, float* r1)
