@@ -316,8 +316,10 @@ constexpr double cos_gap = 0x1p-25;
 // and this one, 1.5707963705.
 constexpr float half_pi = 0x1.921fb6p+0F;
 
-// A vector's dominance (bit 0: y dominates, bit 1: x does).
-inline int dominance(double x, double y)
+// A vector's dominance (bit 0: y dominates, bit 1: x does). This and
+// listed serve pass_one alone, which builds only where there is no SSE2
+// (maybe_unused: clang warns of them elsewhere).
+[[maybe_unused]] inline int dominance(double x, double y)
 {
     const double sx = std::fabs(x);
     const double sy = std::fabs(y);
@@ -335,7 +337,7 @@ inline int at_one(double q)
 
 // Whether pass 1 lists the edge of vectors a and b (dominances dom_a and
 // dom_b): d = xa yb - ya xb is not 0, and the edge is not at angle 0.
-inline int listed(double xa, double ya, double xb, double yb, int dom_a, int dom_b)
+[[maybe_unused]] inline int listed(double xa, double ya, double xb, double yb, int dom_a, int dom_b)
 {
     const double d = xa * yb - ya * xb;
     const int pass = static_cast<int>((std::bit_cast<uint64_t>(d) << 1) != 0);
