@@ -477,42 +477,6 @@ TRIFILL_TERMS_TARGET inline int lane_listed(__m128d a, __m128d b, int dom_a, int
     return pass;
 }
 
-// pass_one's steps two lanes at a time: a vertex's x and y in one load,
-// their float differences in one subtraction (each lane rounded as a float
-// subtraction is), both widened to double, the two products xa * yb and
-// ya * xb in one multiplication (exact, as above), and their difference,
-// which is 0 (either sign) where the comparison with 0 is equal, and NaN
-// not. With Thin, the products xa * xb and ya * yb, each tested for a
-// cosine of 1, two more.
-template <bool Thin>
-TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* ring, int n, const Vector* v, Pair* u,
-                                        int16_t* in, uint8_t* dom)
-{
-    int m = 0;
-    const __m128 vv = pair_at(v);
-    __m128 w = _mm_sub_ps(vv, pair_at(&vertex[ring[0]]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[0]), _mm_castps_si128(w));
-    __m128d a = _mm_cvtps_pd(w);  // (xa, ya)
-    int dom_a = Thin ? dominance2(a) : 0;
-    if constexpr (Thin) {
-        dom[0] = static_cast<uint8_t>(dom_a);
-    }
-    for (int i = 0; i < n; i++) {
-        w = _mm_sub_ps(vv, pair_at(&vertex[ring[i + 1]]));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i + 1]), _mm_castps_si128(w));
-        const __m128d b = _mm_cvtps_pd(w);  // (xb, yb)
-        const int dom_b = Thin ? dominance2(b) : 0;
-        if constexpr (Thin) {
-            dom[i + 1] = static_cast<uint8_t>(dom_b);
-        }
-        in[m] = static_cast<int16_t>(i);
-        m += lane_listed<Thin>(a, b, dom_a, dom_b);
-        a = b;
-        dom_a = dom_b;
-    }
-    return m;
-}
-
 // Pass 3's steps for two edges at a time, each lane the scalar steps'
 // own operations in the same order: t = xa yb - ya xb and the dot product
 // xa xb + ya yb + 0 in double (their products exact, as above), the
@@ -598,24 +562,59 @@ TRIFILL_TERMS_TARGET inline __m128d cross_of(const Ends& w)
     return _mm_sub_pd(_mm_mul_pd(w.xa, w.yb), _mm_mul_pd(w.ya, w.xb));
 }
 
-// Pass 1's steps of pass_two_lanes for edges i0 .. i1-1 of the vectors u,
-// listed in in from m on (the new count returned), with every dominance
-// from i0 to i1.
-[[gnu::noinline]] TRIFILL_TERMS_TARGET int lanes_from(const Pair* u, int i0, int i1, int16_t* in, uint8_t* dom, int m)
+// pass_one's steps two lanes at a time for edges i0 .. i1-1, listed in in
+// from m on (the new count returned): with Form, each vector u[i] formed
+// from the ring's vertex (its x and y in one load, their float differences
+// from vv, v's x and y, in one subtraction, each lane rounded as a float
+// subtraction is), else read from u; each widened to double, the two
+// products xa * yb and ya * xb in one multiplication (exact, as above),
+// and their difference, which is 0 (either sign) where the comparison with
+// 0 is equal, and NaN not. With Thin, the products xa * xb and ya * yb,
+// each tested for a cosine of 1, two more, and every dominance from i0 to
+// i1 set.
+// lanes_over's vector i, widened to double: with Form formed from the
+// ring's vertex and kept in u, else read from u.
+template <bool Form>
+TRIFILL_TERMS_TARGET inline __m128d vector_at(const Vector* vertex, const int16_t* ring, __m128 vv, Pair* u, int i)
 {
-    __m128d a = _mm_cvtps_pd(pair_at(&u[i0]));
-    int dom_a = dominance2(a);
-    dom[i0] = static_cast<uint8_t>(dom_a);
+    if constexpr (Form) {
+        const __m128 w = _mm_sub_ps(vv, pair_at(&vertex[ring[i]]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&u[i]), _mm_castps_si128(w));
+        return _mm_cvtps_pd(w);
+    } else {
+        (void)vertex, (void)ring, (void)vv;
+        return _mm_cvtps_pd(pair_at(&u[i]));
+    }
+}
+
+template <bool Thin, bool Form>
+TRIFILL_TERMS_TARGET inline int lanes_over(const Vector* vertex, const int16_t* ring, __m128 vv, Pair* u, int i0,
+                                           int i1, int16_t* in, uint8_t* dom, int m)
+{
+    __m128d a = vector_at<Form>(vertex, ring, vv, u, i0);
+    int dom_a = Thin ? dominance2(a) : 0;
+    if constexpr (Thin) {
+        dom[i0] = static_cast<uint8_t>(dom_a);
+    }
     for (int i = i0; i < i1; i++) {
-        const __m128d b = _mm_cvtps_pd(pair_at(&u[i + 1]));
-        const int dom_b = dominance2(b);
-        dom[i + 1] = static_cast<uint8_t>(dom_b);
+        const __m128d b = vector_at<Form>(vertex, ring, vv, u, i + 1);
+        const int dom_b = Thin ? dominance2(b) : 0;
+        if constexpr (Thin) {
+            dom[i + 1] = static_cast<uint8_t>(dom_b);
+        }
         in[m] = static_cast<int16_t>(i);
-        m += lane_listed<true>(a, b, dom_a, dom_b);
+        m += lane_listed<Thin>(a, b, dom_a, dom_b);
         a = b;
         dom_a = dom_b;
     }
     return m;
+}
+
+// lanes_over with the thin test, out of line: the sure pass hands it the
+// groups it cannot settle.
+[[gnu::noinline]] TRIFILL_TERMS_TARGET int lanes_from(Pair* u, int i0, int i1, int16_t* in, uint8_t* dom, int m)
+{
+    return lanes_over<true, false>(nullptr, nullptr, _mm_setzero_ps(), u, i0, i1, in, dom, m);
 }
 
 // The vectors u[0 .. n] from the vertices of the ring to v, by one float
@@ -629,6 +628,15 @@ TRIFILL_TERMS_TARGET inline void vectors_of(const Vector* vertex, const int16_t*
     }
     u[n] = u[0];
 }
+
+// pass_one two lanes at a time: lanes_over forming the vectors as it goes.
+template <bool Thin>
+TRIFILL_TERMS_TARGET int pass_two_lanes(const Vector* vertex, const int16_t* ring, int n, const Vector* v, Pair* u,
+                                        int16_t* in, uint8_t* dom)
+{
+    return lanes_over<Thin, true>(vertex, ring, pair_at(v), u, 0, n, in, dom, 0);
+}
+
 
 // The sure pass's tests, four vectors or two edges at a time (see
 // sure_lanes). The sure ones of four along coordinates, as four bits.
